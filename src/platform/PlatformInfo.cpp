@@ -20,7 +20,7 @@ QString getMacAddress()
         if (ni.flags().testFlag(QNetworkInterface::IsLoopBack))
             continue;
         const QString hw = ni.hardwareAddress();
-        if (hw.isEmpty() || hw == QLatin1String("00:00:00:00:00:00"))
+        if (hw.size() != 17 || hw == QLatin1String("00:00:00:00:00:00"))
             continue;
         return hw.toUpper().replace(QLatin1Char(':'), QLatin1Char('-'));
     }
