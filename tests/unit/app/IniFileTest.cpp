@@ -1,0 +1,78 @@
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
+{
+    const QString path = dir.filePath(QStringLiteral("v.INI"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(IniFile, IntegersReadAsDecimalOrHexWithDefaultOnAnythingElse)
+{
+    struct Case { const char *text; int expected; } cases[] = {
+        {"42", 42}, {"-16777208", -16777208}, {"$FF", 255}, {"0x10", 16}, {"0XfF", 255},
+        {"$FFFFFFFF", -1}, {"  7  ", 7}, {"", 99}, {"abc", 99}, {"12abc", 99}, {"$", 99},
+        {"0x", 99}, {"99999999999", 99}, {"$1FFFFFFFF", 99}, {"1.5", 99},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IniFile::parseInteger(QString::fromLatin1(c.text), 99), c.expected) << c.text;
+}
+
+TEST(IniFile, SectionAndKeyNamesIgnoreLetterCase)
+{
+    QTemporaryDir dir;
+    IniFile ini(writeFile(dir, "[SETUP]\r\nusername=Иванов\r\nLogging=$2\r\n"));
+    EXPECT_EQ(ini.readString("Setup", "UserName", "x"), QStringLiteral("Иванов"));
+    EXPECT_EQ(ini.readInteger("setup", "LOGGING", 1), 2);
+    EXPECT_EQ(ini.readString("Styles", "UserName", "none"), QStringLiteral("none"));
+}
+
+TEST(IniFile, WriteKeepsUnknownKeysCommentsAndOrderAndReplacesInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "; comment\r\n[Setup]\r\nForeign=keep me\r\nuserName=old\r\n\r\n[Other]\r\nX=1\r\n");
+    IniFile ini(path);
+    ini.writeString("Setup", "UserName", "new");
+    ini.writeString("Setup", "UserPass", "");
+    ini.writeInteger("Styles", "BackgroundOdd", 15724527);
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(readFile(path),
+              QByteArray("; comment\r\n[Setup]\r\nForeign=keep me\r\nuserName=new\r\nUserPass=\r\n\r\n"
+                         "[Other]\r\nX=1\r\n\r\n[Styles]\r\nBackgroundOdd=15724527\r\n"));
+}
+
+TEST(IniFile, ReadsWindows1251FilesAndMissingFilesGiveDefaults)
+{
+    QTemporaryDir dir;
+    IniFile cp(writeFile(dir, "[Setup]\r\nUVDInbox=C:\\\xC2\xF5\xEE\xE4\r\n")); // "Вход" in windows-1251
+    EXPECT_EQ(cp.readString("Setup", "UVDInbox", ""), QStringLiteral("C:\\Вход"));
+    IniFile none(dir.filePath("absent.INI"));
+    EXPECT_EQ(none.readInteger("Setup", "ServerPort", 3306), 3306);
+    EXPECT_FALSE(none.valueExists("Setup", "ServerPort"));
+}
+
+TEST(IniFile, SaveFailsCleanlyWhenTheFolderIsMissing)
+{
+    IniFile ini(QStringLiteral("/nonexistent-folder/v.INI"));
+    ini.writeString("Setup", "A", "1");
+    QString error;
+    EXPECT_FALSE(ini.save(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
