@@ -1,0 +1,123 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+// A small DOM over libxml2.
+//
+// Trees look as customs software expects them: whitespace-only text between elements is
+// dropped at parse time (kept under xml:space="preserve"), so child counts and positions
+// count elements, real text, CDATA sections, comments and processing instructions only.
+//
+// Parsing never touches the network, never loads a DTD, never expands external entities,
+// and keeps libxml2's default limits (depth, entity amplification), so hostile input ends
+// in a DocumentError with the parser's message, line and column.
+//
+// Building a tree (e.g. an envelope):
+//     XmlDocument env;
+//     XmlNode root = env.createElement({}, "DT");
+//     env.setDocumentElement(root);
+//     XmlNode decl = env.createElement({}, "Declarant");
+//     root.appendChild(decl);
+//     decl.setAttribute("ID", id);
+//     decl.appendChild(env.importNode(source.documentElement()));   // deep copy, namespaces kept
+//     QByteArray bytes = env.toUtf8();
+// A node made by createElement/createText/importNode belongs to the document but must be
+// attached (appendChild, insertBefore, insertAfter, setDocumentElement); a node left
+// unattached is never freed.
+
+// A non-owning handle to one node of an XmlDocument; valid while the node is in its tree.
+class XmlNode
+{
+public:
+    XmlNode() = default;
+    explicit XmlNode(_xmlNode *node) : n(node) {}
+
+    bool isNull() const { return n == nullptr; }
+    explicit operator bool() const { return n != nullptr; }
+    bool operator==(const XmlNode &other) const { return n == other.n; }
+    _xmlNode *raw() const { return n; }
+
+    bool isElement() const;
+    bool isText() const;                 // text or CDATA section
+    QString localName() const;
+    QString prefix() const;              // empty when unprefixed
+    QString qualifiedName() const;       // prefix:localName, or localName
+    QString namespaceUri() const;        // empty when in no namespace
+
+    // The URI bound to prefix by the nearest xmlns:prefix declaration on this node or an
+    // ancestor; an empty prefix looks up the default namespace. Empty when declared nowhere.
+    QString lookupNamespaceUri(const QString &prefix) const;
+    // The URI this node's own xmlns:prefix attribute declares; empty when it has none.
+    QString declaredNamespaceUri(const QString &prefix) const;
+
+    XmlNode parent() const;              // null for the document element
+    XmlNode firstChild() const;
+    XmlNode nextSibling() const;
+    QList<XmlNode> children() const;
+    int childCount() const;
+
+    // Text of a text/CDATA node; for an element, all text below it.
+    QString text() const;
+    // Replaces every child of an element with one text node.
+    void setText(const QString &text);
+
+    bool hasAttribute(const QString &name) const;
+    QString attribute(const QString &name) const;  // unqualified attribute; empty when absent
+    void setAttribute(const QString &name, const QString &value);
+
+    // Tree changes. The moved node must belong to the same document (see importNode).
+    void appendChild(XmlNode child);
+    void insertBefore(XmlNode child, XmlNode reference);  // null reference appends
+    void insertAfter(XmlNode child, XmlNode reference);   // null reference prepends
+    void remove();                       // unlinks and frees this node and its subtree
+
+    // The subtree as UTF-8 XML text, without an XML declaration.
+    QByteArray toUtf8() const;
+
+private:
+    _xmlNode *n = nullptr;
+};
+
+using NodeList = QList<XmlNode>;
+
+class XmlDocument
+{
+public:
+    XmlDocument();                       // a new empty document (no root)
+    ~XmlDocument();
+    XmlDocument(XmlDocument &&other) noexcept;
+    XmlDocument &operator=(XmlDocument &&other) noexcept;
+    XmlDocument(const XmlDocument &) = delete;
+    XmlDocument &operator=(const XmlDocument &) = delete;
+
+    // Parses bytes in the encoding their byte-order mark or XML declaration names
+    // (UTF-8 otherwise). Throws DocumentError with the parser's message, line and column.
+    static XmlDocument parse(const QByteArray &bytes);
+
+    XmlNode documentElement() const;
+    void setDocumentElement(XmlNode element);   // replaces (and frees) any previous root
+
+    // A new unattached element. A qualified name "p:Name" binds p to namespaceUri; an
+    // unprefixed name with a namespace is written with a default-namespace declaration
+    // unless the place it is attached to already has that default namespace.
+    XmlNode createElement(const QString &namespaceUri, const QString &qualifiedName);
+    XmlNode createText(const QString &text);
+    // A copy of node (from any document) owned by this one; deep copies keep every
+    // namespace the subtree uses, declared on the copy's top element when needed.
+    XmlNode importNode(XmlNode node, bool deep = true);
+
+    // The whole document as UTF-8 bytes with an XML declaration (version 1.0, UTF-8).
+    QByteArray toUtf8() const;
+
+    _xmlDoc *raw() const { return d.get(); }
+
+private:
+    struct Free { void operator()(_xmlDoc *doc) const; };
+    explicit XmlDocument(_xmlDoc *doc);
+    std::unique_ptr<_xmlDoc, Free> d;
+};
