@@ -1,0 +1,15 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The stored form of a signed document: UTF-8 with a byte-order mark, every line
+// (the last one included) ended by CR LF.
+namespace SigningOutput {
+
+// The text split into lines at CR LF, CR or LF; a final line end adds no empty line.
+QStringList textLines(const QString &text);
+
+QByteArray storedForm(const QStringList &lines);
+
+} // namespace SigningOutput

@@ -1,0 +1,30 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A private tokens folder (VORLENT_TOKENS) for one test, restored afterwards.
+class TokensFolder
+{
+public:
+    TokensFolder();
+    ~TokensFolder();
+    QString path() const { return m_dir.path(); }
+    // Creates a token and returns its folder.
+    QString addToken(const QString &serial, const QString &unp = QStringLiteral("190000001"));
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious;
+};
+
+// Where the build puts executables and the reference components.
+QString buildBinDir();
+
+// True when the XML holds exactly one enveloped signature whose reference is "#id" and
+// that verifies with the public key of certPem. Line ends and a BOM are allowed.
+bool signatureVerifies(const QByteArray &xml, const QString &id, const QString &certPem);
+
+// A small envelope-like document whose element Declarant carries the ID.
+QByteArray sampleEnvelope(const QString &id);
