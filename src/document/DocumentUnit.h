@@ -93,22 +93,20 @@ public:
     QString namespaceOf(const QString &prefix) const;
 
 private:
+    struct DeclarationPaths;
+    static const QList<std::pair<QString, QString TDocument::*>> &prefixFields();
+
     void loadBytes(const QByteArray &bytes);
     void classify();
-    void regroupDocId();
 
     void readUvd();
     void readUvdZtk();
-    void readUvdDeclarant();
     void readExpressCargo();
     void readEsad();
     void readGoodsDeclaration();
-    void splitDeclarationKind(const QString &procedure, const QString &modeCode,
-                              const QString &transitCode, const QString &consigneeUnpPath,
-                              const QString &shipmentPath, const QString &itemName,
-                              const QString &presentedName, const QString &modeCodePath,
-                              const QString &numberPath);
+    void splitDeclarationKind(const DeclarationPaths &paths);
     void readKdt();
+    void markElectronic();
     void readGoodsDeclarationCorrection();
     void readPiAir();
     void readAirPi();
@@ -118,6 +116,7 @@ private:
                                     const QString &officePath);
     void readDts();
     void readCvd();
+    qint32 countGoodsItems(const QString &itemName, const QString &codePath) const;
     void readWorkProcess();
     void readReleaseApplication();
     void readGuarantee();

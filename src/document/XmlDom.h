@@ -64,16 +64,16 @@ public:
     // Text of a text/CDATA node; for an element, all text below it.
     QString text() const;
     // Replaces every child of an element with one text node.
-    void setText(const QString &text);
+    void setText(const QString &text) const;
 
     bool hasAttribute(const QString &name) const;
     QString attribute(const QString &name) const;  // unqualified attribute; empty when absent
-    void setAttribute(const QString &name, const QString &value);
+    void setAttribute(const QString &name, const QString &value) const;
 
     // Tree changes. The moved node must belong to the same document (see importNode).
-    void appendChild(XmlNode child);
-    void insertBefore(XmlNode child, XmlNode reference);  // null reference appends
-    void insertAfter(XmlNode child, XmlNode reference);   // null reference prepends
+    void appendChild(XmlNode child) const;
+    void insertBefore(XmlNode child, XmlNode reference) const;  // null reference appends
+    void insertAfter(XmlNode child, XmlNode reference) const;   // null reference prepends
     void remove();                       // unlinks and frees this node and its subtree
 
     // The subtree as UTF-8 XML text, without an XML declaration.

@@ -1,0 +1,95 @@
+// inspect FILE [--json]: what the client recognises in an outgoing document.
+#include "Commands.h"
+#include "document/DocumentError.h"
+#include "document/DocumentUnit.h"
+
+#include <QFileInfo>
+#include <QVariant>
+#include <cstdio>
+
+namespace {
+
+using Fields = QList<std::pair<const char *, QVariant>>;
+
+Fields inspectedFields(const TDocument &doc)
+{
+    return {
+        {"docType", doc.docType},     {"displayType", doc.displayType}, {"docId", doc.docId},
+        {"fileId", doc.fileId},       {"remark", doc.remark},           {"g05", doc.g05},
+        {"xmlPTO", doc.xmlPTO},       {"ptoDoc", doc.ptoDoc},           {"unpList", doc.unpList},
+        {"unpDecl", doc.unpDecl},     {"isSigned", doc.isSigned},       {"isDTS", doc.isDTS},
+        {"defPTO", doc.defPTO},       {"needSign", doc.needSign},       {"summOf", doc.summOf},
+        {"guaranteeNum", doc.guaranteeNum}, {"prevRegNum", doc.prevRegNum},
+    };
+}
+
+QString plainValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return value.toString();
+}
+
+QString jsonString(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QStringLiteral("\\\""); break;
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out + u'"';
+}
+
+QString jsonValue(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString ? jsonString(value.toString()) : plainValue(value);
+}
+
+void print(FILE *stream, const QString &text) { std::fputs(text.toUtf8().constData(), stream); }
+
+} // namespace
+
+int inspectCommand(const QStringList &arguments)
+{
+    const bool json = arguments.contains(QStringLiteral("--json"));
+    QStringList files = arguments;
+    files.removeAll(QStringLiteral("--json"));
+    if (files.size() != 1 || files.first().startsWith(u'-')) {
+        print(stderr, QStringLiteral("usage: vorlent-doc inspect FILE [--json]\n"));
+        return 2;
+    }
+    const QString path = files.first();
+    if (!QFileInfo(path).isFile()) {
+        print(stderr, QStringLiteral("Файл не найден: %1\n").arg(path));
+        return 1;
+    }
+    try {
+        const TDocument doc(nullptr, QString(), path);
+        const Fields fields = inspectedFields(doc);
+        QString out;
+        if (json) {
+            QStringList members;
+            for (const auto &[key, value] : fields)
+                members << jsonString(QLatin1String(key)) + QStringLiteral(": ") + jsonValue(value);
+            out = u'{' + members.join(QStringLiteral(", ")) + QStringLiteral("}\n");
+        } else {
+            for (const auto &[key, value] : fields)
+                out += QLatin1String(key) + QStringLiteral(": ") + plainValue(value) + u'\n';
+        }
+        print(stdout, out);
+        return 0;
+    } catch (const DocumentError &error) {
+        print(stderr, error.message().simplified() + u'\n');
+        return 1;
+    }
+}
