@@ -1,0 +1,47 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// One permission of the user for document kinds.
+struct TPermission {
+    QString docType; // kind code(s) covered, matched by containment
+    QString subType;
+    QString contractNum; // a first character that is a digit marks a contract-based permission
+    QDateTime dateOff;
+    bool isBlocked = false;
+    bool warningOff = false;
+    bool isActive = false; // when read: not blocked and today not after dateOff
+
+    bool hasNumericContract() const { return !contractNum.isEmpty() && contractNum.front().isDigit(); }
+};
+
+class TPermissionList
+{
+public:
+    QList<TPermission> permissions;
+
+    // The first valid permission whose docType contains the kind (not blocked, dateOff not
+    // before now), else the last one that contains it, else none. An empty kind matches nothing.
+    const TPermission *findPermission(const QString &docType,
+                                      const QDateTime &now = QDateTime::currentDateTime()) const;
+};
+
+struct TCustomerAgent {
+    int id = 0;
+    QString country, doc_number, org_name, org_info, customer_agent, dop_info, unp;
+    QDateTime date_on;
+    bool goods_restriction = false;
+    bool operations_restriction = false;
+    bool transport_restriction = false;
+    bool region_restriction = false;
+};
+
+class TCustomerAgentList
+{
+public:
+    QList<TCustomerAgent> custom_agent;
+
+    // The last representative whose unp equals the number exactly; none when there is none.
+    const TCustomerAgent *findCustomerAgent(const QString &unp) const;
+};
