@@ -23,6 +23,13 @@ QString SingleInstance::defaultName()
     return id;
 }
 
+bool SingleInstance::anotherRunning(int timeoutMs) const
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    return socket.waitForConnected(timeoutMs);
+}
+
 bool SingleInstance::activateRunning(int timeoutMs)
 {
     QLocalSocket socket;
@@ -48,7 +55,10 @@ bool SingleInstance::listen()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *s = m_server->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            emit activationRequested();
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                if (s->readAll().contains("activate"))
+                    emit activationRequested();
+            });
         }
     });
     return true;

@@ -14,9 +14,12 @@ public:
 
     static QString defaultName();
 
+    // True when another instance listens under this name.
+    bool anotherRunning(int timeoutMs = 1000) const;
     // True when another instance answered and was asked to activate itself.
     bool activateRunning(int timeoutMs = 1000);
-    // Starts listening; activationRequested() is emitted for every later start.
+    // Starts listening (only when no other instance does); activationRequested()
+    // is emitted for every later start that asks for it.
     bool listen();
 
 signals:

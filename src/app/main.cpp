@@ -1,8 +1,62 @@
+#include "AppSettings.h"
+#include "CommandLine.h"
+#include "MainUnit.h"
+#include "MessageBoxPrompts.h"
+#include "SingleInstance.h"
+#include "platform/Log.h"
+
 #include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+namespace {
+
+// Errors that reach the top of an interactive handler end in a message box, never a crash.
+class VorlentApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            QMessageBox::critical(activeWindow(), QStringLiteral("Vorlent"), QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    VorlentApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vorlent"));
-    return 0;
+    app.setApplicationDisplayName(QStringLiteral("Vorlent"));
+    app.setQuitOnLastWindowClosed(true);
+
+    const CommandLine cl = CommandLine::parse(app.arguments().mid(1), defaultSettingsPath());
+    SingleInstance instance;
+    if (!instance.anotherRunning())
+        instance.listen();
+    else if (!cl.allowSecondInstance && instance.activateRunning())
+        return 0;
+
+    Log::setPath(defaultLogPath());
+    MessageBoxPrompts prompts;
+    UserPrompts::install(&prompts);
+
+    TVorlentForm form(cl.settingsPath);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &form,
+                     &TVorlentForm::activateFromAnotherStart);
+    try {
+        if (!form.startUp())
+            return 0;
+    } catch (const std::exception &e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Vorlent"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+    form.show();
+    return app.exec();
 }

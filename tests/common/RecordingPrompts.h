@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/UserPrompts.h"
+
+#include <QList>
+#include <QStringList>
+
+// Records every message box instead of showing it; installed for the test's lifetime.
+class RecordingPrompts : public UserPrompts
+{
+public:
+    struct Box
+    {
+        QString caption;
+        QString text;
+        Icon icon;
+    };
+
+    RecordingPrompts() { UserPrompts::install(this); }
+    ~RecordingPrompts() override { UserPrompts::install(nullptr); }
+
+    void message(const QString &caption, const QString &text, Icon icon) override
+    {
+        boxes.append({caption, text, icon});
+    }
+    bool question(const QString &caption, const QString &text) override
+    {
+        boxes.append({caption, text, Icon::Question});
+        return answer;
+    }
+    bool isShowing(const QString &) const override { return false; }
+
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Box &b : boxes)
+            t << b.text;
+        return t;
+    }
+
+    QList<Box> boxes;
+    bool answer = true;
+};
