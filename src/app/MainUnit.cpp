@@ -132,7 +132,7 @@ bool TVorlentForm::startUp()
     connection.account = m_settings.account;
     connection.accountPassword = m_settings.accountPassword;
 
-    TLoginForm login(*m_dm, [this] { Login(); }, nullptr);
+    TLoginForm login(*m_dm, [this] { Login(); }, [this](QWidget *owner) { ShowMessages(owner, 0); });
     m_loginForm = &login;
     login.prefill(m_settings.userName, rememberedPassword, m_settings.restrictedWorkstation);
     const bool loggedIn = login.exec() == QDialog::Accepted;

@@ -28,6 +28,15 @@ public:
     void Login();
     void AddStatusMsg(const QString &message);
 
+    // The sending workflow (MainSending.cpp): one outgoing file end to end, and the
+    // button "Передача документов".
+    void sendDocumentFile(const QString &fileName, bool autoMode);
+    void cxNewDocButtonClick();
+    QString rejectedFiles;
+
+    // Server messages of the given type filter, owned by owner (MainMessages.cpp).
+    void ShowMessages(QWidget *owner, int typeFilter);
+
     // Brings the window (or the login dialog still in front of it) to the front.
     void activateFromAnotherStart();
 
