@@ -1,5 +1,6 @@
 #include "SigningSupport.h"
 
+#include "document/DocumentUnit.h"
 #include "document/SigningToken.h"
 
 #include <libxml/parser.h>
@@ -114,4 +115,9 @@ QByteArray sampleEnvelope(const QString &id)
                           "<Count>3</Count></Doc></Declarant></DT>\n")
         .arg(id)
         .toUtf8();
+}
+
+std::unique_ptr<TDocument> signingFixture(const QString &name, const QString &keySerial)
+{
+    return std::make_unique<TDocument>(nullptr, keySerial, QStringLiteral(VORLENT_FIXTURES "/signing/") + name);
 }

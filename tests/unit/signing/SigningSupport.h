@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
+
+class TDocument;
 
 // A private tokens folder (VORLENT_TOKENS) for one test, restored afterwards.
 class TokensFolder
@@ -28,3 +31,6 @@ bool signatureVerifies(const QByteArray &xml, const QString &id, const QString &
 
 // A small envelope-like document whose element Declarant carries the ID.
 QByteArray sampleEnvelope(const QString &id);
+
+// A document of tests/fixtures/signing loaded as the client loads a file.
+std::unique_ptr<TDocument> signingFixture(const QString &name, const QString &keySerial = {});

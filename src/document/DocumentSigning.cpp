@@ -1,0 +1,104 @@
+// Signing the envelope through one of the two components and packing the stored form.
+#include "CommonUtils.h"
+#include "DocumentUnit.h"
+#include "SignComponents.h"
+#include "SigningCodes.h"
+#include "SigningOutput.h"
+
+#include "platform/UserPrompts.h"
+#include "server/SessionRecords.h"
+
+#include <QStringDecoder>
+#include <exception>
+#include <functional>
+
+namespace {
+
+using Signer = std::function<std::optional<QStringList>(const QString &envelope)>;
+
+void programSideFailure(TStatus &status, const std::exception &e)
+{
+    status.errCode = SigningCodes::ProgramSide;
+    status.errText = QString::fromUtf8(e.what());
+}
+
+// Build, sign when needed, store and pack; any error of the program's side is -9.
+std::optional<QByteArray> signAndPack(TDocument &doc, TStatus &status, bool askForPreliminaryInformation,
+                                      const Signer &sign)
+{
+    status = TStatus{};
+    try {
+        const QString envelope = doc.buildEnvelope();
+        if (askForPreliminaryInformation && doc.docType == QStringLiteral("ЭПИ")
+            && UserPrompts::instance().question(QStringLiteral("Vorlent"), QStringLiteral("Подписать документ?")))
+            doc.needSign = true;
+        const std::optional<QStringList> lines = doc.needSign ? sign(envelope)
+                                                              : SigningOutput::textLines(envelope);
+        if (status.errCode != 0 || !lines)
+            return std::nullopt;
+        return zipSingle(doc.fileName, SigningOutput::storedForm(*lines));
+    } catch (const std::exception &e) {
+        programSideFailure(status, e);
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> TDocument::signDocument(TStatus &status)
+{
+    return signAndPack(*this, status, true, [&](const QString &envelope) {
+        QString text = envelope;
+        return signText(docId, text, status);
+    });
+}
+
+std::optional<QByteArray> TDocument::signDocumentDll(TStatus &status)
+{
+    return signAndPack(*this, status, false,
+                       [&](const QString &envelope) { return signTextDll(docId, envelope, status); });
+}
+
+std::optional<QStringList> TDocument::signText(const QString &documentId, QString &envelopeText, TStatus &status)
+{
+    status = TStatus{};
+    try {
+        const SignedXmlServer server;
+        QString signedText;
+        status.errCode = server.sign(envelopeText, keySerial, {documentId}, SignedXmlServer::signMode, &signedText);
+        if (status.errCode != 0)
+            return std::nullopt;
+        envelopeText = signedText;
+        return SigningOutput::textLines(signedText);
+    } catch (const std::exception &e) {
+        programSideFailure(status, e);
+        return std::nullopt;
+    }
+}
+
+std::optional<QStringList> TDocument::signTextDll(const QString &documentId, const QString &envelopeText,
+                                                  TStatus &status)
+{
+    status = TStatus{};
+    try {
+        const QByteArray input = envelopeText.toUtf8();
+        QByteArray output;
+        status.errCode = SigningLibrary::instance().signXml(input, documentId, keySerial, int(input.size()) + 5000,
+                                                            &output);
+        if (status.errCode == SigningCodes::KeyNotFound)
+            status.errText = keySerial;   // the message ends with the serial
+        if (status.errCode != 0)
+            return std::nullopt;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString signedText = utf8.decode(output);
+        if (utf8.hasError()) {
+            status.errCode = SigningCodes::ProgramSide;
+            status.errText = QStringLiteral("Подписанный документ не в кодировке UTF-8");
+            return std::nullopt;
+        }
+        return SigningOutput::textLines(signedText);
+    } catch (const std::exception &e) {
+        programSideFailure(status, e);
+        return std::nullopt;
+    }
+}

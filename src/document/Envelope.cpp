@@ -1,0 +1,122 @@
+// The signed envelope around an outgoing document: its root names the kind, or the
+// document travels as it is with the identifier on one of its own elements.
+#include "CommonUtils.h"
+#include "DocumentError.h"
+#include "DocumentUnit.h"
+
+namespace {
+
+const QString electronicMark = QStringLiteral("ЭД");
+
+// A child element with that local name in namespaceUri (any namespace when the prefix
+// was not declared, as the classification matches roots).
+XmlNode childIn(XmlNode parent, const QString &namespaceUri, const QString &localName)
+{
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
+        if (child.isElement() && child.localName() == localName
+            && (namespaceUri.isEmpty() || sameNamespace(child.namespaceUri(), namespaceUri)))
+            return child;
+    return {};
+}
+
+XmlNode newTextElement(XmlDocument &doc, const QString &namespaceUri, const QString &name, const QString &text)
+{
+    XmlNode element = doc.createElement(namespaceUri, name);
+    element.appendChild(doc.createText(text));
+    return element;
+}
+
+QString wrapperRoot(const TDocument &doc)
+{
+    static const QList<std::pair<QString, QString>> roots = {
+        {QStringLiteral("ЭЗВТ"), QStringLiteral("ZVT")}, {QStringLiteral("ЭГТД"), QStringLiteral("DT")},
+        {QStringLiteral("ЭДТТ"), QStringLiteral("TD")},  {QStringLiteral("ЭПИ"), QStringLiteral("PI")},
+        {QStringLiteral("ДТЭГ"), QStringLiteral("DTEG")}, {QStringLiteral("ЭСД"), QStringLiteral("SD")},
+        {QStringLiteral("КДТ"), QStringLiteral("KDT")},
+    };
+    if (doc.docType == QStringLiteral("ЭДТС")) {
+        const bool formTwo = getDocText(doc.xdoc, QStringLiteral("DTSout_CU:FormDTS"), {}) == QLatin1String("2")
+                             || getDocText(doc.xdoc, QStringLiteral("casdo:CVDFormCode"), {}) == QLatin1String("2");
+        return formTwo ? QStringLiteral("DTC2") : QStringLiteral("DTC1");
+    }
+    for (const auto &[docType, root] : roots)
+        if (doc.docType == docType)
+            return root;
+    return {};
+}
+
+// "ЭДТС" of form 2: the mark right after CurrencyRate, unless that is the first child.
+void markDtsFormTwo(TDocument &doc)
+{
+    if (getDocText(doc.xdoc, QStringLiteral("DTSout_CU:FormDTS"), {}) != QLatin1String("2"))
+        return;
+    const QString ns = doc.namespaceOf(QStringLiteral("DTSout_CU"));
+    const XmlNode root = doc.xdoc.documentElement();
+    const NodeList children = root.children();
+    const XmlNode rate = childIn(root, ns, QStringLiteral("CurrencyRate"));
+    if (rate && children.indexOf(rate) > 0)
+        root.insertAfter(newTextElement(doc.xdoc, ns, QStringLiteral("ElectronicDocumentSign"), electronicMark), rate);
+}
+
+// "ЭГС": the electronic mark before PaymentWayCode (or at the end), and the preceding
+// certificate's identifier as the second child.
+void markGuarantee(TDocument &doc)
+{
+    const QString gc = doc.namespaceOf(QStringLiteral("gc"));
+    const XmlNode info = childIn(doc.xdoc.documentElement(), gc, QStringLiteral("DeclarantInfo"));
+    if (!info)
+        return;
+    if (!childIn(info, gc, QStringLiteral("ElectronicDocumentSign")))
+        info.insertBefore(newTextElement(doc.xdoc, gc, QStringLiteral("ElectronicDocumentSign"), electronicMark),
+                          childIn(info, gc, QStringLiteral("PaymentWayCode")));
+    if (!doc.prevGuid.isEmpty())
+        info.insertAfter(newTextElement(doc.xdoc, doc.namespaceOf(QStringLiteral("cat")),
+                                        QStringLiteral("RefDocumentID"), doc.prevGuid),
+                         info.firstChild());
+}
+
+// Kinds sent as they are whose identifier goes on their DeclarantInfo.
+QString declarantInfoPrefix(const QString &docType)
+{
+    if (docType == QStringLiteral("ЭВТП"))
+        return QStringLiteral("report_by");
+    if (docType == QStringLiteral("ЭГС"))
+        return QStringLiteral("gc");
+    return {};
+}
+
+} // namespace
+
+QString TDocument::buildEnvelope()
+{
+    const XmlNode documentRoot = xdoc.documentElement();
+    if (!documentRoot)
+        throw DocumentError(QStringLiteral("Документ пуст"));
+    if (docType == QStringLiteral("ЭДТС"))
+        markDtsFormTwo(*this);
+    else if (docType == QStringLiteral("ЭГС"))
+        markGuarantee(*this);
+
+    XmlDocument envelope;
+    const QString wrapper = wrapperRoot(*this);
+    if (!wrapper.isEmpty()) {
+        XmlNode root = envelope.createElement({}, wrapper);
+        envelope.setDocumentElement(root);
+        XmlNode declarant = envelope.createElement({}, QStringLiteral("Declarant"));
+        root.appendChild(declarant);
+        declarant.setAttribute(QStringLiteral("ID"), docId);
+        declarant.appendChild(envelope.importNode(documentRoot));
+    } else if (docType == QLatin1String("REV") || docType == QStringLiteral("ЭУВР")
+               || !declarantInfoPrefix(docType).isEmpty()) {
+        envelope.setDocumentElement(envelope.importNode(documentRoot));
+        const QString prefix = declarantInfoPrefix(docType);
+        if (!prefix.isEmpty()) {
+            const XmlNode info = childIn(envelope.documentElement(), namespaceOf(prefix), QStringLiteral("DeclarantInfo"));
+            if (info)
+                info.setAttribute(QStringLiteral("ID"), docId);
+        }
+    } else {
+        throw DocumentError(QStringLiteral("Неизвестный тип документа: ") + docType);
+    }
+    return QString::fromUtf8(envelope.toUtf8());
+}
