@@ -8,11 +8,27 @@
 
 namespace {
 
+// The whole content, refused once it passes the size limit (read in chunks: a stream of
+// unknown length is never trusted with one huge allocation).
 QByteArray readLimited(QIODevice &device)
 {
-    const QByteArray bytes = device.read(maxUnzippedSize() + 1);
-    if (bytes.size() > maxUnzippedSize())
-        throw DocumentError(QStringLiteral("Файл больше допустимого размера (%1 байт)").arg(maxUnzippedSize()));
+    const auto tooLarge = [] {
+        return DocumentError(QStringLiteral("Файл больше допустимого размера (%1 байт)").arg(maxUnzippedSize()));
+    };
+    if (!device.isSequential() && device.size() - device.pos() > maxUnzippedSize())
+        throw tooLarge();
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const qint64 got = device.read(chunk, sizeof chunk);
+        if (got < 0)
+            throw DocumentError(QStringLiteral("Ошибка чтения: %1").arg(device.errorString()));
+        if (got == 0)
+            break;
+        if (bytes.size() + got > maxUnzippedSize())
+            throw tooLarge();
+        bytes.append(chunk, qsizetype(got));
+    }
     return bytes;
 }
 

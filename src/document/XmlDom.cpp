@@ -64,7 +64,7 @@ void dropBlankText(xmlNodePtr root)
             next = up == root ? nullptr : up->next;
         }
         if (node->type == XML_TEXT_NODE && isWhitespaceOnly(node->content)
-            && xmlNodeGetSpacePreserve(node) != 1) {
+            && xmlNodeGetSpacePreserve(node->parent) != 1) {
             xmlUnlinkNode(node);
             xmlFreeNode(node);
         }
@@ -301,8 +301,9 @@ XmlDocument XmlDocument::parse(const QByteArray &bytes)
     if (!ctxt)
         throw DocumentError(QStringLiteral("Недостаточно памяти для разбора XML"));
     // No NOENT (entities stay references), no DTD loading, no HUGE (libxml2's depth and
-    // amplification limits stay on).
-    const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // amplification limits stay on). Blank text is dropped afterwards rather than with
+    // NOBLANKS, which loses it under xml:space="preserve" too.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
     if (!doc || !ctxt->wellFormed) {
         const QString message = parserMessage(xmlCtxtGetLastError(ctxt));

@@ -1,0 +1,162 @@
+#include "DocumentTestSupport.h"
+#include "document/CommonUtils.h"
+#include "document/DocumentError.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString greeting = QStringLiteral("Привет, таможня");
+
+QByteArray encoded(const char *encoding, const QByteArray &bom, const char *declaration)
+{
+    QStringEncoder encoder(encoding);
+    const QString text = QString::fromUtf8(declaration) + QStringLiteral("<r><t>") + greeting + QStringLiteral("</t></r>");
+    return bom + QByteArray(encoder.encode(text));
+}
+
+TEST(XmlParse, ReadsTheDeclaredEncoding)
+{
+    const QList<std::pair<const char *, QByteArray>> inputs = {
+        {"windows-1251", encoded("windows-1251", {}, R"(<?xml version="1.0" encoding="windows-1251"?>)")},
+        {"utf-8 with BOM", encoded("UTF-8", "\xEF\xBB\xBF", R"(<?xml version="1.0" encoding="UTF-8"?>)")},
+        {"utf-8 undeclared", encoded("UTF-8", {}, "")},
+        {"utf-16 with BOM", encoded("UTF-16LE", "\xFF\xFE", R"(<?xml version="1.0" encoding="UTF-16"?>)")},
+    };
+    for (const auto &[name, bytes] : inputs)
+        EXPECT_EQ(getDocText(parseXml(bytes), QStringLiteral("t"), QString()), greeting) << name;
+}
+
+TEST(XmlParse, WhitespaceBetweenElementsIsNotANode)
+{
+    const XmlDocument doc = parseXml("<r>\n  <a> x </a>\n  <b>  \n </b>\n  <c xml:space=\"preserve\">  </c>\n</r>");
+    const XmlNode root = doc.documentElement();
+    EXPECT_EQ(root.childCount(), 3);
+    EXPECT_EQ(getDocText(doc, QStringLiteral("a"), QStringLiteral("default")), QStringLiteral(" x "));
+    EXPECT_EQ(getDocText(doc, QStringLiteral("b"), QStringLiteral("default")), QString());
+    EXPECT_EQ(getDocText(doc, QStringLiteral("c"), QStringLiteral("default")), QStringLiteral("  "));
+}
+
+TEST(XmlParse, MalformedXmlNamesLineAndColumn)
+{
+    try {
+        parseXml("<r>\n  <a>\n</r>");
+        FAIL() << "no error";
+    } catch (const DocumentError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("строке 3"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("позиция"))) << error.what();
+    }
+    EXPECT_THROW(parseXml(""), DocumentError);
+    EXPECT_THROW(parseXml("not xml"), DocumentError);
+    EXPECT_THROW(parseXml("<r></r><second/>"), DocumentError);
+}
+
+TEST(XmlParse, HostileInputEndsInAParserError)
+{
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 10; ++i)
+        laughs += QStringLiteral("<!ENTITY l%1 \"%2\">")
+                      .arg(i)
+                      .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10))
+                      .toUtf8();
+    laughs += "]><r>&l10;</r>";
+    EXPECT_THROW(parseXml(laughs), DocumentError);
+
+    const int depth = 100000;
+    const QByteArray deep = QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    EXPECT_THROW(parseXml(deep), DocumentError);
+}
+
+TEST(XmlParse, NeverReadsExternalFiles)
+{
+    QTemporaryDir dir;
+    QFile secret(dir.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("top secret");
+    secret.close();
+    QFile dtd(dir.filePath(QStringLiteral("r.dtd")));
+    ASSERT_TRUE(dtd.open(QIODevice::WriteOnly));
+    dtd.write("<!ATTLIST r injected CDATA \"yes\">");
+    dtd.close();
+
+    const QByteArray entity = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret.fileName().toUtf8() + "\">]><r><t>&x;</t></r>";
+    try {
+        const XmlDocument doc = parseXml(entity);
+        EXPECT_FALSE(doc.documentElement().text().contains(QStringLiteral("secret")));
+        EXPECT_FALSE(doc.toUtf8().contains("top secret"));
+    } catch (const DocumentError &) {
+        // refusing the document is as good as not reading the file
+    }
+
+    const QByteArray external = "<!DOCTYPE r SYSTEM \"file://" + dtd.fileName().toUtf8() + "\"><r/>";
+    const XmlDocument doc = parseXml(external);
+    EXPECT_FALSE(doc.documentElement().hasAttribute(QStringLiteral("injected")));
+}
+
+TEST(XmlBuild, EnvelopeAroundACopyKeepsEveryNamespace)
+{
+    const XmlDocument source = parseXml(R"(<ESADout_CU xmlns="urn:esad" xmlns:cat_ru="urn:cat"><cat_ru:DocumentID>42</cat_ru:DocumentID><Inner><cat_ru:Code>06611</cat_ru:Code></Inner></ESADout_CU>)");
+    XmlDocument envelope;
+    const XmlNode root = envelope.createElement(QString(), QStringLiteral("DT"));
+    envelope.setDocumentElement(root);
+    const XmlNode declarant = envelope.createElement(QString(), QStringLiteral("Declarant"));
+    root.appendChild(declarant);
+    declarant.setAttribute(QStringLiteral("ID"), QStringLiteral("id-1"));
+    declarant.appendChild(envelope.importNode(source.documentElement()));
+    // A subtree copied without its root takes the namespaces it uses along.
+    root.appendChild(envelope.importNode(findNodeByPath(source.documentElement(), QStringLiteral("Inner"))));
+
+    const QByteArray bytes = envelope.toUtf8();
+    EXPECT_TRUE(bytes.startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)")) << bytes.constData();
+    const XmlDocument reread = parseXml(bytes);
+    const XmlNode copy = findNodeByPath(reread.documentElement(), QStringLiteral("Declarant/-ESADout_CU"));
+    ASSERT_FALSE(copy.isNull()) << bytes.constData();
+    EXPECT_EQ(copy.namespaceUri(), QStringLiteral("urn:esad"));
+    EXPECT_EQ(copy.declaredNamespaceUri(QStringLiteral("cat_ru")), QStringLiteral("urn:cat"));
+    EXPECT_EQ(getNodeText(copy, QStringLiteral("cat_ru:DocumentID"), QString()), QStringLiteral("42"));
+    EXPECT_EQ(getDocText(reread, QStringLiteral("-Inner/-Code"), QString()), QStringLiteral("06611"));
+    EXPECT_EQ(findNodeByPath(reread.documentElement(), QStringLiteral("-Inner/-Code")).namespaceUri(), QStringLiteral("urn:cat"));
+    EXPECT_EQ(reread.documentElement().childCount(), 2);
+    EXPECT_EQ(findNodeByPath(reread.documentElement(), QStringLiteral("Declarant")).attribute(QStringLiteral("ID")),
+              QStringLiteral("id-1"));
+}
+
+TEST(XmlBuild, NewElementsTakeTheNamespaceTheyAreGiven)
+{
+    XmlDocument doc = parseXml(R"(<r xmlns="urn:a"><first/></r>)");
+    const XmlNode root = doc.documentElement();
+    const XmlNode same = doc.createElement(QStringLiteral("urn:a"), QStringLiteral("Same"));
+    root.appendChild(same);
+    const XmlNode none = doc.createElement(QString(), QStringLiteral("None"));
+    root.insertBefore(none, root.firstChild());
+    const XmlNode other = doc.createElement(QStringLiteral("urn:b"), QStringLiteral("b:Other"));
+    root.insertAfter(other, root.firstChild());
+    other.setText(QStringLiteral("x < y & z"));
+
+    const QByteArray bytes = doc.toUtf8();
+    EXPECT_TRUE(bytes.contains("<Same/>")) << bytes.constData();   // no repeated declaration
+    const XmlDocument reread = parseXml(bytes);
+    const NodeList children = reread.documentElement().children();
+    ASSERT_EQ(children.size(), 4);
+    EXPECT_EQ(children[0].localName(), QStringLiteral("None"));
+    EXPECT_EQ(children[0].namespaceUri(), QString());
+    EXPECT_EQ(children[1].qualifiedName(), QStringLiteral("b:Other"));
+    EXPECT_EQ(children[1].namespaceUri(), QStringLiteral("urn:b"));
+    EXPECT_EQ(children[1].text(), QStringLiteral("x < y & z"));
+    EXPECT_EQ(children[2].localName(), QStringLiteral("first"));
+    EXPECT_EQ(children[3].namespaceUri(), QStringLiteral("urn:a"));
+}
+
+TEST(XmlBuild, NodeSerialisesWithoutDeclaration)
+{
+    const XmlDocument doc = parseXml(R"(<r><a k="v">т</a></r>)");
+    EXPECT_EQ(findNodeByPath(doc.documentElement(), QStringLiteral("a")).toUtf8(), QByteArray("<a k=\"v\">т</a>"));
+    XmlNode a = findNodeByPath(doc.documentElement(), QStringLiteral("a"));
+    a.remove();
+    EXPECT_TRUE(a.isNull());
+    EXPECT_EQ(doc.documentElement().childCount(), 0);
+}
+
+} // namespace
