@@ -1,4 +1,5 @@
 #pragma once
+#include <QCursor>
 #include <QGuiApplication>
 
 // Hourglass for the span of a blocking server call; restores the cursor on every exit path.
