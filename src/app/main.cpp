@@ -4,6 +4,7 @@
 #include "MessageBoxPrompts.h"
 #include "SingleInstance.h"
 #include "platform/Log.h"
+#include "platform/TerminationSignal.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -57,6 +58,9 @@ int main(int argc, char **argv)
         QMessageBox::critical(nullptr, QStringLiteral("Vorlent"), QString::fromUtf8(e.what()));
         return 1;
     }
+    // A terminated session closes the window the normal way, so its settings are kept.
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::terminationRequested, &form, &QWidget::close);
     form.show();
     return app.exec();
 }

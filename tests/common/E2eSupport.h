@@ -1,0 +1,125 @@
+#pragma once
+// Running the real vorlent binary on the test run's X server and driving it with xdotool.
+#include "ZotraEnv.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+#include <QStringList>
+
+namespace e2e {
+
+inline QString binary(const QString &name)
+{
+    return QStringLiteral(VORLENT_BINARY_DIR "/bin/") + name;
+}
+
+inline bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+// The process environment for the client: the X display, not the offscreen platform of in-process tests.
+inline QProcessEnvironment clientEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    return env;
+}
+
+inline int run(const QString &program, const QStringList &args, QString *out = nullptr, int timeoutMs = 30000)
+{
+    QProcess p;
+    p.setProcessEnvironment(clientEnvironment());
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// A settings file that points at the run's private server, with a remembered account.
+inline bool writeSettings(const QString &ini, const ZotraEnv &env, const QString &login, const QString &password)
+{
+    const QString tool = binary(QStringLiteral("vorlent-settings"));
+    return run(tool, {ini, QStringLiteral("server"), env.host, QString::number(env.port), env.database, env.account,
+                      env.accountPassword}) == 0
+        && (login.isEmpty() || run(tool, {ini, QStringLiteral("remember"), login, password}) == 0);
+}
+
+inline bool setSetting(const QString &ini, const QString &section, const QString &key, const QString &value)
+{
+    return run(binary(QStringLiteral("vorlent-settings")), {ini, QStringLiteral("set"), section, key, value}) == 0;
+}
+
+// Ids of visible windows whose name matches the regular expression exactly, for process pid (0: any).
+inline QStringList windows(const QString &nameRegex, qint64 pid = 0)
+{
+    QString out;
+    QStringList args {QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+    if (pid > 0)
+        args << QStringLiteral("--pid") << QString::number(pid);
+    args << QStringLiteral("--name") << QStringLiteral("^") + nameRegex + QStringLiteral("$");
+    run(QStringLiteral("xdotool"), args, &out, 5000);
+    return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+inline QString waitForWindow(const QString &nameRegex, qint64 pid = 0, int timeoutMs = 30000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QStringList ids = windows(nameRegex, pid);
+        if (!ids.isEmpty())
+            return ids.first();
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+inline void pressKey(const QString &windowId, const QString &key)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId}, nullptr, 5000);
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), windowId, key}, nullptr, 5000);
+}
+
+// The client as a child process, terminated (normally, with SIGTERM) when the test ends.
+class Client
+{
+public:
+    explicit Client(const QStringList &args)
+    {
+        m_process.setProcessEnvironment(clientEnvironment());
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(binary(QStringLiteral("vorlent")), args);
+        m_process.waitForStarted();
+    }
+    ~Client() { stop(); }
+
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    bool waitForExit(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
+    int exitCode() const { return m_process.exitCode(); }
+
+    // SIGTERM closes the window the normal way; true when it ended by itself.
+    bool stop(int timeoutMs = 15000)
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        m_process.terminate();
+        if (m_process.waitForFinished(timeoutMs))
+            return true;
+        m_process.kill();
+        m_process.waitForFinished();
+        return false;
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace e2e
