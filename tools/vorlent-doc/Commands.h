@@ -6,3 +6,5 @@
 using CommandFunction = int (*)(const QStringList &arguments);
 
 int inspectCommand(const QStringList &arguments);
+int packCommand(const QStringList &arguments);
+int makeTokenCommand(const QStringList &arguments);

@@ -16,6 +16,8 @@ struct Command
 // One line per command; its function is declared in Commands.h.
 const Command commands[] = {
     {"inspect", inspectCommand, "inspect FILE [--json]"},
+    {"pack", packCommand, "pack FILE OUT.zip [--key SERIAL] [--signer library|server] [--no-sign] [--sign-pi]"},
+    {"make-token", makeTokenCommand, "make-token SERIAL --unp UNP [--name TEXT]"},
 };
 
 int usage()

@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
 
@@ -32,43 +31,6 @@ public:
     bool answer;
     QStringList asked;
 };
-
-struct Entry {
-    int count = 0;
-    QString name;
-    QByteArray bytes;
-};
-
-Entry readArchive(const QByteArray &archive)
-{
-    Entry e;
-    zip_error_t error;
-    zip_source_t *src = zip_source_buffer_create(archive.constData(), archive.size(), 0, &error);
-    zip_t *zip = src ? zip_open_from_source(src, ZIP_RDONLY, &error) : nullptr;
-    if (!zip)
-        return e;
-    e.count = int(zip_get_num_entries(zip, 0));
-    zip_stat_t st;
-    if (e.count > 0 && zip_stat_index(zip, 0, 0, &st) == 0) {
-        e.name = QString::fromUtf8(st.name);
-        zip_file_t *f = zip_fopen_index(zip, 0, 0);
-        e.bytes.resize(qsizetype(st.size));
-        zip_fread(f, e.bytes.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_close(zip);
-    return e;
-}
-
-// BOM, CR LF after every line and no bare LF or CR.
-bool isStoredForm(const QByteArray &bytes)
-{
-    if (!bytes.startsWith("\xEF\xBB\xBF") || !bytes.endsWith("\r\n"))
-        return false;
-    QByteArray rest = bytes;
-    rest.replace("\r\n", "");
-    return !rest.contains('\n') && !rest.contains('\r');
-}
 
 class DocumentSigning : public ::testing::Test
 {

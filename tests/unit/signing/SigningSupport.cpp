@@ -13,6 +13,7 @@
 #include <xmlsec/xmltree.h>
 
 #include <cstdlib>
+#include <zip.h>
 #include <mutex>
 
 TokensFolder::TokensFolder()
@@ -120,4 +121,38 @@ QByteArray sampleEnvelope(const QString &id)
 std::unique_ptr<TDocument> signingFixture(const QString &name, const QString &keySerial)
 {
     return std::make_unique<TDocument>(nullptr, keySerial, QStringLiteral(VORLENT_FIXTURES "/signing/") + name);
+}
+
+Entry readArchive(const QByteArray &archive)
+{
+    Entry e;
+    zip_error_t error;
+    zip_source_t *src = zip_source_buffer_create(archive.constData(), archive.size(), 0, &error);
+    zip_t *zip = src ? zip_open_from_source(src, ZIP_RDONLY, &error) : nullptr;
+    if (!zip) {
+        zip_source_free(src);
+        return e;
+    }
+    e.count = int(zip_get_num_entries(zip, 0));
+    zip_stat_t st;
+    if (e.count > 0 && zip_stat_index(zip, 0, 0, &st) == 0) {
+        e.name = QString::fromUtf8(st.name);
+        zip_file_t *f = zip_fopen_index(zip, 0, 0);
+        e.bytes.resize(qsizetype(st.size));
+        if (!f || zip_fread(f, e.bytes.data(), st.size) != zip_int64_t(st.size))
+            e.bytes.clear();
+        if (f)
+            zip_fclose(f);
+    }
+    zip_close(zip);
+    return e;
+}
+
+bool isStoredForm(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF") || !bytes.endsWith("\r\n"))
+        return false;
+    QByteArray rest = bytes;
+    rest.replace("\r\n", "");
+    return !rest.contains('\n') && !rest.contains('\r');
 }

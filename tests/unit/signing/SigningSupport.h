@@ -34,3 +34,14 @@ QByteArray sampleEnvelope(const QString &id);
 
 // A document of tests/fixtures/signing loaded as the client loads a file.
 std::unique_ptr<TDocument> signingFixture(const QString &name, const QString &keySerial = {});
+
+// What an upload archive holds: its entry count and its first entry.
+struct Entry {
+    int count = 0;
+    QString name;
+    QByteArray bytes;
+};
+Entry readArchive(const QByteArray &archive);
+
+// The stored form: BOM, CR LF after every line and no bare LF or CR.
+bool isStoredForm(const QByteArray &bytes);
