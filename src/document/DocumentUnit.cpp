@@ -18,6 +18,8 @@ QByteArray readLimited(QIODevice &device)
     if (!device.isSequential() && device.size() - device.pos() > maxUnzippedSize())
         throw tooLarge();
     QByteArray bytes;
+    if (!device.isSequential())
+        bytes.reserve(qsizetype(device.size() - device.pos()));
     char chunk[65536];
     for (;;) {
         const qint64 got = device.read(chunk, sizeof chunk);

@@ -1,0 +1,93 @@
+// Loading and recognising outgoing documents: a declaration with many goods items (linear
+// in its size) and every small fixture.
+//   document_bench [benchmark flags]         run the benchmarks
+//   document_bench --write FILE ITEMS        write a declaration with ITEMS goods items
+#include "document/DocumentUnit.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstring>
+
+namespace {
+
+QByteArray largeDeclaration(int items)
+{
+    QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ESADout_CU xmlns="urn:customs.ru:Information:CustomsDocuments:ESADout_CU:5.14.3" xmlns:cat_ru="urn:customs.ru:CommonAggregateTypes:5.10.0" xmlns:catESAD_cu="urn:customs.ru:CUESADCommonAggregateTypesCust:5.14.3">
+  <cat_ru:DocumentID>0a1b2c3d4e5f60718293a4b5c6d7e8f9</cat_ru:DocumentID>
+  <CustomsProcedure>ИМ</CustomsProcedure>
+  <CustomsModeCode>40</CustomsModeCode>
+  <ESADout_CUGoodsShipment>
+    <catESAD_cu:TotalGoodsNumber>)";
+    xml += QByteArray::number(items) + "</catESAD_cu:TotalGoodsNumber>\n";
+    for (int i = 1; i <= items; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        xml += "    <ESADout_CUGoods>\n      <catESAD_cu:GoodsNumeric>" + n
+               + "</catESAD_cu:GoodsNumeric>\n      <catESAD_cu:GoodsDescription>Товар номер " + n
+               + ", оборудование вычислительное в сборе</catESAD_cu:GoodsDescription>\n"
+                 "      <catESAD_cu:GoodsTNVEDCode>8471300000</catESAD_cu:GoodsTNVEDCode>\n"
+                 "      <ESADout_CUPresentedDocument>\n        <cat_ru:PrDocumentNumber>CMR-"
+               + n + "</cat_ru:PrDocumentNumber>\n        <catESAD_cu:PresentedDocumentModeCode>02015"
+                     "</catESAD_cu:PresentedDocumentModeCode>\n      </ESADout_CUPresentedDocument>\n"
+                     "      <ESADout_CUPresentedDocument>\n        <cat_ru:PrDocumentNumber>06650/010221/"
+               + n + "</cat_ru:PrDocumentNumber>\n        <catESAD_cu:PresentedDocumentModeCode>09019"
+                     "</catESAD_cu:PresentedDocumentModeCode>\n      </ESADout_CUPresentedDocument>\n    </ESADout_CUGoods>\n";
+    }
+    return xml + "  </ESADout_CUGoodsShipment>\n</ESADout_CU>\n";
+}
+
+void loadFromMemory(benchmark::State &state, const QByteArray &xml)
+{
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(xml);
+        buffer.open(QIODevice::ReadOnly);
+        TDocument doc(nullptr, QString(), buffer);
+        benchmark::DoNotOptimize(doc.g05);
+    }
+    state.SetBytesProcessed(state.iterations() * xml.size());
+}
+
+void largeDeclarationLoad(benchmark::State &state)
+{
+    const QByteArray xml = largeDeclaration(int(state.range(0)));
+    loadFromMemory(state, xml);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(largeDeclarationLoad)->RangeMultiplier(4)->Range(625, 40000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void registerFixtures()
+{
+    const QDir dir(QStringLiteral(VORLENT_FIXTURES_DIR));
+    for (const QString &name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray xml = file.readAll();
+        benchmark::RegisterBenchmark(("fixture/" + name).toStdString().c_str(),
+                                     [xml](benchmark::State &state) { loadFromMemory(state, xml); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
+        QFile out(QString::fromLocal8Bit(argv[2]));
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        out.write(largeDeclaration(std::atoi(argv[3])));
+        return 0;
+    }
+    registerFixtures();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
