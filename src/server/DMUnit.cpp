@@ -2,9 +2,14 @@
 
 #include "SetupRules.h"
 #include "ZotraError.h"
+#include "document/CommonUtils.h"
+#include <QCursor> // BusyCursor.h needs it complete
+#include "platform/BusyCursor.h"
+#include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 #include "platform/UserPrompts.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 QString DMText::connectionError(const QString &server, int port, const QString &errmsg)
@@ -205,4 +210,147 @@ void TDM::readMessageTemplates()
         list.msg.append({r.asInt(QStringLiteral("id")), r.asString(QStringLiteral("messageText")),
                          r.asString(QStringLiteral("headerText"))});
     templateList = list;
+}
+
+int TDM::refreshList(TResultSet &list, const QString &procedure, const QString &searchStr, int skip)
+{
+    const QVariant selected = list.isOpen() && !list.eof() ? list.field(QStringLiteral("rq_id")) : QVariant(0);
+    list.close();
+    list = MC.open(QStringLiteral("call %1(:csLogin, :csPass, :csSearch, :csSkip);").arg(procedure),
+                   {{QStringLiteral("csLogin"), UI.uName}, {QStringLiteral("csPass"), UI.uPass},
+                    {QStringLiteral("csSearch"), QStringLiteral("%") + QLocale::system().toUpper(searchStr) + QStringLiteral("%")},
+                    {QStringLiteral("csSkip"), skip}});
+    if (!list.locate(QStringLiteral("rq_id"), selected))
+        list.first();
+    return list.rowCount();
+}
+
+int TDM::refreshDocumentList(const QString &searchStr, int skip)
+{
+    const int count = refreshList(qRQlist, QStringLiteral("en3_getrqlist"), searchStr, skip);
+    writeLog(QStringLiteral("refreshDocumentList: complete: ") + QString::number(count));
+    return count;
+}
+
+int TDM::refreshArchiveList(const QString &searchStr, int skip)
+{
+    return refreshList(qArchiveList, QStringLiteral("en2_getarchive"), searchStr, skip);
+}
+
+TZotraDocument TDM::getMaxUpdated()
+{
+    const TResultSet r = MC.open(QStringLiteral("call en_updmax(:param1, :param2);"), credentials());
+    TZotraDocument doc;
+    if (r.isEmpty())
+        return doc;
+    doc.updated = r.asDateTime(0);
+    doc.id = r.asInt(1);
+    doc.status = r.asInt(2);
+    doc.execNumber = r.asString(3);
+    doc.docType = r.asString(4);
+    return doc;
+}
+
+std::optional<QByteArray> TDM::fetchFile(const QString &sql, const ZotraParams &params)
+{
+    BusyCursor busy;
+    QCoreApplication::processEvents();
+    try {
+        const TResultSet r = MC.open(sql, params);
+        if (r.isEmpty())
+            return std::nullopt;
+        return unzipFirst(r.asBytes(0));
+    } catch (...) {
+        // A file the server cannot give is no file; the caller decides what to show.
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> TDM::getFile(int fileId, bool fromArchive)
+{
+    ZotraParams params = credentials();
+    params.append({QStringLiteral("param3"), fileId});
+    return fetchFile(fromArchive ? QStringLiteral("call e_getArchiveFile(:param1, :param2, :param3);")
+                                 : QStringLiteral("call e_getfile(:param1, :param2, :param3);"),
+                     params);
+}
+
+std::optional<QByteArray> TDM::getFileCSTM(int fileId)
+{
+    return fetchFile(QStringLiteral("call e_getArchiveFileALLUser_v2(:p1);"), {{QStringLiteral("p1"), fileId}});
+}
+
+std::optional<QByteArray> TDM::getLastFile(int rqId, const QString &fTypes, int &fType)
+{
+    const TResultSet r = MC.open(QStringLiteral("call en_getMaxFileId(:rqId, :fileType);"),
+                                 {{QStringLiteral("rqId"), rqId}, {QStringLiteral("fileType"), fTypes}});
+    const int fileId = r.isEmpty() ? 0 : r.asInt(0);
+    fType = r.isEmpty() ? 0 : r.asInt(1);
+    if (fileId <= 0)
+        return std::nullopt;
+    return getFile(fileId, false);
+}
+
+TResultSet TDM::getFilesList(int rqId, bool isArchive)
+{
+    ZotraParams params = credentials();
+    params.append({QStringLiteral("param3"), rqId});
+    return MC.open(isArchive ? QStringLiteral("call e_getArchiveFileList(:param1, :param2, :param3);")
+                             : QStringLiteral("call e_getFilesList(:param1, :param2, :param3);"),
+                   params);
+}
+
+QDateTime TDM::checkCertificateDateOff()
+{
+    const TResultSet r = MC.open(QStringLiteral("call en_checkCertDateOff(:param1, :param2);"), credentials());
+    return r.isEmpty() ? QDateTime() : r.asDateTime(0);
+}
+
+TMessageList TDM::getMessages(int typeFilter, const QDateTime &now)
+{
+    TMessageList list;
+    // Outside the trap below: a failing certificate check reaches the caller.
+    const QDateTime dateOff = typeFilter == 0 ? checkCertificateDateOff() : QDateTime();
+    if (dateOff.isValid() && dateOff < now.addMonths(1)) {
+        const bool expired = now > dateOff;
+        TMessage warning;
+        warning.msgType = expired ? 2 : 1;
+        warning.msgText = fillTemplate(templateList.getMsgText(expired ? 4 : 3),
+                                       {{QStringLiteral("%DATEOFF%"), dateOff.toString(QStringLiteral("dd.MM.yyyy"))}});
+        warning.msgDateOf = now;
+        list.append(warning);
+    }
+    try {
+        TResultSet r = MC.open(QStringLiteral("call en_getMessages(:cslogin, :cspass, :typeFilter, :lastmessages)"),
+                               {{QStringLiteral("cslogin"), UI.uName}, {QStringLiteral("cspass"), UI.uPass},
+                                {QStringLiteral("typeFilter"), typeFilter},
+                                {QStringLiteral("lastmessages"), UI.lastMessageId}});
+        for (r.first(); !r.eof(); r.next()) {
+            TMessage m;
+            m.id = r.asInt(QStringLiteral("id"));
+            m.msgType = r.asInt(QStringLiteral("msgType"));
+            m.msgText = r.asString(QStringLiteral("msgText"));
+            m.msgDateOf = r.asDateTime(QStringLiteral("dateOn"));
+            list.append(m);
+        }
+    } catch (...) {
+        // The messages are a courtesy: what was read so far is shown.
+    }
+    return list;
+}
+
+QList<TUVFile> TDM::getUVfiles()
+{
+    TResultSet r = MC.open(QStringLiteral("call e1_getUVfiles(:param1, :param2);"), credentials());
+    QList<TUVFile> files;
+    for (r.first(); !r.eof(); r.next())
+        files.append({r.asInt(QStringLiteral("F_ID")), r.asString(QStringLiteral("RQ_FILEGUID"))});
+    return files;
+}
+
+void TDM::setUVfiles(int lastFileId)
+{
+    ZotraParams params = credentials();
+    params.append({QStringLiteral("param3"), lastFileId});
+    MC.execute(QStringLiteral("call e1_setUVfiles(:param1, :param2, :param3);"), params);
 }

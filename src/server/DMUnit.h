@@ -5,6 +5,8 @@
 #include "SessionRecords.h"
 #include "ZotraConnection.h"
 
+#include <optional>
+
 // Texts of the error reports TDM shows through UserPrompts.
 namespace DMText {
 inline const QString connectionErrorCaption = QStringLiteral("Ошибка соединения Vorlent");
@@ -12,6 +14,21 @@ inline const QString userNameErrorCaption = QStringLiteral("Ошибка");
 QString connectionError(const QString &server, int port, const QString &errmsg);
 QString userNameError(const QString &errmsg);
 } // namespace DMText
+
+// The user's most recently changed document (en_updmax); zero and empty when there is none.
+struct TZotraDocument {
+    int id = 0;
+    QString docType;
+    QDateTime updated;
+    QString execNumber;
+    int status = 0;
+};
+
+// A notice waiting for the inbox: its file id and the file identifier of its document.
+struct TUVFile {
+    int fileId = 0;
+    QString fileGuid;
+};
 
 // The session: the connection to the transport server, the session records and lists, and
 // every server procedure as a method. Server errors are thrown as ZotraError to the caller
@@ -34,6 +51,10 @@ public:
     TDocumentStatuses statusTypes;
     TDocumentStatuses messageTypes;
 
+    // The current page of the document list and of the archive (columns rq_id, rq_status, ...).
+    TResultSet qRQlist;
+    TResultSet qArchiveList;
+
     // The connection MC; its settings (address, port, database, account, password) are set by the caller.
     ZotraConnection MC;
 
@@ -52,7 +73,35 @@ public:
     void readCustomerAgent();
     void readMessageTemplates();
 
+    // Pages of 50 rows ordered by the latest change; the selection stays on the same rq_id
+    // when it is still on the page. The search text matches outgoing, registration and
+    // permission numbers. Return the number of rows now in the list.
+    int refreshDocumentList(const QString &searchStr, int skip);
+    int refreshArchiveList(const QString &searchStr, int skip);
+    TZotraDocument getMaxUpdated();
+
+    // The first entry of a stored file's archive. Never throws: any failure gives no file.
+    std::optional<QByteArray> getFile(int fileId, bool fromArchive);
+    std::optional<QByteArray> getFileCSTM(int fileId);
+    // The newest file of the document whose type is one of fTypes ("-3-27-"); fType receives
+    // its type code (0 when there is none). Server errors are thrown.
+    std::optional<QByteArray> getLastFile(int rqId, const QString &fTypes, int &fType);
+    // The rows f_id, f_type, f_dateof, dcl_postfix of a document's files.
+    TResultSet getFilesList(int rqId, bool isArchive);
+
+    // The server messages; for typeFilter 0 preceded by the certificate warning when the
+    // certificate ends within a calendar month. Errors of the message call are swallowed.
+    TMessageList getMessages(int typeFilter, const QDateTime &now = QDateTime::currentDateTime());
+    // The end of the user's certificate; a null date-time when the server knows none.
+    QDateTime checkCertificateDateOff();
+
+    // The inbox delivery: notices not yet delivered, and their acknowledgement up to a file id.
+    QList<TUVFile> getUVfiles();
+    void setUVfiles(int lastFileId);
+
 private:
     ZotraParams credentials() const;
+    int refreshList(TResultSet &list, const QString &procedure, const QString &searchStr, int skip);
+    std::optional<QByteArray> fetchFile(const QString &sql, const ZotraParams &params);
     int resultOf(const QString &sql, const ZotraParams &params);
 };

@@ -58,4 +58,32 @@ int createCustomer(ZotraConnection &admin, const QString &login, const QString &
     return r.asInt(0);
 }
 
+int addDocument(ZotraConnection &admin, int csId, const QString &rqType, int status, bool archived)
+{
+    const TResultSet r = admin.open(
+        QStringLiteral("insert into request (cs_id, rq_archived, rq_dateof, rq_fileguid, rq_docguid, rq_remark, rq_status,"
+                       " rq_type, dcl_type_new, rq_update) values (:cs, :arch, now(), upper(replace(uuid(), '-', '')),"
+                       " uuid(), concat('Т-', :type), :status, :type2, :type3, now(3));"
+                       "select last_insert_id()"),
+        {{QStringLiteral("cs"), csId}, {QStringLiteral("arch"), archived ? 1 : 0}, {QStringLiteral("type"), rqType},
+         {QStringLiteral("status"), status}, {QStringLiteral("type2"), rqType}, {QStringLiteral("type3"), rqType}});
+    return r.asInt(0);
+}
+
+int addFile(ZotraConnection &admin, int rqId, int fType, const QByteArray &blob)
+{
+    const TResultSet r = admin.open(
+        QStringLiteral("insert into rq_file (rq_id, f_type, f_dateof, f_blob) values (:rq, :type, now(), :blob);"
+                       "select last_insert_id()"),
+        {{QStringLiteral("rq"), rqId}, {QStringLiteral("type"), fType}, {QStringLiteral("blob"), blob}});
+    return r.asInt(0);
+}
+
+QByteArray serverZip(ZotraConnection &admin, const QString &name, const QByteArray &content)
+{
+    return admin.open(QStringLiteral("select zotra_zip(:name, :content)"),
+                      {{QStringLiteral("name"), name}, {QStringLiteral("content"), content}})
+        .asBytes(0);
+}
+
 } // namespace ZotraTestServer

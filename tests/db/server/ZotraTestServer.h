@@ -18,6 +18,13 @@ void connectAdmin(ZotraConnection &admin);
 // Creates or replaces an account (login, password, enterprise) and returns its cs_id.
 int createCustomer(ZotraConnection &admin, const QString &login, const QString &pass, int entpId);
 
+// Adds a document of the customer (rq_type, status; archived or current) and returns its rq_id.
+int addDocument(ZotraConnection &admin, int csId, const QString &rqType, int status, bool archived = false);
+// Adds a file with the given stored bytes (normally a ZIP archive) and returns its f_id.
+int addFile(ZotraConnection &admin, int rqId, int fType, const QByteArray &blob);
+// A one-entry archive made by the server (zotra_zip).
+QByteArray serverZip(ZotraConnection &admin, const QString &name, const QByteArray &content);
+
 } // namespace ZotraTestServer
 
 // A session object on the client account and an administrator session beside it.
