@@ -1,0 +1,48 @@
+#include "SelectDocRules.h"
+
+#include "document/DocumentUnit.h"
+#include "server/SessionRecords.h"
+
+namespace SelectDocRules {
+
+namespace {
+const QString guaranteeKind = QStringLiteral("ЭГС");
+}
+
+QString shortenedFolder(const QString &folder)
+{
+    if (folder.size() <= 65)
+        return folder;
+    return folder.left(30) + QStringLiteral(" ... ") + folder.right(41);
+}
+
+QString kindLabel(const TDocument &document)
+{
+    const QString head = QStringLiteral("Тип документа: ") + document.displayType;
+    if (document.docType == guaranteeKind)
+        return head + QStringLiteral("\r\nСумма обеспечения: ") + QString::number(document.summOf);
+    return head + QStringLiteral("\r\nКоличество товаров: ") + QString::number(document.g05)
+           + QStringLiteral("\r\nИсх. номер: ") + document.remark;
+}
+
+QString defaultOffice(const TDocument &document, const TUserInfo &user)
+{
+    if (!document.ptoDoc.isEmpty())
+        return document.ptoDoc;
+    if (document.displayType.startsWith(QStringLiteral("ЭДТ ЭК")) && !user.ptoDefEk.isEmpty())
+        return user.ptoDefEk;
+    return user.ptoDef;
+}
+
+bool needsCarrierDetails(const TDocument &document, int entpId)
+{
+    return document.docType == guaranteeKind && entpId == 1;
+}
+
+bool canSend(const TDocument &document, bool isStop, int entpId)
+{
+    return !isStop && !document.selectedPTO.isEmpty() && (!document.dtGuid.isEmpty() || !document.isDTS)
+           && !(needsCarrierDetails(document, entpId) && !document.addCertInfo);
+}
+
+} // namespace SelectDocRules

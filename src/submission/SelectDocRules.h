@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+class TDocument;
+struct TUserInfo;
+
+// What the sending dialog shows and allows, without the widgets.
+namespace SelectDocRules {
+
+constexpr int guaranteeWarningSum = 100000;
+
+// A folder longer than 65 characters: its first 30, " ... " and its last 41.
+QString shortenedFolder(const QString &folder);
+
+// The bold kind label: count and outgoing number, or the guarantee sum for "ЭГС".
+QString kindLabel(const TDocument &document);
+
+// The office preselected and confirmed against: the document's own, the user's default for
+// export declarations ("ЭДТ ЭК") when set, else the user's default.
+QString defaultOffice(const TDocument &document, const TUserInfo &user);
+
+// Whether "Отправить" is enabled.
+bool canSend(const TDocument &document, bool isStop, int entpId);
+
+// A guarantee certificate of an enterprise that prepares them itself needs carrier details.
+bool needsCarrierDetails(const TDocument &document, int entpId);
+
+} // namespace SelectDocRules

@@ -1,0 +1,168 @@
+#include "SendingWorkflow.h"
+
+#include "ResultCodes.h"
+#include "SubmissionCalls.h"
+#include "TSelectDocForm.h"
+#include "certificates/KeyPresence.h"
+#include "document/DocumentUnit.h"
+#include "platform/Log.h"
+#include "server/DMUnit.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace {
+
+// Message templates of the refusals by rights and of the representative notice.
+enum Template { NoPermission = 21, Blocked = 22, Expired = 23, ContractBlocked = 24, ContractExpired = 25,
+                NoCustomerAgent = 26 };
+
+const QString successText = QStringLiteral("Документ передан успешно.");
+const QString correctionQuestion = QStringLiteral("Произвести корректировку документа?");
+
+bool isCorrectable(const TSetupInfo &setup, int status)
+{
+    return status >= 0 && status < int(setup.corrStatus.size()) && setup.corrStatus.test(size_t(status));
+}
+
+} // namespace
+
+TSendingWorkflow::TSendingWorkflow(TSubmissionCalls &calls, TSendingHost &host, TSendingState &state)
+    : m_calls(calls), m_host(host), m_state(state)
+{
+}
+
+void TSendingWorkflow::showResultError(int code, const QString &extra)
+{
+    if (ResultCodes::isReported(code))
+        m_host.displayErrorMessage(ResultCodes::message(code, extra));
+}
+
+int TSendingWorkflow::checkKeyPresence()
+{
+    const TStatus key = KeyPresence::check(m_calls.dm.UI.keySerial);
+    if (key.errCode == 0)
+        return 0;
+    showResultError(key.errCode, key.errText);
+    return ResultCodes::Stopped;
+}
+
+void TSendingWorkflow::reject(const QString &fileName)
+{
+    m_state.rejectedFiles += QLatin1Char(';') + fileName;
+}
+
+void TSendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
+{
+    lastStatus = {};
+    m_state.documentsPath = QFileInfo(fileName).absolutePath();
+    try {
+        TDocument document(nullptr, m_calls.dm.UI.keySerial, fileName);
+        // Built before the checks: building it already asks the server for the offices.
+        TSelectDocForm form(m_host.dialogOwner(), document, m_state.doDeleteDocument, m_calls);
+
+        lastStatus = checkRecognition(document);
+        const TStatus rights = checkRights(document); // runs even for an unrecognised file
+        if (lastStatus.errCode == 0)
+            lastStatus = rights;
+        if (lastStatus.errCode != 0) {
+            reject(fileName);
+            return;
+        }
+
+        const bool showDialog = !autoMode || !form.cxOKButton->isEnabled();
+        if (showDialog && form.exec() != QDialog::Accepted) {
+            lastStatus = {ResultCodes::Stopped, QString()};
+            reject(fileName);
+            return;
+        }
+        noticeCustomerAgent(document);
+        m_state.doDeleteDocument = document.doDelete || autoMode;
+        send(document, fileName);
+    } catch (const std::exception &e) {
+        // A file that cannot be read or a server that cannot be asked: reported, the file stays
+        // where it is and is offered again.
+        const QString text = QString::fromUtf8(e.what());
+        writeLog(QStringLiteral("ERROR: ") + text);
+        lastStatus = {ResultCodes::Stopped, text};
+        if (!autoMode)
+            UserPrompts::instance().message(QStringLiteral("Vorlent"), text, UserPrompts::Icon::Error);
+    }
+}
+
+TStatus TSendingWorkflow::checkRecognition(const TDocument &document)
+{
+    int code = ResultCodes::Ok;
+    if (document.docType.isEmpty())
+        code = ResultCodes::UnknownFormat;
+    else if (document.isSigned)
+        code = ResultCodes::AlreadySigned;
+    showResultError(code);
+    return {code, QString()};
+}
+
+TStatus TSendingWorkflow::checkRights(const TDocument &document)
+{
+    m_calls.readPermissions();
+    const QDateTime now = QDateTime::currentDateTime();
+    const TPermission *permission = m_calls.dm.permissionList.findPermission(document.docType, now);
+    int refusal = 0;
+    if (!permission)
+        refusal = NoPermission;
+    else if (permission->isBlocked)
+        refusal = permission->hasNumericContract() ? ContractBlocked : Blocked;
+    else if (now > permission->dateOff)
+        refusal = permission->hasNumericContract() ? ContractExpired : Expired;
+    if (refusal == 0)
+        return {};
+    m_host.ShowSimpleMessage(refusal);
+    return {ResultCodes::Forbidden, QString()};
+}
+
+void TSendingWorkflow::noticeCustomerAgent(const TDocument &document)
+{
+    if (document.docType != QStringLiteral("ЭДТТ") && document.docType != QStringLiteral("ЭПИ"))
+        return;
+    const QString &entpUnp = m_calls.dm.UI.entpUnp;
+    if (!m_calls.dm.customer_agentList.findCustomerAgent(entpUnp)
+        && (document.unpDecl.isEmpty() || document.unpDecl != entpUnp))
+        m_host.ShowSimpleMessage(NoCustomerAgent);
+}
+
+TStatus TSendingWorkflow::checkCorrection(TDocument &document)
+{
+    const TFileGuidCheck held = m_calls.checkFileGuid(document.fileId);
+    if (held.rqId <= 0)
+        return {};
+    document.existId = held.rqId;
+    if (!isCorrectable(m_calls.dm.SI, held.rqStatus)) {
+        showResultError(ResultCodes::NotCorrectable);
+        return {ResultCodes::NotCorrectable, QString()};
+    }
+    if (!UserPrompts::instance().question(QStringLiteral("Vorlent"), correctionQuestion))
+        return {ResultCodes::Stopped, QString()};
+    return {};
+}
+
+void TSendingWorkflow::send(TDocument &document, const QString &fileName)
+{
+    lastStatus = checkCorrection(document);
+    const TUserInfo &user = m_calls.dm.UI;
+    if (lastStatus.errCode == 0 && document.docType == QStringLiteral("ЭПИ") && !user.keySerial.isEmpty()
+        && user.epiKeyEnabled)
+        lastStatus.errCode = checkKeyPresence();
+    if (lastStatus.errCode != 0)
+        return;
+
+    lastStatus = document.existId > 0 ? m_calls.replaceDocument(document) : m_calls.sendNewDocument(document);
+    if (lastStatus.errCode != 0) {
+        showResultError(lastStatus.errCode, lastStatus.errText);
+        return;
+    }
+    // Deleted before anything else can fail, so that a sent file is never offered again.
+    if (m_state.doDeleteDocument)
+        QFile::remove(fileName); // a file that cannot be deleted is sent all the same
+    m_host.RefreshData(false);
+    m_host.displayMessage(successText, UserPrompts::Icon::Information, false);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/UserPrompts.h"
+#include "server/SessionRecords.h"
+
+class QWidget;
+class TDocument;
+class TSubmissionCalls;
+
+// The main window's state the sending reads and changes.
+struct TSendingState {
+    QString documentsPath;       // the open dialog starts here
+    bool doDeleteDocument = true; // delete a file once the server confirmed it
+    QString rejectedFiles;       // ";" + full path of every file refused before the upload
+};
+
+// What the sending needs of the main window.
+class TSendingHost
+{
+public:
+    virtual ~TSendingHost() = default;
+    virtual QWidget *dialogOwner() = 0;
+    // Message boxes captioned "Vorlent"; the main window suppresses them in automatic mode.
+    virtual void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) = 0;
+    virtual void displayErrorMessage(const QString &msg) = 0;
+    virtual void RefreshData(bool enforceRefresh) = 0;
+    // A server message template shown alone (refusals by rights, the representative notice).
+    virtual void ShowSimpleMessage(int msgCode) = 0;
+};
+
+// One outgoing file through recognition, rights, the dialog, the correction check, the key
+// check, signing and upload. The file is deleted only after the server confirmed it; it is
+// listed as rejected only when refused before the upload or when the dialog was cancelled.
+class TSendingWorkflow
+{
+public:
+    TSendingWorkflow(TSubmissionCalls &calls, TSendingHost &host, TSendingState &state);
+
+    void sendDocumentFile(const QString &fileName, bool autoMode);
+
+    // The user's message of a result code; 0 and -99 are never shown.
+    void showResultError(int code, const QString &extra = QString());
+    // 0 when the signing device is plugged in; -99 after reporting why not.
+    int checkKeyPresence();
+
+    // The outcome of the last sendDocumentFile: 0 sent, otherwise the code that stopped it.
+    TStatus lastStatus;
+
+private:
+    TStatus checkRecognition(const TDocument &document);
+    TStatus checkRights(const TDocument &document);
+    void noticeCustomerAgent(const TDocument &document);
+    TStatus checkCorrection(TDocument &document);
+    void send(TDocument &document, const QString &fileName);
+    void reject(const QString &fileName);
+
+    TSubmissionCalls &m_calls;
+    TSendingHost &m_host;
+    TSendingState &m_state;
+};
