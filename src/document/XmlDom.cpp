@@ -24,7 +24,9 @@ void ignoreStructuredError(void *, xmlErrorPtr) {}
 class ParseGuard
 {
 public:
-    ParseGuard() : loader(xmlGetExternalEntityLoader())
+    ParseGuard()
+        : loader(xmlGetExternalEntityLoader()), errorHandler(xmlStructuredError),
+          errorContext(xmlStructuredErrorContext)
     {
         xmlSetExternalEntityLoader(refuseExternal);
         xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
@@ -32,11 +34,13 @@ public:
     ~ParseGuard()
     {
         xmlSetExternalEntityLoader(loader);
-        xmlSetStructuredErrorFunc(nullptr, nullptr);
+        xmlSetStructuredErrorFunc(errorContext, errorHandler);
     }
 
 private:
     xmlExternalEntityLoader loader;
+    xmlStructuredErrorFunc errorHandler;
+    void *errorContext;
 };
 
 bool isWhitespaceOnly(const xmlChar *text)

@@ -1,6 +1,8 @@
 #include "DocumentTestSupport.h"
 #include "document/CommonUtils.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +67,13 @@ TEST(Branch, FromTheDepartmentCodePrefix)
     };
     for (const Case &c : cases)
         EXPECT_EQ(branchFromDepartment(QString::fromUtf8(c.code)), c.branch) << c.code;
+}
+
+TEST(Clipboard, HoldsTheCyrillicTextAsUnicode)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    copyToClipboardRu(QStringLiteral("Рег. номер 06650/050321/0001234"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Рег. номер 06650/050321/0001234"));
 }
 
 } // namespace
