@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
+#include <limits>
 
 namespace {
 
@@ -299,6 +300,8 @@ XmlDocument &XmlDocument::operator=(XmlDocument &&other) noexcept
 
 XmlDocument XmlDocument::parse(const QByteArray &bytes)
 {
+    if (bytes.size() > std::numeric_limits<int>::max())
+        throw DocumentError(QStringLiteral("Документ слишком велик для разбора"));
     xmlInitParser();
     ParseGuard guard;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
