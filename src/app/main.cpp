@@ -34,7 +34,6 @@ int main(int argc, char **argv)
 {
     VorlentApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vorlent"));
-    app.setApplicationDisplayName(QStringLiteral("Vorlent"));
     app.setQuitOnLastWindowClosed(true);
 
     const CommandLine cl = CommandLine::parse(app.arguments().mid(1), defaultSettingsPath());

@@ -61,7 +61,8 @@ inline bool setSetting(const QString &ini, const QString &section, const QString
 inline QStringList windows(const QString &nameRegex, qint64 pid = 0)
 {
     QString out;
-    QStringList args {QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+    // --all: every criterion must hold (xdotool matches any one by default).
+    QStringList args {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible")};
     if (pid > 0)
         args << QStringLiteral("--pid") << QString::number(pid);
     args << QStringLiteral("--name") << QStringLiteral("^") + nameRegex + QStringLiteral("$");
@@ -97,10 +98,11 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(binary(QStringLiteral("vorlent")), args);
         m_process.waitForStarted();
+        m_pid = m_process.processId();
     }
     ~Client() { stop(); }
 
-    qint64 pid() const { return m_process.processId(); }
+    qint64 pid() const { return m_pid; }
     bool running() const { return m_process.state() == QProcess::Running; }
     bool waitForExit(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
     int exitCode() const { return m_process.exitCode(); }
@@ -120,6 +122,7 @@ public:
 
 private:
     QProcess m_process;
+    qint64 m_pid = 0;
 };
 
 } // namespace e2e
