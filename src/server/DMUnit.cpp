@@ -354,3 +354,112 @@ void TDM::setUVfiles(int lastFileId)
     params.append({QStringLiteral("param3"), lastFileId});
     MC.execute(QStringLiteral("call e1_setUVfiles(:param1, :param2, :param3);"), params);
 }
+
+TPtoRecList TDM::getPtoList(const QString &docType, const QString &ptoDef)
+{
+    TResultSet r = MC.open(QStringLiteral("call en2_getptolist(:param1, :param2);"),
+                           {{QStringLiteral("param1"), docType}, {QStringLiteral("param2"), ptoDef}});
+    TPtoRecList list;
+    for (r.first(); !r.eof(); r.next())
+        list.append({r.asString(0), r.asString(1)});
+    return list;
+}
+
+TFileGuidCheck TDM::checkFileGuid(const QString &fileGuid)
+{
+    ZotraParams params = credentials();
+    params.append({QStringLiteral("param3"), fileGuid});
+    const TResultSet r = MC.open(QStringLiteral("call en_checkfileguid(:param1, :param2, :param3);"), params);
+    TFileGuidCheck check;
+    if (!r.isEmpty()) {
+        check.rqId = r.asInt(0);
+        check.rqStatus = r.asInt(1);
+    }
+    return check;
+}
+
+TStatus TDM::upload(const QString &sql, ZotraParams params, const TUploadInfo &d, const QByteArray &archive)
+{
+    const bool cert = d.hasAddCertInfo;
+    params.append({{QStringLiteral("cslogin"), UI.uName}, {QStringLiteral("cspass"), UI.uPass},
+                   {QStringLiteral("rqPto"), d.selectedPTO}, {QStringLiteral("rqRemark"), d.remark},
+                   {QStringLiteral("rqType"), d.docType}, {QStringLiteral("g05"), d.g05},
+                   {QStringLiteral("dtGuid"), d.dtGuid},
+                   {QStringLiteral("ctGuid"), cert ? d.ctGuid : QString()},
+                   {QStringLiteral("csGuid"), cert ? d.csGuid : QString()},
+                   {QStringLiteral("ts1Guid"), cert ? d.ts1Guid : QString()},
+                   {QStringLiteral("ts2Guid"), cert ? d.ts2Guid : QString()},
+                   {QStringLiteral("ptoDept"), cert ? SI.ptoDepartment : QString()},
+                   {QStringLiteral("guarantee"), cert ? d.guaranteeNum : QString()},
+                   {QStringLiteral("summOf"), cert ? d.summOf : qint64(0)},
+                   {QStringLiteral("branchId"), cert ? SI.branchId : 0},
+                   {QStringLiteral("rqBlob"), archive}});
+    TStatus status;
+    try {
+        const TResultSet r = MC.open(sql, params);
+        status.errCode = r.isEmpty() ? 0 : r.asInt(0);
+    } catch (const std::exception &e) {
+        status.errCode = -98;
+        status.errText = QString::fromUtf8(e.what());
+    }
+    return status;
+}
+
+TStatus TDM::sendNewDocument(const TUploadInfo &document, const QByteArray &archive)
+{
+    return upload(QStringLiteral("call en6_sendNewDoc(:cslogin, :cspass, :rqPto, :rqFileId, :rqRemark, :rqType, :g05, "
+                                 ":dtGuid, :macAddr, :ctGuid, :csGuid, :ts1Guid, :ts2Guid, :ptoDept, :guarantee, :summOf, "
+                                 ":branchId, :rqBlob, @result); select @result;"),
+                  {{QStringLiteral("rqFileId"), document.fileId}, {QStringLiteral("macAddr"), macAddr}}, document, archive);
+}
+
+TStatus TDM::replaceDocument(const TUploadInfo &document, const QByteArray &archive)
+{
+    return upload(QStringLiteral("call en6_replaceDoc(:cslogin, :cspass, :rqPto, :rqId, :rqRemark, :rqType, :g05, "
+                                 ":dtGuid, :ctGuid, :csGuid, :ts1Guid, :ts2Guid, :ptoDept, :guarantee, :summOf, "
+                                 ":branchId, :rqBlob, @result); select @result;"),
+                  {{QStringLiteral("rqId"), document.existId}}, document, archive);
+}
+
+QString TDM::firstText(const QString &sql, const ZotraParams &params)
+{
+    const TResultSet r = MC.open(sql, params);
+    return r.isEmpty() ? QString() : r.asString(0);
+}
+
+bool TDM::isIgnoreTransport(const QString &docNumber)
+{
+    return firstText(QStringLiteral("call en_getIsIgnoreTransport(:docNumber);"),
+                     {{QStringLiteral("docNumber"), docNumber}}) == QStringLiteral("1");
+}
+
+bool TDM::checkUnpList(const QString &docGuid, const QString &unpList)
+{
+    const TResultSet r = MC.open(QStringLiteral("call en_checkUnpList(:docGuid);"), {{QStringLiteral("docGuid"), docGuid}});
+    if (r.isEmpty())
+        return false;
+    for (int i = 0; i < 6 && i < r.columnCount(); ++i) {
+        const QString unp = r.asString(i);
+        if (!unp.isEmpty() && unpList.contains(unp))
+            return true;
+    }
+    return false;
+}
+
+QString TDM::getGuaranteeId(const QString &certRegNum)
+{
+    return firstText(QStringLiteral("call en_getGuaranteeId(:certRegNum);"), {{QStringLiteral("certRegNum"), certRegNum}});
+}
+
+QString TDM::getGuaranteeIdClient(const QString &certRegNum)
+{
+    return firstText(QStringLiteral("call en_getGuaranteeIdClient(:certRegNum);"),
+                     {{QStringLiteral("certRegNum"), certRegNum}});
+}
+
+TResultSet TDM::getDTList(const QString &searchText)
+{
+    ZotraParams params = credentials();
+    params.append({QStringLiteral("param3"), searchText.size() >= 20 ? searchText : QString()});
+    return MC.open(QStringLiteral("call e_getDTList(:param1, :param2, :param3);"), params);
+}

@@ -30,6 +30,28 @@ struct TUVFile {
     QString fileGuid;
 };
 
+// Whether the server already holds a file: rqId 0 when it does not (rqStatus is then meaningless).
+struct TFileGuidCheck {
+    int rqId = 0;
+    int rqStatus = 0;
+};
+
+// What an upload tells the server about the document besides its signed archive. The guarantee
+// fields are sent only when hasAddCertInfo is set (a guarantee certificate with carrier details).
+struct TUploadInfo {
+    QString selectedPTO;
+    QString fileId;  // new documents
+    int existId = 0; // corrections: the server's rq_id
+    QString remark;
+    QString docType;
+    int g05 = 0;
+    QString dtGuid;
+    bool hasAddCertInfo = false;
+    QString ctGuid, csGuid, ts1Guid, ts2Guid;
+    QString guaranteeNum;
+    qint64 summOf = 0;
+};
+
 // The session: the connection to the transport server, the session records and lists, and
 // every server procedure as a method. Server errors are thrown as ZotraError to the caller
 // unless a method says otherwise. No window lives here: reports go through UserPrompts.
@@ -95,12 +117,29 @@ public:
     // The end of the user's certificate; a null date-time when the server knows none.
     QDateTime checkCertificateDateOff();
 
+    // Submission. The uploads take the signed, zipped archive as built by the document and
+    // never throw: a transport failure is -98 with the error's text.
+    TPtoRecList getPtoList(const QString &docType, const QString &ptoDef);
+    TFileGuidCheck checkFileGuid(const QString &fileGuid);
+    TStatus sendNewDocument(const TUploadInfo &document, const QByteArray &archive);
+    TStatus replaceDocument(const TUploadInfo &document, const QByteArray &archive);
+    bool isIgnoreTransport(const QString &docNumber);
+    // True when one of the main declaration's taxpayer numbers occurs in unpList.
+    bool checkUnpList(const QString &docGuid, const QString &unpList);
+    QString getGuaranteeId(const QString &certRegNum);
+    QString getGuaranteeIdClient(const QString &certRegNum);
+    // Main declarations (rq_dateof, rq_remark, rq_fileguid, rq_docguid, rq_regno); a search text
+    // shorter than a full registration number (20 characters) is not sent.
+    TResultSet getDTList(const QString &searchText);
+
     // The inbox delivery: notices not yet delivered, and their acknowledgement up to a file id.
     QList<TUVFile> getUVfiles();
     void setUVfiles(int lastFileId);
 
 private:
     ZotraParams credentials() const;
+    TStatus upload(const QString &sql, ZotraParams params, const TUploadInfo &document, const QByteArray &archive);
+    QString firstText(const QString &sql, const ZotraParams &params);
     int refreshList(TResultSet &list, const QString &procedure, const QString &searchStr, int skip);
     std::optional<QByteArray> fetchFile(const QString &sql, const ZotraParams &params);
     int resultOf(const QString &sql, const ZotraParams &params);

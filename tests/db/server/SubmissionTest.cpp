@@ -1,0 +1,276 @@
+#include "ZotraTestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SubmissionTest : public ZotraSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        ZotraSessionTest::SetUp();
+        cs = ZotraTestServer::createCustomer(admin, QStringLiteral("t_send"), QStringLiteral("secret1"), 2);
+        addPermission(QStringLiteral("ЭГТД,ЭДТТ"), 30, false);
+        addPermission(QStringLiteral("ЭДТС"), -1, false); // expired
+        addPermission(QStringLiteral("ЭУВР"), 30, true);  // blocked
+        addPermission(QStringLiteral("ЭГС"), 30, false);
+        ASSERT_EQ(dm.authorize(QStringLiteral("t_send"), QStringLiteral("secret1"), QString()), 1);
+        for (int i = 0; i < 256; ++i)
+            archive.append(char(i)); // every byte value, zeros included
+    }
+    void addPermission(const QString &types, int days, bool blocked)
+    {
+        admin.execute(QStringLiteral("insert into permission (cs_id, docType, dateOff, isBlocked) "
+                                     "values (:cs, :t, now() + interval :d day, :b)"),
+                      {{QStringLiteral("cs"), cs}, {QStringLiteral("t"), types}, {QStringLiteral("d"), days},
+                       {QStringLiteral("b"), blocked ? 1 : 0}});
+    }
+    TUploadInfo document(const char *type, const char *pto)
+    {
+        TUploadInfo d;
+        d.docType = QString::fromUtf8(type);
+        d.selectedPTO = QString::fromLatin1(pto);
+        d.fileId = QStringLiteral("F%1").arg(++serial, 31, 10, QLatin1Char('0'));
+        d.remark = QStringLiteral("ИСХ/%1").arg(serial);
+        d.g05 = 3;
+        return d;
+    }
+    int requestCount()
+    {
+        return admin.open(QStringLiteral("select count(*) from request where cs_id = :cs"), {{QStringLiteral("cs"), cs}}).asInt(0);
+    }
+    QByteArray storedArchive(int rqId)
+    {
+        return admin.open(QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = 0 order by f_id desc limit 1"),
+                          {{QStringLiteral("rq"), rqId}}).asBytes(0);
+    }
+
+    int cs = 0;
+    int serial = 0;
+    QByteArray archive;
+};
+
+TEST_F(SubmissionTest, OfficesOfAKind)
+{
+    auto codes = [&](const char *type, const char *ptoDef) {
+        QStringList c;
+        for (const TPtoRec &p : dm.getPtoList(QString::fromUtf8(type), QString::fromLatin1(ptoDef)))
+            c << p.ptoCode;
+        return c;
+    };
+    EXPECT_EQ(codes("ЭДТТ", ""), (QStringList{QStringLiteral("06650"), QStringLiteral("07270")}));
+    EXPECT_EQ(codes("ЭДТТ", "07270"), QStringList{QStringLiteral("07270")}); // the document's own office
+    EXPECT_EQ(codes("ЭДТТ", "06611"), (QStringList{QStringLiteral("06650"), QStringLiteral("07270")}));
+    EXPECT_TRUE(codes("НЕТ", "").isEmpty());
+    EXPECT_EQ(dm.getPtoList(QStringLiteral("ЭДТТ"), QString()).first().ptoName, QStringLiteral("ПТО «Колядичи-автодорожный»"));
+}
+
+TEST_F(SubmissionTest, NewDocumentIsStoredUnchangedWithStatus1)
+{
+    const TUploadInfo d = document("ЭГТД", "06611");
+    EXPECT_EQ(dm.checkFileGuid(d.fileId).rqId, 0);
+    const TStatus st = dm.sendNewDocument(d, archive);
+    ASSERT_EQ(st.errCode, 0) << st.errText.toStdString();
+    EXPECT_TRUE(st.errText.isEmpty());
+
+    const TFileGuidCheck check = dm.checkFileGuid(d.fileId);
+    ASSERT_GT(check.rqId, 0);
+    EXPECT_EQ(check.rqStatus, 1);
+    EXPECT_EQ(storedArchive(check.rqId), archive);
+
+    ASSERT_EQ(dm.refreshDocumentList(QString(), 0), 1);
+    EXPECT_EQ(dm.qRQlist.asInt(QStringLiteral("rq_id")), check.rqId);
+    EXPECT_EQ(dm.qRQlist.asString(QStringLiteral("rq_remark")), d.remark);
+    EXPECT_EQ(dm.qRQlist.asString(QStringLiteral("rq_ptoid")), QStringLiteral("06611"));
+    EXPECT_EQ(dm.qRQlist.asInt(QStringLiteral("rq_g05")), 3);
+    EXPECT_EQ(dm.getMaxUpdated().id, check.rqId);
+    EXPECT_LE(qAbs(dm.getMaxUpdated().updated.secsTo(QDateTime::currentDateTime())), 60);
+}
+
+TEST_F(SubmissionTest, RefusedUploadsStoreNothing)
+{
+    struct {
+        const char *what, *type, *pto;
+        bool wrongPassword, emptyArchive;
+        int code;
+    } cases[] = {
+        {"wrong password", "ЭГТД", "06611", true, false, -20},
+        {"kind without permission", "ЭПИ", "06650", false, false, -11},
+        {"expired permission", "ЭДТС", "06611", false, false, -11},
+        {"blocked permission", "ЭУВР", "06611", false, false, -11},
+        {"empty kind", "", "06611", false, false, -11},
+        {"office not processing the kind", "ЭГТД", "06650", false, false, -10},
+        {"empty archive", "ЭГТД", "06611", false, true, -98},
+    };
+    for (const auto &c : cases) {
+        const int before = requestCount();
+        dm.UI.uPass = c.wrongPassword ? QStringLiteral("wrong") : QStringLiteral("secret1");
+        const TStatus st = dm.sendNewDocument(document(c.type, c.pto), c.emptyArchive ? QByteArray() : archive);
+        EXPECT_EQ(st.errCode, c.code) << c.what;
+        EXPECT_EQ(st.errCode == -98, !st.errText.isEmpty()) << c.what;
+        EXPECT_EQ(requestCount(), before) << c.what;
+    }
+    // The same file twice is refused with the server's text; the first stays.
+    dm.UI.uPass = QStringLiteral("secret1");
+    const TUploadInfo d = document("ЭГТД", "06611");
+    ASSERT_EQ(dm.sendNewDocument(d, archive).errCode, 0);
+    const TStatus again = dm.sendNewDocument(d, archive);
+    EXPECT_EQ(again.errCode, -98);
+    EXPECT_TRUE(again.errText.contains(QStringLiteral("идентификатором файла"))) << again.errText.toStdString();
+}
+
+TEST_F(SubmissionTest, CorrectionOnlyInCorrectableStatuses)
+{
+    const TUploadInfo original = document("ЭГТД", "06611");
+    ASSERT_EQ(dm.sendNewDocument(original, archive).errCode, 0);
+    const int rq = dm.checkFileGuid(original.fileId).rqId;
+    const int other = ZotraTestServer::addDocument(
+        admin, ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"), QStringLiteral("secret1"), 2),
+        QStringLiteral("ЭГТД"), 3);
+    auto setStatus = [&](int s) {
+        admin.execute(QStringLiteral("update request set rq_status = :s where rq_id = :rq"),
+                      {{QStringLiteral("s"), s}, {QStringLiteral("rq"), rq}});
+    };
+    struct {
+        const char *what;
+        int status, rqId;
+        int code;
+    } cases[] = {
+        {"status 8 is final", 8, rq, -13},
+        {"status 2 is not correctable", 2, rq, -13},
+        {"unknown document", 3, 999999, -12},
+        {"another user's document", 3, other, -12},
+        {"status 3 is correctable", 3, rq, 0},
+        {"status 28 is correctable", 28, rq, 0},
+    };
+    for (const auto &c : cases) {
+        setStatus(c.status);
+        TUploadInfo correction = original;
+        correction.existId = c.rqId;
+        correction.remark = QStringLiteral("ИСПР-%1").arg(c.status);
+        QByteArray changed = archive;
+        changed.append(char(c.status));
+        const TStatus st = dm.replaceDocument(correction, changed);
+        EXPECT_EQ(st.errCode, c.code) << c.what;
+        if (c.code == 0) {
+            EXPECT_EQ(dm.checkFileGuid(original.fileId).rqStatus, 1) << c.what;
+            EXPECT_EQ(storedArchive(rq), changed) << c.what;
+        }
+    }
+    TUploadInfo correction = original;
+    correction.existId = rq;
+    dm.UI.uPass = QStringLiteral("wrong");
+    EXPECT_EQ(dm.replaceDocument(correction, archive).errCode, -20);
+}
+
+TEST_F(SubmissionTest, GuaranteeFieldsOnlyWithCarrierDetails)
+{
+    dm.SI.ptoDepartment = QStringLiteral("06611");
+    dm.SI.branchId = 4;
+    for (bool withDetails : {false, true}) {
+        TUploadInfo d = document("ЭГС", "06611");
+        d.hasAddCertInfo = withDetails;
+        d.ctGuid = QStringLiteral("ct");
+        d.csGuid = QStringLiteral("cs");
+        d.ts1Guid = QStringLiteral("ts1");
+        d.ts2Guid = QStringLiteral("ts2");
+        d.guaranteeNum = QStringLiteral("Г-1");
+        d.summOf = 150000;
+        ASSERT_EQ(dm.sendNewDocument(d, archive).errCode, 0);
+        const TResultSet r = admin.open(
+            QStringLiteral("select rq_ctguid, rq_ts2guid, rq_ptodept, rq_guarantee, rq_summof, rq_branchid, rq_mac "
+                           "from request where rq_fileguid = :f"),
+            {{QStringLiteral("f"), d.fileId}});
+        EXPECT_EQ(r.asString(0), withDetails ? QStringLiteral("ct") : QString());
+        EXPECT_EQ(r.asString(1), withDetails ? QStringLiteral("ts2") : QString());
+        EXPECT_EQ(r.asString(2), withDetails ? QStringLiteral("06611") : QString());
+        EXPECT_EQ(r.asString(3), withDetails ? QStringLiteral("Г-1") : QString());
+        EXPECT_EQ(r.asInt(4), withDetails ? 150000 : 0);
+        EXPECT_EQ(r.asInt(5), withDetails ? 4 : 0);
+        EXPECT_EQ(r.asString(6), dm.macAddr);
+    }
+}
+
+TEST_F(SubmissionTest, TransportFailureIsMinus98)
+{
+    dm.MC.disconnect();
+    dm.MC.settings.port = 1;
+    const TStatus st = dm.sendNewDocument(document("ЭГТД", "06611"), archive);
+    EXPECT_EQ(st.errCode, -98);
+    EXPECT_FALSE(st.errText.isEmpty());
+}
+
+TEST_F(SubmissionTest, DialogChecks)
+{
+    const int decl = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 5);
+    admin.execute(QStringLiteral("update request set rq_regno = '06611/010126/0000001' where rq_id = :id"),
+                  {{QStringLiteral("id"), decl}});
+    const QString guid = admin.open(QStringLiteral("select rq_docguid from request where rq_id = :id"),
+                                    {{QStringLiteral("id"), decl}}).asString(0);
+    admin.execute(QStringLiteral("insert into request_unp (rq_docguid, unp4) values (:g, '290000003')"),
+                  {{QStringLiteral("g"), guid}});
+    admin.execute(QStringLiteral("insert into request_unp (rq_docguid) values ('all-empty')"));
+
+    struct {
+        const char *docGuid;
+        const char *unpList;
+        bool result;
+    } unpCases[] = {
+        {nullptr, "190000001,290000003", true},
+        {nullptr, "190000001", false},
+        {"all-empty", "190000001,290000003", false},
+        {"no-such-declaration", "290000003", false},
+    };
+    for (const auto &c : unpCases)
+        EXPECT_EQ(dm.checkUnpList(c.docGuid ? QString::fromLatin1(c.docGuid) : guid, QString::fromLatin1(c.unpList)),
+                  c.result) << (c.docGuid ? c.docGuid : "own");
+
+    admin.execute(QStringLiteral("insert into ignore_transport values ('06611/010126/0000001')"));
+    EXPECT_TRUE(dm.isIgnoreTransport(QStringLiteral("06611/010126/0000001")));
+    EXPECT_FALSE(dm.isIgnoreTransport(QStringLiteral("06611/010126/0000002")));
+
+    // Guarantee certificates by registration number: the client variant knows those in force only.
+    const int inForce = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГС"), 8);
+    const int pending = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГС"), 3);
+    admin.execute(QStringLiteral("update request set rq_regno = concat('ГС/', rq_id) where rq_id in (:a, :b)"),
+                  {{QStringLiteral("a"), inForce}, {QStringLiteral("b"), pending}});
+    auto docGuid = [&](int id) {
+        return admin.open(QStringLiteral("select rq_docguid from request where rq_id = :id"), {{QStringLiteral("id"), id}}).asString(0);
+    };
+    EXPECT_EQ(dm.getGuaranteeId(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
+    EXPECT_EQ(dm.getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
+    EXPECT_EQ(dm.getGuaranteeId(QStringLiteral("ГС/%1").arg(pending)), docGuid(pending));
+    EXPECT_EQ(dm.getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(pending)), QString());
+    EXPECT_EQ(dm.getGuaranteeId(QStringLiteral("ГС/0")), QString());
+    EXPECT_EQ(dm.getGuaranteeId(QString()), QString());
+}
+
+TEST_F(SubmissionTest, MainDeclarationList)
+{
+    const int own = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 5);
+    ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 1); // not registered: not offered
+    const int foreign = ZotraTestServer::addDocument(
+        admin, ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"), QStringLiteral("secret1"), 2),
+        QStringLiteral("ЭГТД"), 5);
+    admin.execute(QStringLiteral("update request set rq_regno = concat('06611/010126/', lpad(rq_id, 7, '0')) "
+                                 "where rq_id in (:a, :b)"),
+                  {{QStringLiteral("a"), own}, {QStringLiteral("b"), foreign}});
+    const QString foreignRegNo = QStringLiteral("06611/010126/%1").arg(foreign, 7, 10, QLatin1Char('0'));
+
+    TResultSet mine = dm.getDTList(QString());
+    ASSERT_EQ(mine.rowCount(), 1);
+    EXPECT_FALSE(mine.asString(QStringLiteral("rq_docguid")).isEmpty());
+    for (const char *c : {"rq_dateof", "rq_remark", "rq_fileguid", "rq_regno"})
+        EXPECT_GE(mine.columnIndex(QString::fromLatin1(c)), 0) << c;
+    EXPECT_EQ(dm.getDTList(foreignRegNo.left(19)).rowCount(), 1); // too short to search: own list
+
+    TResultSet found = dm.getDTList(foreignRegNo);
+    ASSERT_EQ(found.rowCount(), 1);
+    EXPECT_EQ(found.asString(QStringLiteral("rq_regno")), foreignRegNo);
+
+    dm.UI.uPass = QStringLiteral("wrong");
+    EXPECT_EQ(dm.getDTList(foreignRegNo).rowCount(), 0);
+}
+
+} // namespace
