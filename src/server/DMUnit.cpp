@@ -394,6 +394,11 @@ TStatus TDM::upload(const QString &sql, ZotraParams params, const TUploadInfo &d
                    {QStringLiteral("summOf"), cert ? d.summOf : qint64(0)},
                    {QStringLiteral("branchId"), cert ? SI.branchId : 0},
                    {QStringLiteral("rqBlob"), archive}});
+    return statusOf(sql, params);
+}
+
+TStatus TDM::statusOf(const QString &sql, const ZotraParams &params)
+{
     TStatus status;
     try {
         const TResultSet r = MC.open(sql, params);
@@ -403,6 +408,43 @@ TStatus TDM::upload(const QString &sql, ZotraParams params, const TUploadInfo &d
         status.errText = QString::fromUtf8(e.what());
     }
     return status;
+}
+
+TStatus TDM::revokeDocument(int existId, const QByteArray &archive)
+{
+    return statusOf(QStringLiteral("call en2_revokeDoc(:cslogin, :cspass, :rqId, :rqBlob, @result);select @result;"),
+                    {{QStringLiteral("cslogin"), UI.uName}, {QStringLiteral("cspass"), UI.uPass},
+                     {QStringLiteral("rqId"), existId}, {QStringLiteral("rqBlob"), archive}});
+}
+
+TStatus TDM::updateEpiDocument(const QString &selectedPTO, int existId, const QByteArray &archive)
+{
+    return statusOf(QStringLiteral("call en2_updateEpi(:cslogin, :cspass, :rqPto, :rqId, :rqBlob, @result);select @result;"),
+                    {{QStringLiteral("cslogin"), UI.uName}, {QStringLiteral("cspass"), UI.uPass},
+                     {QStringLiteral("rqPto"), selectedPTO}, {QStringLiteral("rqId"), existId},
+                     {QStringLiteral("rqBlob"), archive}});
+}
+
+std::optional<QByteArray> TDM::getEpiBlob(int rqId)
+{
+    const TResultSet r = MC.open(QStringLiteral("call en2_getEpiBlob(:cslogin, :cspass, :rqid);"),
+                                 {{QStringLiteral("cslogin"), UI.uName}, {QStringLiteral("cspass"), UI.uPass},
+                                  {QStringLiteral("rqid"), rqId}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return unzipFirst(r.asBytes(0));
+}
+
+TRQInfo TDM::getRQInfo(int rqId)
+{
+    const TResultSet r = MC.open(QStringLiteral("call e_getRQInfo(:param1);"), {{QStringLiteral("param1"), rqId}});
+    TRQInfo info;
+    if (!r.isEmpty()) {
+        info.found = true;
+        info.rqStatus = r.asInt(QStringLiteral("rq_status"));
+        info.rqDocGuid = r.asString(QStringLiteral("rq_docguid"));
+    }
+    return info;
 }
 
 TStatus TDM::sendNewDocument(const TUploadInfo &document, const QByteArray &archive)

@@ -52,6 +52,13 @@ struct TUploadInfo {
     qint64 summOf = 0;
 };
 
+// Status and server id of a document by its record id (e_getRQInfo); found false when unknown.
+struct TRQInfo {
+    bool found = false;
+    int rqStatus = 0;
+    QString rqDocGuid;
+};
+
 // The session: the connection to the transport server, the session records and lists, and
 // every server procedure as a method. Server errors are thrown as ZotraError to the caller
 // unless a method says otherwise. No window lives here: reports go through UserPrompts.
@@ -123,6 +130,13 @@ public:
     TFileGuidCheck checkFileGuid(const QString &fileGuid);
     TStatus sendNewDocument(const TUploadInfo &document, const QByteArray &archive);
     TStatus replaceDocument(const TUploadInfo &document, const QByteArray &archive);
+    // Revocation and rerouting of a document already on the server (existId its rq_id).
+    TStatus revokeDocument(int existId, const QByteArray &archive);
+    TStatus updateEpiDocument(const QString &selectedPTO, int existId, const QByteArray &archive);
+    // The stored preliminary information; none when there is no row. A stored value that is not
+    // a ZIP archive throws like a server error.
+    std::optional<QByteArray> getEpiBlob(int rqId);
+    TRQInfo getRQInfo(int rqId);
     bool isIgnoreTransport(const QString &docNumber);
     // True when one of the main declaration's taxpayer numbers occurs in unpList.
     bool checkUnpList(const QString &docGuid, const QString &unpList);
@@ -139,6 +153,7 @@ public:
 private:
     ZotraParams credentials() const;
     TStatus upload(const QString &sql, ZotraParams params, const TUploadInfo &document, const QByteArray &archive);
+    TStatus statusOf(const QString &sql, const ZotraParams &params);
     QString firstText(const QString &sql, const ZotraParams &params);
     int refreshList(TResultSet &list, const QString &procedure, const QString &searchStr, int skip);
     std::optional<QByteArray> fetchFile(const QString &sql, const ZotraParams &params);

@@ -274,3 +274,88 @@ TEST_F(SubmissionTest, MainDeclarationList)
 }
 
 } // namespace
+
+namespace {
+
+class RevisionTest : public SubmissionTest
+{
+protected:
+    void SetUp() override
+    {
+        SubmissionTest::SetUp();
+        addPermission(QStringLiteral("ЭПИ"), 30, false);
+    }
+    int sentEpi(int status)
+    {
+        const TUploadInfo d = document("ЭПИ", "06650");
+        EXPECT_EQ(dm.sendNewDocument(d, ZotraTestServer::serverZip(admin, QStringLiteral("epi.xml"), "<ЭПИ/>")).errCode, 0);
+        const int rq = dm.checkFileGuid(d.fileId).rqId;
+        admin.execute(QStringLiteral("update request set rq_status = :s where rq_id = :rq"),
+                      {{QStringLiteral("s"), status}, {QStringLiteral("rq"), rq}});
+        return rq;
+    }
+};
+
+TEST_F(RevisionTest, RevocationOnlyOfOwnDocumentInStatus3)
+{
+    const int registered = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 3);
+    const int released = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 8);
+    const int foreign = ZotraTestServer::addDocument(
+        admin, ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"), QStringLiteral("secret1"), 2),
+        QStringLiteral("ЭГТД"), 3);
+
+    const TRQInfo info = dm.getRQInfo(registered);
+    EXPECT_TRUE(info.found);
+    EXPECT_EQ(info.rqStatus, 3);
+    EXPECT_FALSE(info.rqDocGuid.isEmpty());
+    EXPECT_FALSE(dm.getRQInfo(999999).found);
+
+    EXPECT_EQ(dm.revokeDocument(released, archive).errCode, -13);
+    EXPECT_EQ(dm.revokeDocument(foreign, archive).errCode, -12);
+    EXPECT_EQ(dm.revokeDocument(registered, QByteArray()).errCode, -98);
+    ASSERT_EQ(dm.revokeDocument(registered, archive).errCode, 0);
+    EXPECT_EQ(dm.getRQInfo(registered).rqStatus, 16);
+    EXPECT_EQ(admin.open(QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = 23"),
+                         {{QStringLiteral("rq"), registered}}).asBytes(0), archive);
+    EXPECT_EQ(dm.getRQInfo(foreign).rqStatus, 3);
+    dm.UI.uPass = QStringLiteral("wrong");
+    EXPECT_EQ(dm.revokeDocument(registered, archive).errCode, -20);
+}
+
+TEST_F(RevisionTest, RerouteOfPreliminaryInformation)
+{
+    const int epi = sentEpi(5);
+    const auto stored = dm.getEpiBlob(epi);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, QStringLiteral("<ЭПИ/>").toUtf8());
+    EXPECT_EQ(dm.getEpiBlob(999999), std::nullopt);
+
+    const QByteArray rerouted = ZotraTestServer::serverZip(admin, QStringLiteral("epi.xml"), "<ЭПИ new/>");
+    struct {
+        const char *what, *pto;
+        int status, code;
+    } cases[] = {
+        {"office not processing preliminary information", "06611", 5, -10},
+        {"status that allows no rerouting", "07270", 71, -13},
+        {"registered", "07270", 5, 0},
+    };
+    for (const auto &c : cases) {
+        admin.execute(QStringLiteral("update request set rq_status = :s where rq_id = :rq"),
+                      {{QStringLiteral("s"), c.status}, {QStringLiteral("rq"), epi}});
+        EXPECT_EQ(dm.updateEpiDocument(QString::fromLatin1(c.pto), epi, rerouted).errCode, c.code) << c.what;
+    }
+    EXPECT_EQ(dm.getEpiBlob(epi), QStringLiteral("<ЭПИ new/>").toUtf8());
+    EXPECT_EQ(dm.getRQInfo(epi).rqStatus, 1);
+    dm.refreshDocumentList(QString(), 0);
+    ASSERT_TRUE(dm.qRQlist.locate(QStringLiteral("rq_id"), epi));
+    EXPECT_EQ(dm.qRQlist.asString(QStringLiteral("rq_ptoid")), QStringLiteral("07270"));
+
+    const int notEpi = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 5);
+    EXPECT_EQ(dm.updateEpiDocument(QStringLiteral("07270"), notEpi, rerouted).errCode, -13);
+
+    // A stored value that is not an archive fails like a server error.
+    ZotraTestServer::addFile(admin, notEpi, 0, "not a zip");
+    EXPECT_ANY_THROW(dm.getEpiBlob(notEpi));
+}
+
+} // namespace
