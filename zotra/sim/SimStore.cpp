@@ -1,0 +1,139 @@
+#include "SimStore.h"
+
+#include "document/CommonUtils.h"
+
+namespace {
+
+const QString requestColumns = QStringLiteral(
+    "select r.rq_id, r.cs_id, r.rq_status, r.rq_type, r.rq_remark, r.rq_ptoid, r.rq_fileguid, r.rq_docguid,"
+    " r.rq_regno, r.rq_datereg, c.cs_keyserial");
+
+RequestRow readRequest(const TResultSet &rs, int row)
+{
+    RequestRow r;
+    r.rqId = rs.value(row, 0).toInt();
+    r.csId = rs.value(row, 1).toInt();
+    r.status = rs.value(row, 2).toInt();
+    r.rqType = rs.value(row, 3).toString();
+    r.remark = rs.value(row, 4).toString();
+    r.office = rs.value(row, 5).toString();
+    r.fileGuid = rs.value(row, 6).toString();
+    r.docGuid = rs.value(row, 7).toString();
+    r.regNo = rs.value(row, 8).toString();
+    r.regDate = rs.value(row, 9).toDateTime();
+    r.keySerial = rs.value(row, 10).toString();
+    return r;
+}
+
+} // namespace
+
+QList<RequestRow> SimStore::requests(const QString &where, const ZotraParams &params)
+{
+    const TResultSet rs = db.open(requestColumns + where, params);
+    QList<RequestRow> rows;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        rows.append(readRequest(rs, i));
+    return rows;
+}
+
+QList<RequestRow> SimStore::newUploads()
+{
+    return requests(QStringLiteral(" from request r join customer c on c.cs_id = r.cs_id"
+                                   " where r.rq_status = 1 and r.rq_archived = 0 order by r.rq_id"),
+                    {});
+}
+
+QList<std::pair<RequestRow, Progress>> SimStore::documentsUnderway()
+{
+    const TResultSet rs = db.open(requestColumns + QStringLiteral(
+        ", p.step, p.status, p.doc_id, p.envelope_root, p.answers_requirement"
+        " from zotra_admin.sim_progress p join request r on r.rq_id = p.rq_id join customer c on c.cs_id = r.cs_id"
+        " where r.rq_status = p.status and r.rq_archived = 0 order by r.rq_id"));
+    QList<std::pair<RequestRow, Progress>> rows;
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        Progress p;
+        p.step = rs.value(i, 11).toInt();
+        p.status = rs.value(i, 12).toInt();
+        p.docId = rs.value(i, 13).toString();
+        p.envelopeRoot = rs.value(i, 14).toString();
+        p.answersRequirement = rs.value(i, 15).toInt() != 0;
+        rows.append({readRequest(rs, i), p});
+    }
+    return rows;
+}
+
+QByteArray SimStore::latestUpload(int rqId)
+{
+    const TResultSet rs = db.open(
+        QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = 0 order by f_id desc limit 1"),
+        {{QStringLiteral("rq"), rqId}});
+    return rs.isEmpty() ? QByteArray() : rs.asBytes(0);
+}
+
+bool SimStore::hadRequirement(int rqId)
+{
+    return !db.open(QStringLiteral("select 1 from rq_file where rq_id = :rq and f_type in (6, 28) limit 1"),
+                    {{QStringLiteral("rq"), rqId}})
+                .isEmpty();
+}
+
+std::optional<RequestRow> SimStore::findDocument(int csId, const QString &docGuid)
+{
+    const QList<RequestRow> rows = requests(
+        QStringLiteral(" from request r join customer c on c.cs_id = r.cs_id"
+                       " where r.cs_id = :cs and r.rq_docguid = :guid and r.rq_archived = 0 order by r.rq_id desc limit 1"),
+        {{QStringLiteral("cs"), csId}, {QStringLiteral("guid"), docGuid}});
+    return rows.isEmpty() ? std::nullopt : std::optional<RequestRow>(rows.first());
+}
+
+void SimStore::record(const RequestRow &request, const Decision &decision)
+{
+    const QVariant rq = request.rqId;
+    db.execute(QStringLiteral("start transaction"));
+    try {
+        for (const Notice &notice : decision.notices) {
+            const TResultSet id = db.open(
+                QStringLiteral("insert into rq_file (rq_id, f_type, f_dateof, f_blob) values (:rq, :type, :date, :blob);"
+                               "select last_insert_id()"),
+                {{QStringLiteral("rq"), rq}, {QStringLiteral("type"), notice.fileType},
+                 {QStringLiteral("date"), decision.at},
+                 {QStringLiteral("blob"), zipSingle(notice.fileName, notice.content)}});
+            db.execute(QStringLiteral("insert into delivery (cs_id, f_id) values (:cs, :f)"),
+                       {{QStringLiteral("cs"), request.csId}, {QStringLiteral("f"), id.asInt(0)}});
+        }
+        db.execute(QStringLiteral(
+                       "update request set rq_status = :status, rq_update = now(3),"
+                       " rq_regno = if(:regno = '', rq_regno, :regno2), rq_datereg = ifnull(:regdate, rq_datereg),"
+                       " rq_appno = if(:appno = '', rq_appno, :appno2), rq_dateapp = ifnull(:appdate, rq_dateapp)"
+                       " where rq_id = :rq"),
+                   {{QStringLiteral("status"), decision.status},
+                    {QStringLiteral("regno"), decision.regNo}, {QStringLiteral("regno2"), decision.regNo},
+                    {QStringLiteral("regdate"), decision.regNo.isEmpty() ? QVariant() : QVariant(decision.regDate)},
+                    {QStringLiteral("appno"), decision.appNo}, {QStringLiteral("appno2"), decision.appNo},
+                    {QStringLiteral("appdate"), decision.appNo.isEmpty() ? QVariant() : QVariant(decision.appDate)},
+                    {QStringLiteral("rq"), rq}});
+        if (decision.progress) {
+            const Progress &p = *decision.progress;
+            db.execute(QStringLiteral(
+                           "replace into zotra_admin.sim_progress (rq_id, step, status, doc_id, envelope_root,"
+                           " answers_requirement) values (:rq, :step, :status, :doc, :root, :answers)"),
+                       {{QStringLiteral("rq"), rq}, {QStringLiteral("step"), p.step}, {QStringLiteral("status"), p.status},
+                        {QStringLiteral("doc"), p.docId}, {QStringLiteral("root"), p.envelopeRoot},
+                        {QStringLiteral("answers"), p.answersRequirement ? 1 : 0}});
+        } else {
+            forget(request.rqId);
+        }
+        db.execute(QStringLiteral("commit"));
+    } catch (...) {
+        try {
+            db.execute(QStringLiteral("rollback"));
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void SimStore::forget(int rqId)
+{
+    db.execute(QStringLiteral("delete from zotra_admin.sim_progress where rq_id = :rq"), {{QStringLiteral("rq"), rqId}});
+}

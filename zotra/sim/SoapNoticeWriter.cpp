@@ -1,0 +1,89 @@
+#include "SoapNoticeWriter.h"
+
+#include "document/CommonUtils.h"
+
+namespace {
+
+void startEnvelope(QXmlStreamWriter &xml)
+{
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeNamespace(SoapNoticeWriter::soapNamespace(), QStringLiteral("s"));
+    xml.writeStartElement(SoapNoticeWriter::soapNamespace(), QStringLiteral("Envelope"));
+    xml.writeStartElement(SoapNoticeWriter::soapNamespace(), QStringLiteral("Body"));
+}
+
+} // namespace
+
+SoapNoticeWriter::SoapNoticeWriter(const QString &noticeElement) : xml(&bytes)
+{
+    startEnvelope(xml);
+    xml.writeDefaultNamespace(customsServiceNamespace());
+    xml.writeStartElement(customsServiceNamespace(), noticeElement);
+    begin(QStringLiteral("NoticeInfo"));
+}
+
+void SoapNoticeWriter::text(const QString &name, const QString &value)
+{
+    xml.writeTextElement(customsServiceNamespace(), name, value);
+}
+
+void SoapNoticeWriter::dateTime(const QString &name, const QDateTime &value) { text(name, xmlDateTime(value)); }
+
+void SoapNoticeWriter::begin(const QString &name) { xml.writeStartElement(customsServiceNamespace(), name); }
+
+void SoapNoticeWriter::end() { xml.writeEndElement(); }
+
+void SoapNoticeWriter::controlLog(const QDateTime &controlDate, const QList<ControlLogEntry> &entries)
+{
+    begin(QStringLiteral("ControlLog"));
+    dateTime(QStringLiteral("ControlDate"), controlDate);
+    text(QStringLiteral("EntryCount"), QString::number(entries.size()));
+    begin(QStringLiteral("Entries"));
+    for (const ControlLogEntry &e : entries) {
+        begin(QStringLiteral("Entry"));
+        text(QStringLiteral("Type"), e.type);
+        text(QStringLiteral("Section"), e.section);
+        text(QStringLiteral("Field"), e.field);
+        text(QStringLiteral("Code"), e.code);
+        text(QStringLiteral("SubCode"), e.subCode);
+        text(QStringLiteral("Text"), e.text);
+        end();
+    }
+    end();
+    end();
+}
+
+QByteArray SoapNoticeWriter::finish()
+{
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray SoapNoticeWriter::fault(const QString &subcode, const QString &reason)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    const QString s = soapNamespace();
+    startEnvelope(xml);
+    xml.writeStartElement(s, QStringLiteral("Fault"));
+    xml.writeStartElement(s, QStringLiteral("Code"));
+    xml.writeTextElement(s, QStringLiteral("Value"), QStringLiteral("s:Receiver"));
+    xml.writeStartElement(s, QStringLiteral("Subcode"));
+    xml.writeTextElement(s, QStringLiteral("Value"), subcode);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(s, QStringLiteral("Reason"));
+    xml.writeStartElement(s, QStringLiteral("Text"));
+    xml.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("ru"));
+    xml.writeCharacters(reason);
+    xml.writeEndDocument();
+    return out;
+}
+
+QString SoapNoticeWriter::soapNamespace() { return QStringLiteral("http://www.w3.org/2003/05/soap-envelope"); }
+
+QString SoapNoticeWriter::xmlDateTime(const QDateTime &value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
