@@ -505,3 +505,27 @@ TResultSet TDM::getDTList(const QString &searchText)
     params.append({QStringLiteral("param3"), searchText.size() >= 20 ? searchText : QString()});
     return MC.open(QStringLiteral("call e_getDTList(:param1, :param2, :param3);"), params);
 }
+
+std::optional<QByteArray> TDM::getCertificateStream()
+{
+    const TResultSet r = MC.open(QStringLiteral("call en_getcert(:param1, :param2);"), credentials());
+    if (r.isEmpty()) {
+        UI.certSerial.clear();
+        return std::nullopt;
+    }
+    UI.certSerial = r.asString(QStringLiteral("cr_id"));
+    return r.asBytes(QStringLiteral("cr_blob"));
+}
+
+TResultSet TDM::getEpiNew(const QString &typed)
+{
+    ZotraParams params = credentials();
+    params.append({QStringLiteral("param3"), QStringLiteral("%") + typed});
+    return MC.open(QStringLiteral("call e3_getEpiNew(:param1, :param2, :param3);"), params);
+}
+
+void TDM::searchCar(const QString &numberCar)
+{
+    qCSTM.close();
+    qCSTM = MC.open(QStringLiteral("call en_getCstmByParameters_v2(:p1);"), {{QStringLiteral("p1"), numberCar}});
+}

@@ -83,6 +83,8 @@ public:
     // The current page of the document list and of the archive (columns rq_id, rq_status, ...).
     TResultSet qRQlist;
     TResultSet qArchiveList;
+    // The vehicle search's rows (rq_datereg, rq_regno, rq_dateapp, add_cmr, add_transport, b_id, rq_status).
+    TResultSet qCSTM;
 
     // The connection MC; its settings (address, port, database, account, password) are set by the caller.
     ZotraConnection MC;
@@ -145,6 +147,13 @@ public:
     // Main declarations (rq_dateof, rq_remark, rq_fileguid, rq_docguid, rq_regno); a search text
     // shorter than a full registration number (20 characters) is not sent.
     TResultSet getDTList(const QString &searchText);
+
+    // The personal certificate (DER) and its serial into UI.certSerial; none (serial emptied) when the server has none.
+    std::optional<QByteArray> getCertificateStream();
+    // Preliminary information whose unique number ends with the typed characters (rows by position:
+    // file-name base, number, sender name, sender code, ZIP archive).
+    TResultSet getEpiNew(const QString &typed);
+    void searchCar(const QString &numberCar);
 
     // The inbox delivery: notices not yet delivered, and their acknowledgement up to a file id.
     QList<TUVFile> getUVfiles();
