@@ -1,17 +1,9 @@
 #pragma once
-#include "server/SessionRecords.h"
-#include "server/TResultSet.h"
+#include "server/DMUnit.h"
 
-class TDM;
 class TDocument;
 
-// Whether the server already holds a file: the request that holds it (0: unknown) and its status.
-struct TFileGuidCheck {
-    qint32 rqId = 0;
-    qint32 rqStatus = 0;
-};
-
-// The server calls of the sending workflow and its dialogs, on the session's connection.
+// The server calls of the sending workflow and its dialogs, each under a busy cursor.
 // Virtual so that the workflow's decisions can be driven without a server.
 class TSubmissionCalls
 {
@@ -28,7 +20,7 @@ public:
     virtual QString getGuaranteeId(const QString &certRegNum);
     virtual QString getGuaranteeIdClient(const QString &certRegNum);
     // Main declarations for the "Выбор ДТ" dialog (rq_dateof, rq_remark, rq_fileguid,
-    // rq_docguid, rq_regno); the search text is passed only from 20 characters on.
+    // rq_docguid, rq_regno).
     virtual TResultSet getDTList(const QString &searchText);
 
     // Signs the document and uploads the archive. Never throws: a signing failure returns its
@@ -40,5 +32,5 @@ private:
     TStatus upload(TDocument &document, bool correction);
 };
 
-// The result of an upload's answer: its first column, an empty value counting as 0.
-int uploadResultCode(const TResultSet &answer);
+// What the upload tells the server about the document besides its archive.
+TUploadInfo uploadInfo(const TDocument &document);

@@ -1,0 +1,224 @@
+#include "RecordingPrompts.h"
+#include "ZotraTestServer.h"
+
+#include "document/DocumentUnit.h"
+#include "document/SignComponents.h"
+#include "document/SigningToken.h"
+#include "submission/SendingWorkflow.h"
+#include "submission/SubmissionCalls.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString keySerial = QStringLiteral("2900000000000777");
+
+// The main window's side of the sending, recorded.
+class RecordingHost : public TSendingHost
+{
+public:
+    QWidget *dialogOwner() override { return nullptr; }
+    void displayMessage(const QString &msg, UserPrompts::Icon, bool) override { messages << msg; }
+    void displayErrorMessage(const QString &msg) override { errors << msg; }
+    void RefreshData(bool) override { ++refreshes; }
+    void ShowSimpleMessage(int msgCode) override { templates << msgCode; }
+
+    QStringList messages, errors;
+    QList<int> templates;
+    int refreshes = 0;
+};
+
+// A user of the demo enterprise with its own permissions, a plugged-in soft token and an
+// outbox; the session is logged in on the given server.
+class SendingSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tokens.isValid());
+        qputenv("VORLENT_TOKENS", tokens.path().toUtf8());
+        SigningToken::create(keySerial, QStringLiteral("190000001"), QStringLiteral("Тестовый декларант"));
+        SignComponents::setComponentDir(QCoreApplication::applicationDirPath());
+    }
+
+    // Creates the account on the server reached by admin and logs the session in.
+    void login(ZotraConnection &admin, const ZotraConnectionSettings &client)
+    {
+        const QString name = QStringLiteral("send_") + QString::number(QCoreApplication::applicationPid());
+        const int id = ZotraTestServer::createCustomer(admin, name, QStringLiteral("secret"), 2);
+        admin.execute(QStringLiteral("update zotra.customer set cs_ptodef = '06611', cs_keyserial = :k where cs_id = :id"),
+                      {{QStringLiteral("k"), keySerial}, {QStringLiteral("id"), id}});
+        admin.execute(QStringLiteral("insert into zotra.permission (cs_id, docType, dateOff) "
+                                     "values (:id, 'ЭГТД,ЭУВР', now() + interval 30 day)"),
+                      {{QStringLiteral("id"), id}});
+        dm.MC.settings = client;
+        ASSERT_TRUE(dm.readSetup());
+        ASSERT_EQ(dm.authorize(name, QStringLiteral("secret"), QStringLiteral("TESTER")), 1);
+    }
+
+    // A declaration that only one office processes, under a file name the server has not seen.
+    QString outboxFile()
+    {
+        const QString path = outbox.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".xml"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"), path));
+        return path;
+    }
+
+    bool listed(const QString &file) const { return state.rejectedFiles.contains(QLatin1Char(';') + file); }
+
+    RecordingPrompts prompts;
+    QTemporaryDir tokens, outbox;
+    TDM dm;
+    RecordingHost host;
+    TSendingState state;
+};
+
+// The session on the run's server, with the real server calls.
+class RunServerSending : public SendingSession
+{
+protected:
+    void SetUp() override
+    {
+        SendingSession::SetUp();
+        ZotraTestServer::connectAdmin(admin);
+        login(admin, ZotraTestServer::clientSettings());
+    }
+
+    ZotraConnection admin;
+    TSubmissionCalls calls{dm};
+    TSendingWorkflow workflow{calls, host, state};
+};
+
+TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
+{
+
+    const QString file = outboxFile();
+    const QString fileId = QFileInfo(file).fileName().left(36);
+    workflow.sendDocumentFile(file, true);
+    EXPECT_EQ(workflow.lastStatus.errCode, 0) << workflow.lastStatus.errText.toStdString();
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join('|').toStdString();
+    EXPECT_EQ(host.messages, QStringList{"Документ передан успешно."});
+    EXPECT_EQ(host.refreshes, 1);
+    EXPECT_FALSE(QFile::exists(file));
+
+    const TFileGuidCheck held = dm.checkFileGuid(fileId);
+    EXPECT_GT(held.rqId, 0);
+    EXPECT_EQ(held.rqStatus, 1);
+    const TResultSet stored = admin.open(QStringLiteral("select rq_type, rq_ptoid, rq_remark from zotra.request where rq_id = :id"),
+                                         {{QStringLiteral("id"), held.rqId}});
+    ASSERT_EQ(stored.rowCount(), 1);
+    EXPECT_EQ(stored.asString(0), QStringLiteral("ЭУВР"));
+    EXPECT_EQ(stored.asString(1), QStringLiteral("06611"));
+    EXPECT_EQ(stored.asString(2), QStringLiteral("УВР-77"));
+}
+
+TEST_F(RunServerSending, SameFileAgainBecomesACorrectionAfterTheQuestion)
+{
+
+    const QString file = outboxFile();
+    const QByteArray bytes = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    workflow.sendDocumentFile(file, true);
+    ASSERT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
+    const int rqId = dm.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
+
+    QFile again(file);
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.write(bytes);
+    again.close();
+    workflow.sendDocumentFile(file, true);
+    EXPECT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
+    EXPECT_EQ(prompts.texts(), QStringList{"Произвести корректировку документа?"});
+    EXPECT_EQ(admin.open(QStringLiteral("select count(*) from zotra.rq_file where rq_id = :id and f_type = 0"),
+                         {{QStringLiteral("id"), rqId}})
+                  .asInt(0),
+              2);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// The server stops while the archive is on its way: the file must survive for the next scan.
+class StoppingCalls : public TSubmissionCalls
+{
+public:
+    StoppingCalls(TDM &dm, QString serverDir) : TSubmissionCalls(dm), m_serverDir(std::move(serverDir)) {}
+    TStatus sendNewDocument(TDocument &document) override
+    {
+        if (stopBeforeUpload) {
+            stopBeforeUpload = false;
+            EXPECT_EQ(QProcess::execute(QStringLiteral(VORLENT_SOURCE_DIR "/zotra/stop"), {m_serverDir}), 0);
+        }
+        return TSubmissionCalls::sendNewDocument(document);
+    }
+    bool stopBeforeUpload = true;
+
+private:
+    QString m_serverDir;
+};
+
+ZotraConnectionSettings startPrivateServer(const QString &dir, bool fresh)
+{
+    QProcess start;
+    QStringList args;
+    if (fresh)
+        args << QStringLiteral("--fresh");
+    start.start(QStringLiteral(VORLENT_SOURCE_DIR "/zotra/start"), args << dir);
+    EXPECT_TRUE(start.waitForFinished(120000));
+    EXPECT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+    const QByteArray envPath = QDir(dir).filePath(QStringLiteral("zotra.env")).toUtf8();
+    qputenv("ZOTRA_ENV", envPath);
+    return ZotraTestServer::clientSettings();
+}
+
+// A private server for one test, stopped at its end; the run's server is named again afterwards.
+struct PrivateServer {
+    QTemporaryDir dir;
+    QByteArray sharedEnv = qgetenv("ZOTRA_ENV");
+    ~PrivateServer()
+    {
+        QProcess::execute(QStringLiteral(VORLENT_SOURCE_DIR "/zotra/stop"), {dir.path()});
+        qputenv("ZOTRA_ENV", sharedEnv);
+    }
+};
+
+TEST_F(SendingSession, ServerStoppingDuringTheUploadLosesNothing)
+{
+    PrivateServer server;
+    QTemporaryDir &serverDir = server.dir;
+    const ZotraConnectionSettings client = startPrivateServer(serverDir.path(), true);
+    ZotraConnection admin;
+    ZotraTestServer::connectAdmin(admin);
+    login(admin, client);
+    admin.disconnect();
+
+    StoppingCalls calls(dm, serverDir.path());
+    TSendingWorkflow workflow(calls, host, state);
+    const QString file = outboxFile();
+    workflow.sendDocumentFile(file, true);
+    EXPECT_EQ(workflow.lastStatus.errCode, -98);
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors[0].startsWith(QStringLiteral("Ошибка -98: (SQL) Общая ошибка."))) << host.errors[0].toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(listed(file));
+    EXPECT_EQ(host.refreshes, 0);
+
+    // While the server is down, the next scans fail before the upload: still nothing lost.
+    workflow.sendDocumentFile(file, true);
+    EXPECT_NE(workflow.lastStatus.errCode, 0);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(listed(file));
+
+    // Once it is back, the next scan sends it.
+    startPrivateServer(serverDir.path(), false);
+    host.errors.clear();
+    workflow.sendDocumentFile(file, true);
+    EXPECT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_GT(dm.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
+}
+
+} // namespace
