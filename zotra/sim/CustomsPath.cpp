@@ -60,7 +60,7 @@ int steeringDigit(const QString &outgoingNumber)
 QList<PathStep> customsPath(const QString &kind, const QString &outgoingNumber, bool answersRequirement)
 {
     const int digit = answersRequirement ? 0 : steeringDigit(outgoingNumber);
-    return kind == QLatin1String("ЭПИ") ? preliminaryInformationPath(digit) : declarationPath(digit);
+    return kind == QStringLiteral("ЭПИ") ? preliminaryInformationPath(digit) : declarationPath(digit);
 }
 
 PathStep revocationStep() { return step(20, {20}); }

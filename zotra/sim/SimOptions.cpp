@@ -20,6 +20,8 @@ std::optional<SimOptions> SimOptions::parse(const QStringList &arguments, QStrin
                 error = QStringLiteral("--interval needs a whole number of seconds, at least 1");
                 return std::nullopt;
             }
+        } else if (a == QLatin1String("--only") && hasValue) {
+            o.onlyLogin = arguments[++i];
         } else if (a == QLatin1String("--env") && hasValue) {
             o.envFile = arguments[++i];
         } else {
@@ -36,8 +38,9 @@ std::optional<SimOptions> SimOptions::parse(const QStringList &arguments, QStrin
 
 QString simUsage()
 {
-    return QStringLiteral("usage: zotra-sim (--once | --interval SECONDS) [--env FILE]\n"
-                          "  FILE is the env file zotra/start prints (default: $ZOTRA_ENV, else the environment)\n");
+    return QStringLiteral("usage: zotra-sim (--once | --interval SECONDS) [--env FILE] [--only LOGIN]\n"
+                          "  FILE is the env file zotra/start prints (default: $ZOTRA_ENV, else the environment)\n"
+                          "  LOGIN limits the simulator to the documents of that account\n");
 }
 
 QMap<QString, QString> readEnvFile(const QString &path)

@@ -39,8 +39,9 @@ QList<RequestRow> SimStore::requests(const QString &where, const ZotraParams &pa
 QList<RequestRow> SimStore::newUploads()
 {
     return requests(QStringLiteral(" from request r join customer c on c.cs_id = r.cs_id"
-                                   " where r.rq_status = 1 and r.rq_archived = 0 order by r.rq_id"),
-                    {});
+                                   " where r.rq_status = 1 and r.rq_archived = 0 and (:only = 0 or r.cs_id = :only2)"
+                                   " order by r.rq_id"),
+                    {{QStringLiteral("only"), customer}, {QStringLiteral("only2"), customer}});
 }
 
 QList<std::pair<RequestRow, Progress>> SimStore::documentsUnderway()
@@ -48,7 +49,8 @@ QList<std::pair<RequestRow, Progress>> SimStore::documentsUnderway()
     const TResultSet rs = db.open(requestColumns + QStringLiteral(
         ", p.step, p.status, p.doc_id, p.envelope_root, p.answers_requirement"
         " from zotra_admin.sim_progress p join request r on r.rq_id = p.rq_id join customer c on c.cs_id = r.cs_id"
-        " where r.rq_status = p.status and r.rq_archived = 0 order by r.rq_id"));
+        " where r.rq_status = p.status and r.rq_archived = 0 and (:only = 0 or r.cs_id = :only2) order by r.rq_id"),
+        {{QStringLiteral("only"), customer}, {QStringLiteral("only2"), customer}});
     QList<std::pair<RequestRow, Progress>> rows;
     for (int i = 0; i < rs.rowCount(); ++i) {
         Progress p;

@@ -52,7 +52,8 @@ struct Decision
 class SimStore
 {
 public:
-    explicit SimStore(ZotraConnection &db) : db(db) {}
+    // customer > 0 limits the simulator to that account's documents.
+    explicit SimStore(ZotraConnection &db, int customer = 0) : db(db), customer(customer) {}
 
     // Current documents waiting for customs (status 1), oldest first.
     QList<RequestRow> newUploads();
@@ -75,4 +76,5 @@ private:
     QList<RequestRow> requests(const QString &where, const ZotraParams &params);
 
     ZotraConnection &db;
+    int customer;
 };

@@ -23,7 +23,8 @@ struct SimEvent
 class Simulator
 {
 public:
-    explicit Simulator(ZotraConnection &db) : store(db) {}
+    // customer > 0: only that account's documents (tests share one server).
+    explicit Simulator(ZotraConnection &db, int customer = 0) : store(db, customer) {}
 
     QList<SimEvent> runOnce(const QDateTime &now = QDateTime::currentDateTime());
 

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -18,13 +19,21 @@ void print(FILE *to, const QString &line)
 }
 
 // One pass; false when the server could not be reached or a document could not be processed.
-bool pass(ZotraConnection &db)
+bool pass(ZotraConnection &db, const QString &onlyLogin)
 {
     try {
         if (!db.isConnected())
             db.connect();
+        int customer = 0;
+        if (!onlyLogin.isEmpty()) {
+            const TResultSet rs = db.open(QStringLiteral("select cs_id from customer where cs_login = :login"),
+                                          {{QStringLiteral("login"), onlyLogin}});
+            if (rs.isEmpty())
+                throw std::runtime_error("no account " + onlyLogin.toStdString());
+            customer = rs.asInt(0);
+        }
         bool allDone = true;
-        for (const SimEvent &event : Simulator(db).runOnce()) {
+        for (const SimEvent &event : Simulator(db, customer).runOnce()) {
             print(stdout, event.describe());
             allDone = allDone && event.status > 0;
         }
@@ -56,9 +65,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (options->once)
-        return pass(db) ? 0 : 1;
+        return pass(db, options->onlyLogin) ? 0 : 1;
     for (;;) {
-        pass(db);
+        pass(db, options->onlyLogin);
         QThread::sleep(options->intervalSeconds);
     }
 }
