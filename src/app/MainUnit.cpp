@@ -1,8 +1,17 @@
 #include "MainUnit.h"
 
+#include "DocumentActions.h"
+#include "DocumentGridDelegate.h"
+#include "DocumentListModel.h"
+#include "InboxReceiver.h"
 #include "LoginForm.h"
+#include "MessageFlags.h"
+#include "PageText.h"
+#include "RefreshRules.h"
 #include "RememberedPassword.h"
+#include "TrayNotifier.h"
 #include "document/CommonUtils.h"
+#include "platform/BusyCursor.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/MachineKey.h"
@@ -12,15 +21,96 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
-constexpr int refreshPeriodSeconds = 180;
+const QString caption = QStringLiteral("Vorlent");
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
 }
+
+QPushButton *pagingButton(QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    b->setFixedHeight(22);
+    b->setEnabled(false);
+    return b;
+}
+
+// The panel under a document grid: search field, page text and paging buttons; the
+// grid's own buttons go in front of them.
+struct ListPanel
+{
+    QWidget *panel;
+    QHBoxLayout *row;
+    QLabel *searchLabel;
+    QLineEdit *search;
+    QLabel *skipText;
+    QPushButton *prev;
+    QPushButton *reset;
+    QPushButton *next;
+};
+
+ListPanel buildListPanel(QWidget *parent, int searchMaxLength, const std::function<int()> &skip,
+                         const std::function<void(int)> &page)
+{
+    ListPanel p;
+    p.panel = new QWidget(parent);
+    p.panel->setFixedHeight(66);
+    p.row = new QHBoxLayout(p.panel);
+    p.searchLabel = new QLabel(QStringLiteral("Поиск по номеру:"), p.panel);
+    p.search = new QLineEdit(p.panel);
+    p.search->setMaxLength(searchMaxLength);
+    p.skipText = new QLabel(p.panel);
+    p.prev = pagingButton(p.panel);
+    p.reset = pagingButton(p.panel);
+    p.next = pagingButton(p.panel);
+    p.row->addStretch();
+    for (QWidget *w : std::initializer_list<QWidget *> {p.searchLabel, p.search, p.skipText, p.prev, p.reset, p.next})
+        p.row->addWidget(w);
+    QObject::connect(p.next, &QPushButton::clicked, p.panel, [skip, page] { page(skip() + PageText::pageSize); });
+    QObject::connect(p.prev, &QPushButton::clicked, p.panel,
+                     [skip, page] { page(qMax(0, skip() - PageText::pageSize)); });
+    QObject::connect(p.reset, &QPushButton::clicked, p.panel, [page] { page(0); });
+    QObject::connect(p.search, &QLineEdit::returnPressed, p.panel, [page] { page(0); });
+    return p;
+}
+
+void setPagingCaptions(QPushButton *prev, QPushButton *reset, QPushButton *next)
+{
+    reset->setText(PageText::resetText());
+    prev->setToolTip(PageText::prevHint());
+    reset->setToolTip(PageText::resetHint());
+    next->setToolTip(PageText::nextHint());
+}
+
+void applyPaging(const PageText::PagingState &s, QLabel *text, QPushButton *prev, QPushButton *reset,
+                 QPushButton *next)
+{
+    text->setText(s.pageText);
+    prev->setText(s.prevText);
+    next->setText(s.nextText);
+    prev->setEnabled(s.prevEnabled);
+    reset->setEnabled(s.resetEnabled);
+    next->setEnabled(s.nextEnabled);
+}
+} // namespace
 
 TVorlentForm::TVorlentForm(const QString &settingsPath, QWidget *parent)
     : QMainWindow(parent)
@@ -31,6 +121,8 @@ TVorlentForm::TVorlentForm(const QString &settingsPath, QWidget *parent)
 
 TVorlentForm::~TVorlentForm()
 {
+    // The models read TDM's lists: they go before the session does.
+    delete pageControl;
     // Freeing the session closes the connection; nothing it raises may escape.
     try {
         m_dm.reset();
@@ -40,14 +132,20 @@ TVorlentForm::~TVorlentForm()
 
 void TVorlentForm::buildWindow()
 {
-    setWindowTitle(QStringLiteral("Vorlent"));
+    m_dm = std::make_unique<TDM>();
+    setWindowTitle(caption);
     resize(984, 662);
     setMinimumSize(820, 600);
     setFont(QFont(QStringLiteral("Segoe UI"), 8));
 
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(RefreshRules::tickMilliseconds);
+    connect(Timer1, &QTimer::timeout, this, &TVorlentForm::Timer1Timer);
+
+    buildActions();
     pageControl = new QTabWidget(this);
-    cxCurrentDocsTab = new QWidget(pageControl);
-    cxArchiveDocsTab = new QWidget(pageControl);
+    cxCurrentDocsTab = buildDocumentsTab();
+    cxArchiveDocsTab = buildArchiveTab();
     cxCSTMVieverTab = new QWidget(pageControl);
     cxSettingsTab = new QWidget(pageControl);
     pageControl->addTab(cxCurrentDocsTab, QStringLiteral("Документы"));
@@ -55,6 +153,7 @@ void TVorlentForm::buildWindow()
     pageControl->addTab(cxCSTMVieverTab, QStringLiteral("CSTMViewer"));
     pageControl->addTab(cxSettingsTab, QStringLiteral("Настройки"));
     setCentralWidget(pageControl);
+    connect(pageControl, &QTabWidget::currentChanged, this, &TVorlentForm::pageControlChange);
 
     userPane = new QLabel(this);
     updatePane = new QLabel(this);
@@ -64,6 +163,7 @@ void TVorlentForm::buildWindow()
     doUpdatePane->setFont(linkFont);
     doUpdatePane->setCursor(Qt::PointingHandCursor);
     doUpdatePane->hide();
+    doUpdatePane->installEventFilter(this);
     versionPane = new QLabel(this);
     statusBar()->addWidget(userPane);
     statusBar()->addWidget(updatePane);
@@ -71,18 +171,164 @@ void TVorlentForm::buildWindow()
     statusBar()->addPermanentWidget(versionPane);
 }
 
+void TVorlentForm::buildActions()
+{
+    const auto action = [this](const char *hint, QStyle::StandardPixmap icon) {
+        auto *a = new QAction(style()->standardIcon(icon), QString::fromUtf8(hint), this);
+        a->setToolTip(QString::fromUtf8(hint));
+        a->setEnabled(false);
+        return a;
+    };
+    aCopyRegNumber = action("Копировать регистрационный номер", QStyle::SP_FileDialogDetailedView);
+    aCopyAppNumber = action("Копировать номер разрешения (свидетельства)", QStyle::SP_FileDialogInfoView);
+    aPrintBarcode = action("Печать штрих-кода (СМГС)", QStyle::SP_DriveFDIcon);
+    aRevokeDocument = action("Отзыв документа", QStyle::SP_DialogCancelButton);
+    aChangeEpiRoute = action("Изменение РПТО (для ЭПИ)", QStyle::SP_BrowserReload);
+    aViewLastFile = action("Просмотр последнего извещения", QStyle::SP_FileDialogContentsView);
+    aCopyGText = action("Копировать графу D", QStyle::SP_FileIcon);
+    aAnswerForRequest = action("Причина невозможности выполнения требования", QStyle::SP_MessageBoxQuestion);
+
+    const auto copyColumn = [this](const QString &column) {
+        const TResultSet &list = m_dm->qRQlist;
+        if (list.isOpen() && !list.eof())
+            copyToClipboardRu(list.asString(column));
+    };
+    connect(aCopyRegNumber, &QAction::triggered, this, [copyColumn] { copyColumn(QStringLiteral("rq_regno")); });
+    connect(aCopyAppNumber, &QAction::triggered, this, [copyColumn] { copyColumn(QStringLiteral("rq_appno")); });
+    connect(aViewLastFile, &QAction::triggered, this, [this] { runInteractive([this] { viewLastNotice(); }); });
+    connect(aCopyGText, &QAction::triggered, this, [this] { runInteractive([this] { aCopyGTextExecute(); }); });
+}
+
+QTableView *TVorlentForm::buildGrid(TDocumentListModel *model)
+{
+    auto *view = new QTableView;
+    view->setModel(model);
+    view->setItemDelegate(new TDocumentGridDelegate(model->bands(), view));
+    auto *header = new TBandedHeader(model->bands(), view);
+    view->setHorizontalHeader(header);
+    for (int band = 0; band < model->bands().size(); ++band)
+        if (model->bands()[band].width > 0)
+            header->resizeSection(band, model->bands()[band].width);
+    header->setStretchLastSection(true);
+    header->setSectionsMovable(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setShowGrid(false);
+    view->setWordWrap(true);
+    view->installEventFilter(this);
+    // The grid's current row is the result set's current row.
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, model](const QModelIndex &current) {
+                if (current.isValid())
+                    model->list().setCurrentRow(current.row());
+                if (model == documentsModel)
+                    dsRQListDataChange();
+            });
+    return view;
+}
+
+QWidget *TVorlentForm::buildDocumentsTab()
+{
+    auto *tab = new QWidget(pageControl);
+    documentsModel = new TDocumentListModel(m_dm->qRQlist, DocumentGridLayout::currentDocumentsBands(), true, this);
+    cxDocumentsView = buildGrid(documentsModel);
+    cxDocumentsView->setContextMenuPolicy(Qt::CustomContextMenu);
+    rqListPopupMenu = new QMenu(this);
+    rqListPopupMenu->addAction(aCopyRegNumber);
+    rqListPopupMenu->addAction(aCopyAppNumber);
+    rqListPopupMenu->addAction(aCopyGText);
+    rqListPopupMenu->addAction(aPrintBarcode);
+    connect(cxDocumentsView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        rqListPopupMenu->popup(cxDocumentsView->viewport()->mapToGlobal(pos));
+    });
+    connect(cxDocumentsView, &QAbstractItemView::doubleClicked, this,
+            [this] { runInteractive([this] { viewLastNotice(); }); });
+
+    auto *buttons = new QWidget(tab);
+    buttons->setFixedWidth(48);
+    auto *buttonColumn = new QVBoxLayout(buttons);
+    buttonColumn->setContentsMargins(5, 0, 5, 0);
+    const auto toolButton = [buttons, buttonColumn](QAction *a) {
+        auto *b = new QToolButton(buttons);
+        b->setFixedSize(38, 38);
+        b->setAutoRaise(true);
+        if (a)
+            b->setDefaultAction(a);
+        buttonColumn->addWidget(b);
+        return b;
+    };
+    SearchEPIBtn = toolButton(nullptr);
+    SearchEPIBtn->setToolTip(QStringLiteral("Поиск ЭПИ"));
+    SearchEPIBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogStart));
+    SearchEPIBtn->hide();
+    for (QAction *a : {aCopyRegNumber, aCopyAppNumber, aCopyGText, aRevokeDocument, aChangeEpiRoute, aViewLastFile})
+        toolButton(a);
+    answerForRequestBtn = toolButton(aAnswerForRequest);
+    answerForRequestBtn->hide();
+    buttonColumn->addStretch();
+
+    const ListPanel p = buildListPanel(tab, 18, [this] { return documentsSkip; }, [this](int skip) { pageDocuments(skip); });
+    cxNewDocButton = new QPushButton(QStringLiteral("Передача документов"), p.panel);
+    cxFileListButton = new QPushButton(QStringLiteral("Файлы"), p.panel);
+    cxFileListButton->setEnabled(false);
+    p.row->insertWidget(0, cxNewDocButton);
+    p.row->insertWidget(1, cxFileListButton);
+    searchLabel = p.searchLabel;
+    cxSearchText = p.search;
+    cxSkipText = p.skipText;
+    skipPrev = p.prev;
+    skipReset = p.reset;
+    skipNext = p.next;
+    // Shown once the user has logged in.
+    for (QWidget *w : std::initializer_list<QWidget *> {searchLabel, cxSearchText, cxSkipText, skipPrev, skipReset,
+                                                         skipNext})
+        w->hide();
+    connect(cxNewDocButton, &QPushButton::clicked, this, [this] { runInteractive([this] { cxNewDocButtonClick(); }); });
+    connect(cxFileListButton, &QPushButton::clicked, this,
+            [this] { runInteractive([this] { showFilesOfSelected(false); }); });
+
+    auto *grid = new QHBoxLayout;
+    grid->addWidget(cxDocumentsView, 1);
+    grid->addWidget(buttons);
+    auto *layout = new QVBoxLayout(tab);
+    layout->addLayout(grid, 1);
+    layout->addWidget(p.panel);
+    return tab;
+}
+
+QWidget *TVorlentForm::buildArchiveTab()
+{
+    auto *tab = new QWidget(pageControl);
+    archiveModel = new TDocumentListModel(m_dm->qArchiveList, DocumentGridLayout::archiveBands(), false, this);
+    cxGridDBBandedTableView2 = buildGrid(archiveModel);
+    connect(cxGridDBBandedTableView2, &QAbstractItemView::doubleClicked, this,
+            [this] { runInteractive([this] { showFilesOfSelected(true); }); });
+
+    const ListPanel p = buildListPanel(tab, 20, [this] { return archiveSkip; }, [this](int skip) { pageArchive(skip); });
+    cxArchiveFilesBtn = new QPushButton(QStringLiteral("Файлы"), p.panel);
+    cxArchiveFilesBtn->setEnabled(false);
+    p.row->insertWidget(0, cxArchiveFilesBtn);
+    cxArchNum = p.search;
+    cxSkipArchText = p.skipText;
+    skipArchPrev = p.prev;
+    skipArchReset = p.reset;
+    skipArchNext = p.next;
+    connect(cxArchiveFilesBtn, &QPushButton::clicked, this, [this] { runInteractive([this] { showFilesOfSelected(true); }); });
+
+    auto *layout = new QVBoxLayout(tab);
+    layout->addWidget(cxGridDBBandedTableView2, 1);
+    layout->addWidget(p.panel);
+    return tab;
+}
+
 void TVorlentForm::buildTrayIcon()
 {
-    trayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    auto *menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Свернуть"), this, &QWidget::showMinimized);
-    menu->addAction(QStringLiteral("Восстановить"), this, &TVorlentForm::activateFromAnotherStart);
-    menu->addAction(QStringLiteral("Выход"), this, &QWidget::close);
-    trayIcon->setContextMenu(menu);
-    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            activateFromAnotherStart();
-    });
+    tray = new TTrayNotifier(this);
+    connect(tray, &TTrayNotifier::balloonClicked, this, &TVorlentForm::RzTrayIcon1BalloonHintClick);
+    connect(tray, &TTrayNotifier::exitRequested, this, &QWidget::close);
 }
 
 void TVorlentForm::readSettings()
@@ -92,17 +338,15 @@ void TVorlentForm::readSettings()
     const AppSettings &s = m_settings;
     UVDInbox = s.uvdInbox;
     UVDOutbox = s.uvdOutbox;
-    if (s.trayIcon) {
+    if (s.trayIcon)
         buildTrayIcon();
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            trayIcon->show();
-    }
     doDeleteDocument = s.deleteCompletedDocuments;
     Log::setEnabled(s.logging);
-    nextRefreshTime = QDateTime::currentDateTime().addSecs(refreshPeriodSeconds);
+    nextRefreshTime = QDateTime::currentDateTime().addSecs(RefreshRules::refreshPeriodSeconds);
     documentsPath = s.documentsPath;
     evenStyle = s.evenStyle;
     oddStyle = s.oddStyle;
+    applyRowStyles();
     pingInterval = s.pingInterval;
     m_dm->UI.msgMode = s.showMessageMode;
     m_dm->SI.ptoDBPath = s.ptoDBPath;
@@ -112,18 +356,23 @@ void TVorlentForm::readSettings()
     m_dm->SI.branchId = branchFromDepartment(s.ptoDepartment);
 }
 
+void TVorlentForm::applyRowStyles()
+{
+    documentsModel->setRowStyles(evenStyle, oddStyle);
+    archiveModel->setRowStyles(evenStyle, oddStyle);
+}
+
 bool TVorlentForm::startUp()
 {
     saveStyles = false;
     m_machineKey = machineKey();
-    m_dm = std::make_unique<TDM>();
     readSettings();
 
     writeLog(QString(47, QLatin1Char('=')));
     writeLog(windowTitle());
     const QString rememberedPassword = RememberedPassword::unscramble(m_settings.userPass, m_machineKey);
-    if (trayIcon)
-        trayIcon->setToolTip(QStringLiteral("Vorlent ") + m_dm->currVersion);
+    if (tray)
+        tray->setHint(QStringLiteral("Vorlent ") + m_dm->currVersion);
 
     ZotraConnectionSettings &connection = m_dm->MC.settings;
     connection.host = m_settings.serverAddress;
@@ -132,7 +381,12 @@ bool TVorlentForm::startUp()
     connection.account = m_settings.account;
     connection.accountPassword = m_settings.accountPassword;
 
-    TLoginForm login(*m_dm, [this] { Login(); }, [this](QWidget *owner) { ShowMessages(owner, 0); });
+    // The session starts with the first refresh, forced, before the dialog closes.
+    const auto startSession = [this] {
+        Login();
+        RefreshData(true);
+    };
+    TLoginForm login(*m_dm, startSession, [this](QWidget *owner) { ShowMessages(owner, 0); });
     m_loginForm = &login;
     login.prefill(m_settings.userName, rememberedPassword, m_settings.restrictedWorkstation);
     const bool loggedIn = login.exec() == QDialog::Accepted;
@@ -145,6 +399,8 @@ bool TVorlentForm::startUp()
         m_dm->UI.restriction = 4;
     fillStatusBar();
     pingTime = QDateTime::currentDateTime();
+    if (pageControl->currentWidget() != cxArchiveDocsTab)
+        Timer1->start();
     pageControl->setTabVisible(pageControl->indexOf(cxCSTMVieverTab), m_dm->UI.entpId == 1);
     return true;
 }
@@ -163,8 +419,8 @@ void TVorlentForm::fillStatusBar()
         versionPane->setCursor(Qt::PointingHandCursor);
     }
     versionPane->setText(version);
-    if (trayIcon)
-        trayIcon->setToolTip(trayIcon->toolTip() + QStringLiteral(" - ") + m_dm->UI.uName);
+    if (tray)
+        tray->setHint(tray->hint() + QStringLiteral(" - ") + m_dm->UI.uName);
 }
 
 void TVorlentForm::Login()
@@ -172,9 +428,13 @@ void TVorlentForm::Login()
     AddStatusMsg(QStringLiteral("Вход в систему выполнен успешно"));
     documentsSkip = 0;
     archiveSkip = 0;
+    SearchEPIBtn->setVisible(m_dm->UI.epiSearchEnabled);
     pageControl->setTabEnabled(pageControl->indexOf(cxSettingsTab), (m_dm->UI.restriction & 1) == 0);
     if (m_dm->UI.restriction & 2)
         m_dm->UI.uSaveSettings = false;
+    documentsModel->setStatusNames(m_dm->statusTypes);
+    archiveModel->setStatusNames(m_dm->statusTypes);
+    SetButtonsVisibility();
 }
 
 void TVorlentForm::AddStatusMsg(const QString &message)
@@ -182,10 +442,240 @@ void TVorlentForm::AddStatusMsg(const QString &message)
     writeLog(message);
 }
 
+void TVorlentForm::runInteractive(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &e) {
+        UserPrompts::instance().message(caption, errorText(e), UserPrompts::Icon::Error);
+    }
+}
+
+// ---- Paging and the action rules ------------------------------------------------------
+
+void TVorlentForm::SetButtonsVisibility()
+{
+    setPagingCaptions(skipPrev, skipReset, skipNext);
+    for (QWidget *w : std::initializer_list<QWidget *> {cxSkipText, skipPrev, skipReset, skipNext, searchLabel,
+                                                         cxSearchText})
+        w->show();
+}
+
+void TVorlentForm::CheckSkipButtons()
+{
+    applyPaging(PageText::pagingState(documentsSkip, m_dm->qRQlist.rowCount()), cxSkipText, skipPrev, skipReset,
+                skipNext);
+}
+
+void TVorlentForm::SetArchButtonsVisibility()
+{
+    setPagingCaptions(skipArchPrev, skipArchReset, skipArchNext);
+}
+
+void TVorlentForm::checkSkipArchButtons()
+{
+    applyPaging(PageText::pagingState(archiveSkip, m_dm->qArchiveList.rowCount()), cxSkipArchText, skipArchPrev,
+                skipArchReset, skipArchNext);
+}
+
+void TVorlentForm::pageDocuments(int skip)
+{
+    documentsSkip = skip;
+    cxSkipText->setText(PageText::pendingPageText(documentsSkip));
+    RefreshData(true);
+}
+
+void TVorlentForm::pageArchive(int skip)
+{
+    archiveSkip = skip;
+    cxSkipArchText->setText(PageText::pendingPageText(archiveSkip));
+    runInteractive([this] { RefreshArchive(); });
+}
+
+void TVorlentForm::RefreshArchive()
+{
+    BusyCursor busy;
+    const int count = archiveModel->reload(
+        [this] { return m_dm->refreshArchiveList(cxArchNum->text(), archiveSkip); });
+    selectCurrentRow(cxGridDBBandedTableView2, archiveModel);
+    cxArchiveFilesBtn->setEnabled(count > 0);
+    checkSkipArchButtons();
+}
+
+void TVorlentForm::selectCurrentRow(QTableView *view, TDocumentListModel *model)
+{
+    const TResultSet &list = model->list();
+    if (list.isOpen() && !list.eof())
+        view->selectRow(list.currentRow());
+    if (model == documentsModel)
+        dsRQListDataChange();
+}
+
+void TVorlentForm::dsRQListDataChange()
+{
+    const DocumentActionStates a =
+        documentActionStates(SelectedDocument::fromCurrentRow(m_dm->qRQlist), m_dm->statusTypes);
+    aCopyRegNumber->setEnabled(a.copyRegNumber);
+    aCopyAppNumber->setEnabled(a.copyAppNumber);
+    aPrintBarcode->setEnabled(a.printBarcode);
+    aRevokeDocument->setEnabled(a.revokeDocument);
+    aChangeEpiRoute->setEnabled(a.changeEpiRoute);
+    aViewLastFile->setEnabled(a.viewLastFile);
+    aCopyGText->setEnabled(a.copyGText);
+    aAnswerForRequest->setEnabled(a.answerForRequest);
+}
+
+void TVorlentForm::showFilesOfSelected(bool isArchive)
+{
+    const TResultSet &list = isArchive ? m_dm->qArchiveList : m_dm->qRQlist;
+    if (list.isOpen() && !list.eof())
+        showFilesList(list.asInt(QStringLiteral("rq_id")), list.asString(QStringLiteral("rq_fileguid")), isArchive);
+}
+
+void TVorlentForm::pageControlChange(int index)
+{
+    QWidget *shown = pageControl->widget(index);
+    if (shown == cxArchiveDocsTab) {
+        Timer1->stop();
+        if (!m_archiveRead) {
+            SetArchButtonsVisibility();
+            runInteractive([this] {
+                RefreshArchive();
+                m_archiveRead = true;
+            });
+        }
+    } else if (m_lastTab == cxArchiveDocsTab && m_loggedIn) {
+        Timer1->start();
+    }
+    m_lastTab = shown;
+}
+
+// ---- The refresh cycle -------------------------------------------------------------
+
+void TVorlentForm::pingConnection(bool logSuccess)
+{
+    try {
+        m_dm->MC.ping();
+        if (logSuccess)
+            AddStatusMsg(QStringLiteral("Ping"));
+        pingTime = QDateTime::currentDateTime();
+    } catch (const std::exception &e) {
+        AddStatusMsg(QStringLiteral("ERROR: Ping: ") + errorText(e));
+    }
+}
+
+void TVorlentForm::Timer1Timer()
+{
+    // A modal dialog opened inside the tick runs its own event loop; no tick may start there.
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    Timer1->stop();
+    try {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (pageControl->currentWidget() == cxCurrentDocsTab) {
+            const int left = RefreshRules::secondsUntil(now, nextRefreshTime);
+            const QString text = RefreshRules::updatePaneText(left);
+            if (updatePane->text() != text)
+                updatePane->setText(text);
+            doUpdatePane->setVisible(RefreshRules::refreshLinkVisible(left));
+            if (now > nextRefreshTime)
+                RefreshData(false);
+        }
+        if (RefreshRules::pingDue(QDateTime::currentDateTime(), pingTime, pingInterval))
+            pingConnection(true);
+        if (!UVDOutbox.isEmpty())
+            scanOutbox(UVDOutbox);
+    } catch (const std::exception &e) {
+        // Whatever escaped the sending workflow is logged; the cycle goes on.
+        AddStatusMsg(QStringLiteral("ERROR: ") + errorText(e));
+    }
+    m_inTick = false;
+    if (pageControl->currentWidget() != cxArchiveDocsTab)
+        Timer1->start();
+}
+
+void TVorlentForm::RefreshData(bool enforceRefresh)
+{
+    AddStatusMsg(QStringLiteral("refreshData: entry"));
+    BusyCursor busy;
+    pingConnection(false);
+    try {
+        const TZotraDocument latest = m_dm->getMaxUpdated();
+        const RefreshRules::ChangeDecision change =
+            RefreshRules::decideChange(enforceRefresh, latest, lastMaxUpdated, tray != nullptr);
+        if (change.reloadList) {
+            AddStatusMsg(QStringLiteral("Refresh documents"));
+            const int count = documentsModel->reload(
+                [this] { return m_dm->refreshDocumentList(cxSearchText->text(), documentsSkip); });
+            selectCurrentRow(cxDocumentsView, documentsModel);
+            cxFileListButton->setEnabled(count > 0);
+            if (change.changed && tray) {
+                tray->restoreFromTray();
+                if (change.announce)
+                    tray->announce(latest.id, caption,
+                                   RefreshRules::balloonText(latest,
+                                                             m_dm->statusTypes.findStatusNameById(latest.status)));
+            }
+            lastMaxUpdated = latest.updated;
+        }
+        if (m_settings.autoMode > 0 && m_dm->UI.autoDownload == QLatin1String("1") && !UVDInbox.isEmpty()
+            && QDir(UVDInbox).exists())
+            receiveInboxFiles();
+        CheckSkipButtons();
+    } catch (const std::exception &e) {
+        AddStatusMsg(QStringLiteral("ERROR: ") + errorText(e));
+    }
+    nextRefreshTime = QDateTime::currentDateTime().addSecs(RefreshRules::refreshPeriodSeconds);
+}
+
+void TVorlentForm::receiveInboxFiles()
+{
+    TInboxReceiver(*m_dm).receive(UVDInbox);
+}
+
+void TVorlentForm::scanOutbox(const QString &folder)
+{
+    const QStringList files = m_outboxScanner.candidates(folder, rejectedFiles);
+    for (const QString &path : files) {
+        if (tray)
+            tray->restoreFromTray();
+        sendDocumentFile(path, m_settings.autoMode == 2);
+    }
+}
+
+void TVorlentForm::displayMessage(const QString &msg, int flags, bool withLog)
+{
+    if (m_settings.autoMode != 2 && !msg.isEmpty())
+        UserPrompts::instance().message(caption, msg, MessageFlags::iconOf(flags));
+    if (withLog)
+        AddStatusMsg(msg);
+}
+
+void TVorlentForm::displayErrorMessage(const QString &msg)
+{
+    displayMessage(msg, MessageFlags::iconError, false);
+}
+
+void TVorlentForm::RzTrayIcon1BalloonHintClick(int tag)
+{
+    activateFromAnotherStart();
+    TResultSet &list = m_dm->qRQlist;
+    const int before = list.currentRow();
+    if (list.isOpen() && list.locate(QStringLiteral("rq_id"), QVariant(qlonglong(tag)))) {
+        const int found = list.currentRow();
+        list.setCurrentRow(before);
+        cxDocumentsView->selectRow(found);
+    }
+    cxDocumentsView->setFocus();
+}
+
+// ---- Window --------------------------------------------------------------------------
+
 void TVorlentForm::activateFromAnotherStart()
 {
     QWidget *front = m_loginForm ? static_cast<QWidget *>(m_loginForm) : this;
-    if (front->isMinimized())
+    if (front->isMinimized() || front->isHidden())
         front->showNormal();
     else
         front->show();
@@ -193,8 +683,28 @@ void TVorlentForm::activateFromAnotherStart()
     front->activateWindow();
 }
 
+bool TVorlentForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == cxDocumentsView || watched == cxGridDBBandedTableView2)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == cxDocumentsView)
+                runInteractive([this] { viewLastNotice(); });
+            else
+                runInteractive([this] { showFilesOfSelected(true); });
+            return true;
+        }
+    }
+    if (watched == doUpdatePane && event->type() == QEvent::MouseButtonRelease) {
+        RefreshData(false);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TVorlentForm::closeEvent(QCloseEvent *event)
 {
+    Timer1->stop();
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -219,7 +729,7 @@ void TVorlentForm::FormClose()
     writeSettingsAtClose(ini, session, m_machineKey);
     QString error;
     if (!ini.save(&error))
-        UserPrompts::instance().message(QStringLiteral("Vorlent"),
+        UserPrompts::instance().message(caption,
                                         QStringLiteral("Не удалось сохранить настройки в файл %1: %2")
                                             .arg(m_settingsPath, error),
                                         UserPrompts::Icon::Error);

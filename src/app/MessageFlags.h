@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/UserPrompts.h"
+
+// Icon flags of displayMessage, with the values the Windows message box gives them.
+namespace MessageFlags {
+constexpr int iconError = 0x10;
+constexpr int iconQuestion = 0x20;
+constexpr int iconWarning = 0x30;
+constexpr int iconInformation = 0x40;
+
+inline UserPrompts::Icon iconOf(int flags)
+{
+    switch (flags & 0xF0) {
+    case iconError: return UserPrompts::Icon::Error;
+    case iconQuestion: return UserPrompts::Icon::Question;
+    case iconWarning: return UserPrompts::Icon::Warning;
+    case iconInformation: return UserPrompts::Icon::Information;
+    default: return UserPrompts::Icon::None;
+    }
+}
+} // namespace MessageFlags

@@ -1,0 +1,318 @@
+#include "DocumentListModel.h"
+#include "ListsTestData.h"
+#include "LoginForm.h"
+#include "MainUnit.h"
+#include "RecordingPrompts.h"
+#include "RememberedPassword.h"
+#include "TrayNotifier.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/MachineKey.h"
+#include "server/DMUnit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QStringEncoder>
+
+namespace {
+
+// A main window logged in as a user; its log goes to a file of the test.
+class ListsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Log::setPath(dir.filePath(QStringLiteral("vorlent.log")));
+    }
+
+    void TearDown() override
+    {
+        if (form)
+            form->close();
+        form.reset();
+        Log::setEnabled(false);
+    }
+
+    // Writes the settings file (server of the test run, logging on, and extra [Setup] keys).
+    void login(const QString &name, const QString &pass, const QMap<QString, QString> &setup = {})
+    {
+        const ZotraConnectionSettings server = ZotraTestServer::clientSettings();
+        const QString iniPath = dir.filePath(QStringLiteral("vorlent.INI"));
+        IniFile ini(iniPath);
+        ini.writeString("Server", "Host", server.host);
+        ini.writeInteger("Setup", "ServerPort", server.port);
+        ini.writeString("Server", "Database", server.database);
+        ini.writeString("Server", "Account", server.account);
+        ini.writeString("Server", "AccountPassword", RememberedPassword::scramble(server.accountPassword, machineKey()));
+        for (auto it = setup.begin(); it != setup.end(); ++it)
+            ini.writeString("Setup", it.key(), it.value());
+        ASSERT_TRUE(ini.save());
+        form = std::make_unique<TVorlentForm>(iniPath);
+        QTimer::singleShot(0, [this, name, pass] {
+            TLoginForm *dialog = form->loginForm();
+            ASSERT_TRUE(dialog);
+            dialog->cxName->setText(name);
+            dialog->cxPass->setText(pass);
+            if (!dialog->authorize())
+                dialog->reject();
+        });
+        ASSERT_TRUE(form->startUp()) << prompts.texts().join('|').toStdString();
+    }
+
+    QString text(int row, const char *field) const { return form->documentsModel->fieldText(row, field); }
+    TResultSet &list() const { return form->dm().qRQlist; }
+
+    int rowOf(int rqId) const
+    {
+        for (int r = 0; r < list().rowCount(); ++r)
+            if (list().value(r, QStringLiteral("rq_id")).toInt() == rqId)
+                return r;
+        return -1;
+    }
+
+    void select(int rqId)
+    {
+        const int row = rowOf(rqId);
+        ASSERT_GE(row, 0);
+        form->cxDocumentsView->selectRow(row);
+    }
+
+    QStringList log(const QString &fragment) const
+    {
+        QFile f(Log::path());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')).filter(fragment);
+    }
+
+    void typeInto(QLineEdit *edit, const QString &text)
+    {
+        edit->clear();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    static QString uniqueLogin(const char *prefix)
+    {
+        return QString::fromUtf8(prefix)
+            + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(30);
+    }
+
+    RecordingPrompts prompts;
+    QTemporaryDir dir;
+    std::unique_ptr<TVorlentForm> form;
+};
+
+TEST_F(ListsWindow, DemoListShowsStatusNamesPagesAndSearches)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    ASSERT_EQ(form->documentsModel->rowCount(), 50);
+    EXPECT_TRUE(form->cxFileListButton->isEnabled());
+    EXPECT_TRUE(form->cxSearchText->isVisibleTo(form.get()));
+    for (int r = 0; r < 50; ++r) {
+        const QString name =
+            form->dm().statusTypes.findStatusNameById(list().value(r, QStringLiteral("rq_status")).toInt());
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_EQ(text(r, "rq_status"), name);
+    }
+    EXPECT_EQ(form->cxSkipText->text(), QStringLiteral("Показаны: с 1 по 50"));
+    EXPECT_FALSE(form->skipPrev->isEnabled());
+    EXPECT_EQ(form->skipReset->text(), QStringLiteral("В начало"));
+
+    const QString firstOfPageOne = text(0, "rq_remark");
+    QTest::mouseClick(form->skipNext, Qt::LeftButton);
+    EXPECT_EQ(form->documentsSkip, 50);
+    EXPECT_EQ(form->cxSkipText->text(), QStringLiteral("Показаны: с 51 по 100"));
+    EXPECT_EQ(form->skipPrev->text(), QStringLiteral("1 .. 50"));
+    EXPECT_EQ(form->skipNext->text(), QStringLiteral("101 .. 150"));
+    EXPECT_TRUE(form->skipPrev->isEnabled() && form->skipReset->isEnabled() && form->skipNext->isEnabled());
+    EXPECT_NE(text(0, "rq_remark"), firstOfPageOne);
+
+    // The demo user has 120 current documents: the third page is the last.
+    QTest::mouseClick(form->skipNext, Qt::LeftButton);
+    EXPECT_EQ(form->cxSkipText->text(), QStringLiteral("Показаны: все документы (20)"));
+    EXPECT_FALSE(form->skipNext->isEnabled());
+    QTest::mouseClick(form->skipPrev, Qt::LeftButton);
+    EXPECT_EQ(form->documentsSkip, 50);
+    QTest::mouseClick(form->skipReset, Qt::LeftButton);
+    EXPECT_EQ(form->documentsSkip, 0);
+    EXPECT_EQ(text(0, "rq_remark"), firstOfPageOne);
+
+    // Search by number, typed in lower case; it goes back to the first page.
+    QTest::mouseClick(form->skipNext, Qt::LeftButton);
+    typeInto(form->cxSearchText, QStringLiteral("исх-0007"));
+    EXPECT_EQ(form->documentsSkip, 0);
+    ASSERT_EQ(form->documentsModel->rowCount(), 1);
+    EXPECT_EQ(text(0, "rq_remark"), QStringLiteral("ИСХ-0007"));
+    EXPECT_EQ(form->cxSkipText->text(), QStringLiteral("Показаны: все документы (1)"));
+    typeInto(form->cxSearchText, QString());
+    EXPECT_EQ(form->documentsModel->rowCount(), 50);
+}
+
+TEST_F(ListsWindow, SearchPatternReachesTheServerInUpperCase)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    ZotraConnection admin;
+    ZotraTestServer::connectAdmin(admin);
+    admin.execute(QStringLiteral("set global log_output = 'TABLE'"));
+    admin.execute(QStringLiteral("set global general_log = 'ON'"));
+    form->cxSearchText->setText(QStringLiteral("рз-ё"));
+    form->RefreshData(true);
+    form->cxSearchText->clear();
+    form->RefreshData(true);
+    admin.execute(QStringLiteral("set global general_log = 'OFF'"));
+    const TResultSet calls = admin.open(QStringLiteral(
+        "select convert(argument using cp1251) from mysql.general_log where argument like '%en3_getrqlist%'"));
+    QStringList texts;
+    for (int r = 0; r < calls.rowCount(); ++r)
+        texts << calls.value(r, 0).toString();
+    admin.execute(QStringLiteral("truncate table mysql.general_log"));
+    const QString all = texts.join(QLatin1Char('\n'));
+    // The server logs the cp1251 bytes of the pattern, those above ASCII as \\xNN.
+    QString logged;
+    for (const char byte : QByteArray(QStringEncoder("windows-1251").encode(QStringLiteral("%РЗ-Ё%"))))
+        logged += uchar(byte) < 0x80 ? QString(QLatin1Char(byte))
+                                     : QStringLiteral("\\x") + QString::number(uchar(byte), 16).toUpper();
+    EXPECT_TRUE(all.contains(QStringLiteral("'%РЗ-Ё%'")) || all.contains("'" + logged + "'")) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("'%%'"))) << all.toStdString();
+}
+
+TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
+{
+    ListsTestUser user(uniqueLogin("lists_act_"), QStringLiteral("pw"));
+    const int epi = user.addDocument({"E1", "ЭПИ", "ЭПИ", 5, "", "", "", 10});
+    const int registered = user.addDocument({"D1", "ЭГТД", "ЭГТД", 3, "06611/010101/0000001", "", "", 20});
+    const int edt = user.addDocument({"T1", "ЭДТТ", "ЭДТ", 8, "", "РЗ-000000000015", "", 30});
+    const int request = user.addDocument({"D2", "ЭГТД", "ЭГТД", 6, "", "", "", 40});
+    login(user.login, user.pass);
+    ASSERT_EQ(form->documentsModel->rowCount(), 4);
+
+    select(epi);
+    EXPECT_TRUE(form->aChangeEpiRoute->isEnabled());
+    EXPECT_FALSE(form->aRevokeDocument->isEnabled());
+    EXPECT_FALSE(form->aCopyRegNumber->isEnabled());
+
+    select(registered);
+    EXPECT_TRUE(form->aRevokeDocument->isEnabled());
+    EXPECT_TRUE(form->aCopyRegNumber->isEnabled());
+    EXPECT_TRUE(form->aPrintBarcode->isEnabled());
+    EXPECT_FALSE(form->aChangeEpiRoute->isEnabled());
+
+    select(edt);
+    EXPECT_EQ(text(rowOf(edt), "rq_ptoid"), QString());
+    EXPECT_EQ(text(rowOf(registered), "rq_ptoid"), QStringLiteral("06611"));
+    EXPECT_TRUE(form->aCopyAppNumber->isEnabled());
+    EXPECT_TRUE(form->aCopyGText->isEnabled());
+    EXPECT_FALSE(form->aRevokeDocument->isEnabled());
+
+    select(request);
+    EXPECT_TRUE(form->aAnswerForRequest->isEnabled());
+    EXPECT_FALSE(form->aCopyGText->isEnabled());
+
+    // The selection survives a refresh of the list.
+    form->RefreshData(true);
+    EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), request);
+    EXPECT_EQ(form->cxDocumentsView->currentIndex().row(), rowOf(request));
+    // Enter on the grid is taken by the grid and harms nothing while no viewer exists.
+    QTest::keyClick(form->cxDocumentsView, Qt::Key_Return);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
+}
+
+TEST_F(ListsWindow, ChangesAreAnnouncedOnceAndNoticesLandInTheInbox)
+{
+    ListsTestUser user(uniqueLogin("lists_chg_"), QStringLiteral("pw"));
+    const int first = user.addDocument({"G1", "ЭГТД", "ЭГТД", 1, "", "", "ИСХ-1", 100});
+    const int second = user.addDocument({"G2", "ЭДТТ", "ЭДТ", 1, "", "", "ИСХ-2", 200});
+    const int notice = user.addNotice(first, "<n/>");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("in")));
+    login(user.login, user.pass, {{"UVDInbox", dir.filePath(QStringLiteral("in"))}});
+    TTrayNotifier *tray = form->trayNotifier();
+    ASSERT_TRUE(tray);
+    // The first refresh of the run reads the list and downloads, but announces nothing.
+    EXPECT_EQ(tray->tag(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("in/G1-%1.xml").arg(notice))));
+    const int reads = log(QStringLiteral("Refresh documents")).size();
+
+    // Nothing changed: no list read, no balloon.
+    form->RefreshData(false);
+    EXPECT_EQ(log(QStringLiteral("Refresh documents")).size(), reads);
+
+    const QDateTime later = form->lastMaxUpdated.addSecs(5);
+    user.changeStatus(second, 8, later);
+    form->RefreshData(false);
+    EXPECT_EQ(tray->tag(), second);
+    EXPECT_EQ(tray->lastBalloonText(), QStringLiteral("Документу ЭДТТ (исх. №ИСХ-2)\r\nприсвоен новый статус:\r\n")
+                                           + form->dm().statusTypes.findStatusNameById(8));
+    EXPECT_EQ(text(rowOf(second), "rq_status"), form->dm().statusTypes.findStatusNameById(8));
+
+    // The same time again is no change; a change to status 1 reads the list without a balloon.
+    form->RefreshData(false);
+    EXPECT_EQ(log(QStringLiteral("Refresh documents")).size(), reads + 1);
+    user.changeStatus(first, 1, later.addSecs(5));
+    form->RefreshData(false);
+    EXPECT_EQ(log(QStringLiteral("Refresh documents")).size(), reads + 2);
+    EXPECT_EQ(tray->tag(), second);
+
+    // A click on the balloon selects its document; an unknown one leaves the selection.
+    select(first);
+    emit tray->balloonClicked(second);
+    EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), second);
+    emit tray->balloonClicked(987654);
+    EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), second);
+}
+
+TEST_F(ListsWindow, RefreshErrorIsLoggedAndTheNextOneScheduled)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    ZotraConnection &mc = form->dm().MC;
+    const int port = mc.settings.port;
+    mc.disconnect();
+    mc.settings.port = 1;
+    mc.settings.host = QStringLiteral("127.0.0.1");
+    form->nextRefreshTime = QDateTime::currentDateTime().addSecs(-1);
+    form->RefreshData(false);
+    EXPECT_EQ(log(QStringLiteral("ERROR: Ping: ")).size(), 1);
+    EXPECT_EQ(log(QStringLiteral("ERROR: ")).size(), 2);
+    EXPECT_GT(form->nextRefreshTime, QDateTime::currentDateTime().addSecs(170));
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+
+    mc.settings.port = port;
+    form->RefreshData(true);
+    EXPECT_EQ(log(QStringLiteral("ERROR: ")).size(), 2);
+    EXPECT_EQ(form->documentsModel->rowCount(), 50);
+}
+
+TEST_F(ListsWindow, ArchiveTabPausesTheCycleAndTheTickRefreshesWhenDue)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    EXPECT_TRUE(form->Timer1->isActive());
+    form->pageControl->setCurrentWidget(form->cxArchiveDocsTab);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->archiveModel->rowCount(), 40);
+    EXPECT_EQ(form->cxSkipArchText->text(), QStringLiteral("Показаны: все документы (40)"));
+    EXPECT_TRUE(form->cxArchiveFilesBtn->isEnabled());
+    typeInto(form->cxArchNum, QStringLiteral("исх-0121"));
+    EXPECT_EQ(form->archiveModel->rowCount(), 1);
+
+    // Overdue while the archive is shown: nothing runs until the documents tab is back.
+    form->nextRefreshTime = QDateTime::currentDateTime().addSecs(-1);
+    QTest::qWait(1000);
+    EXPECT_LT(form->nextRefreshTime, QDateTime::currentDateTime());
+    form->pageControl->setCurrentWidget(form->cxCurrentDocsTab);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->nextRefreshTime > QDateTime::currentDateTime(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->updatePane->text().startsWith("Обновление данных: 17"); }, 3000));
+    EXPECT_FALSE(form->doUpdatePane->isVisibleTo(form.get()));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "DocumentActions.h"
+#include "server/DocumentStatuses.h"
+#include "server/TResultSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDocumentStatuses statuses()
+{
+    TDocumentStatuses s;
+    s.add(TDocumentStatusInfo::createStatusInfo(1, "Отправлен", "", ""));
+    s.add(TDocumentStatusInfo::createStatusInfo(3, "Зарегистрирован", "-3-27-", ""));
+    s.add(TDocumentStatusInfo::createStatusInfo(5, "Принят", "-5-", ""));
+    s.add(TDocumentStatusInfo::createStatusInfo(6, "Требование", "-6-", ""));
+    s.add(TDocumentStatusInfo::createStatusInfo(8, "Выпуск разрешен", "-8-", ""));
+    s.add(TDocumentStatusInfo::createStatusInfo(80, "Выпуск ЭПИ", "-78-80-", ""));
+    return s;
+}
+
+struct ActionCase
+{
+    const char *name;
+    SelectedDocument doc;
+    DocumentActionStates expected;
+};
+
+DocumentActionStates states(std::initializer_list<bool DocumentActionStates::*> on)
+{
+    DocumentActionStates s;
+    for (auto member : on)
+        s.*member = true;
+    return s;
+}
+
+using A = DocumentActionStates;
+const QString appNo15 = QStringLiteral("РЗ-000000000015");
+const QString appNo14 = QStringLiteral("РЗ-00000000014");
+
+const ActionCase actionCases[] = {
+    {"NoRowDisablesEverything", {false, "06611/1", appNo15, 8, "ЭГТД"}, states({})},
+    {"SentDeclarationHasNothing", {true, "", "", 1, "ЭГТД"}, states({})},
+    {"RegisteredDeclarationIsRevocable", {true, "06611/1", "", 3, "ЭГТД"},
+     states({&A::copyRegNumber, &A::printBarcode, &A::revokeDocument, &A::viewLastFile})},
+    {"RegisteredTransitIsRevocable", {true, "", "", 3, "ЭДТТ"}, states({&A::revokeDocument, &A::viewLastFile})},
+    {"ValueDeclarationIsRevocable", {true, "", "", 3, "ЭДТС"}, states({&A::revokeDocument, &A::viewLastFile})},
+    {"ReleaseApplicationIsRevocable", {true, "", "", 3, "ЭУВР"}, states({&A::revokeDocument, &A::viewLastFile})},
+    {"PartOfATypeCodeIsNotRevocable", {true, "", "", 3, "ЭДТ"}, states({&A::viewLastFile})},
+    {"EmptyTypeIsNotRevocable", {true, "", "", 3, ""}, states({&A::viewLastFile})},
+    {"AcceptedDeclarationIsNotRevocable", {true, "", "", 5, "ЭГТД"}, states({&A::viewLastFile})},
+    {"EpiInStatusFiveChangesRouteOnly", {true, "", "", 5, "ЭПИ"}, states({&A::changeEpiRoute, &A::viewLastFile})},
+    {"EpiRegisteredChangesRoute", {true, "", "", 3, "ЭПИ"}, states({&A::changeEpiRoute, &A::viewLastFile})},
+    {"EpiReleasedChangesRouteAndCopiesBoxD", {true, "", appNo15, 8, "ЭПИ"},
+     states({&A::changeEpiRoute, &A::viewLastFile, &A::copyAppNumber, &A::copyGText})},
+    {"EpiInOwnStatusKeepsRoute", {true, "", "", 80, "ЭПИ"}, states({&A::viewLastFile})},
+    {"RequirementOnDeclarationIsAnswerable", {true, "", "", 6, "ЭГТД"},
+     states({&A::answerForRequest, &A::viewLastFile})},
+    {"RequirementOnTransitIsNot", {true, "", "", 6, "ЭДТТ"}, states({&A::viewLastFile})},
+    {"FourteenCharacterPermissionNeverCopiesBoxD", {true, "", appNo14, 8, "ЭГТД"},
+     states({&A::copyAppNumber, &A::viewLastFile})},
+    {"BoxDNeedsAPermissionNotice", {true, "", appNo15, 3, "ЭГТД"},
+     states({&A::copyAppNumber, &A::viewLastFile, &A::revokeDocument})},
+    {"UnknownStatusViewsNothing", {true, "", "", 42, "ЭГТД"}, states({})},
+};
+
+class DocumentActionsTest : public ::testing::TestWithParam<ActionCase>
+{
+};
+
+TEST_P(DocumentActionsTest, EnabledStates)
+{
+    const ActionCase &c = GetParam();
+    const DocumentActionStates got = documentActionStates(c.doc, statuses());
+    const DocumentActionStates &e = c.expected;
+    EXPECT_EQ(got.copyRegNumber, e.copyRegNumber);
+    EXPECT_EQ(got.copyAppNumber, e.copyAppNumber);
+    EXPECT_EQ(got.printBarcode, e.printBarcode);
+    EXPECT_EQ(got.revokeDocument, e.revokeDocument);
+    EXPECT_EQ(got.changeEpiRoute, e.changeEpiRoute);
+    EXPECT_EQ(got.viewLastFile, e.viewLastFile);
+    EXPECT_EQ(got.copyGText, e.copyGText);
+    EXPECT_EQ(got.answerForRequest, e.answerForRequest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, DocumentActionsTest, ::testing::ValuesIn(actionCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SelectedDocumentTest, ReadsTheCurrentRowAndKnowsWhenThereIsNone)
+{
+    const QStringList columns {"rq_id", "rq_regno", "rq_appno", "rq_status", "rq_type"};
+    TResultSet list(columns, {{1, "R1", "", 3, "ЭГТД"}, {2, "", "A2", 8, "ЭПИ"}});
+    list.setCurrentRow(1);
+    const SelectedDocument doc = SelectedDocument::fromCurrentRow(list);
+    EXPECT_TRUE(doc.exists);
+    EXPECT_EQ(doc.appNo, QStringLiteral("A2"));
+    EXPECT_EQ(doc.status, 8);
+    EXPECT_EQ(doc.type, QStringLiteral("ЭПИ"));
+
+    EXPECT_FALSE(SelectedDocument::fromCurrentRow(TResultSet(columns, {})).exists);
+    EXPECT_FALSE(SelectedDocument::fromCurrentRow(TResultSet()).exists);
+}
+
+} // namespace
