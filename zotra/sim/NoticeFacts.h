@@ -51,6 +51,7 @@ QString registrationNumber(const NoticeFacts &facts);   // office/ddmmyy/nnnnnnn
 QString permissionNumber(const NoticeFacts &facts);
 QString uinp(const NoticeFacts &facts);                  // 18 characters
 QString inspectorNumber(const NoticeFacts &facts);       // ЛНП of the officer
+QString vehicleNumber(const NoticeFacts &facts);         // of a released consignment
 } // namespace CustomsNumbers
 
 // The remarks of an acceptance with remarks: one entry of each type "0" to "3".

@@ -32,6 +32,11 @@ QString inspectorNumber(const NoticeFacts &facts)
     return QStringLiteral("ЛНП%1").arg(facts.office.right(3).rightJustified(3, u'0'));
 }
 
+QString vehicleNumber(const NoticeFacts &facts)
+{
+    return QStringLiteral("%1 AB-%2").arg(facts.rqId % 10000, 4, 10, QLatin1Char('0')).arg(facts.rqId % 7 + 1);
+}
+
 } // namespace CustomsNumbers
 
 QList<ControlLogEntry> remarksLog(const NoticeFacts &facts)

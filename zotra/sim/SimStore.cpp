@@ -36,12 +36,17 @@ QList<RequestRow> SimStore::requests(const QString &where, const ZotraParams &pa
     return rows;
 }
 
-QList<RequestRow> SimStore::newUploads()
+QList<RequestRow> SimStore::newUploads() { return inStatus(1); }
+
+QList<RequestRow> SimStore::revocationRequests() { return inStatus(16); }
+
+QList<RequestRow> SimStore::inStatus(int status)
 {
     return requests(QStringLiteral(" from request r join customer c on c.cs_id = r.cs_id"
-                                   " where r.rq_status = 1 and r.rq_archived = 0 and (:only = 0 or r.cs_id = :only2)"
+                                   " where r.rq_status = :status and r.rq_archived = 0 and (:only = 0 or r.cs_id = :only2)"
                                    " order by r.rq_id"),
-                    {{QStringLiteral("only"), customer}, {QStringLiteral("only2"), customer}});
+                    {{QStringLiteral("status"), status}, {QStringLiteral("only"), customer},
+                     {QStringLiteral("only2"), customer}});
 }
 
 QList<std::pair<RequestRow, Progress>> SimStore::documentsUnderway()
@@ -64,11 +69,11 @@ QList<std::pair<RequestRow, Progress>> SimStore::documentsUnderway()
     return rows;
 }
 
-QByteArray SimStore::latestUpload(int rqId)
+QByteArray SimStore::latestFile(int rqId, int fileType)
 {
     const TResultSet rs = db.open(
-        QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = 0 order by f_id desc limit 1"),
-        {{QStringLiteral("rq"), rqId}});
+        QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = :type order by f_id desc limit 1"),
+        {{QStringLiteral("rq"), rqId}, {QStringLiteral("type"), fileType}});
     return rs.isEmpty() ? QByteArray() : rs.asBytes(0);
 }
 
@@ -77,15 +82,6 @@ bool SimStore::hadRequirement(int rqId)
     return !db.open(QStringLiteral("select 1 from rq_file where rq_id = :rq and f_type in (6, 28) limit 1"),
                     {{QStringLiteral("rq"), rqId}})
                 .isEmpty();
-}
-
-std::optional<RequestRow> SimStore::findDocument(int csId, const QString &docGuid)
-{
-    const QList<RequestRow> rows = requests(
-        QStringLiteral(" from request r join customer c on c.cs_id = r.cs_id"
-                       " where r.cs_id = :cs and r.rq_docguid = :guid and r.rq_archived = 0 order by r.rq_id desc limit 1"),
-        {{QStringLiteral("cs"), csId}, {QStringLiteral("guid"), docGuid}});
-    return rows.isEmpty() ? std::nullopt : std::optional<RequestRow>(rows.first());
 }
 
 void SimStore::record(const RequestRow &request, const Decision &decision)
@@ -114,7 +110,11 @@ void SimStore::record(const RequestRow &request, const Decision &decision)
                     {QStringLiteral("appno"), decision.appNo}, {QStringLiteral("appno2"), decision.appNo},
                     {QStringLiteral("appdate"), decision.appNo.isEmpty() ? QVariant() : QVariant(decision.appDate)},
                     {QStringLiteral("rq"), rq}});
-        if (decision.progress) {
+        if (decision.vehicle)
+            db.execute(QStringLiteral("replace into vehicle_release (rq_id, add_cmr, add_transport) values (:rq, :cmr, :car)"),
+                       {{QStringLiteral("rq"), rq}, {QStringLiteral("cmr"), decision.vehicle->first},
+                        {QStringLiteral("car"), decision.vehicle->second}});
+        if (decision.progress && !decision.keepProgress) {
             const Progress &p = *decision.progress;
             db.execute(QStringLiteral(
                            "replace into zotra_admin.sim_progress (rq_id, step, status, doc_id, envelope_root,"
@@ -122,7 +122,7 @@ void SimStore::record(const RequestRow &request, const Decision &decision)
                        {{QStringLiteral("rq"), rq}, {QStringLiteral("step"), p.step}, {QStringLiteral("status"), p.status},
                         {QStringLiteral("doc"), p.docId}, {QStringLiteral("root"), p.envelopeRoot},
                         {QStringLiteral("answers"), p.answersRequirement ? 1 : 0}});
-        } else {
+        } else if (!decision.keepProgress) {
             forget(request.rqId);
         }
         db.execute(QStringLiteral("commit"));

@@ -46,6 +46,9 @@ struct Decision
     QString appNo;          // empty: unchanged
     QDateTime appDate;
     std::optional<Progress> progress;
+    bool keepProgress = false;   // leave the progress as it was (progress is then ignored)
+    // A released document's vehicle for the vehicle search: CMR and vehicle number.
+    std::optional<std::pair<QString, QString>> vehicle;
 };
 
 // The simulator's access to the server, as its administrator.
@@ -59,12 +62,12 @@ public:
     QList<RequestRow> newUploads();
     // Documents the simulator is moving along, still in the status it gave them.
     QList<std::pair<RequestRow, Progress>> documentsUnderway();
-    // The stored upload: the newest file of type 0. Empty when there is none.
-    QByteArray latestUpload(int rqId);
+    // Documents whose sender asked to revoke them (status 16).
+    QList<RequestRow> revocationRequests();
+    // The newest stored file of the type (0: the upload, 23: a revocation request); empty when none.
+    QByteArray latestFile(int rqId, int fileType);
     // True when customs already sent a requirement (6 or 28) on the document.
     bool hadRequirement(int rqId);
-    // The sender's current document with that server identifier.
-    std::optional<RequestRow> findDocument(int csId, const QString &docGuid);
 
     // Stores the decision all or nothing: notices (one-entry ZIP archives, queued for the
     // sender's inbox), the request's status, numbers and change time, and the progress.
@@ -74,6 +77,7 @@ public:
 
 private:
     QList<RequestRow> requests(const QString &where, const ZotraParams &params);
+    QList<RequestRow> inStatus(int status);
 
     ZotraConnection &db;
     int customer;

@@ -8,6 +8,7 @@
 namespace {
 
 const QString revocationKind = QStringLiteral("REV");
+const int revocationFile = 23;
 const QString notRevocable = QStringLiteral("108");
 
 NoticeFacts factsOf(const RequestRow &r, const QString &docId, const QString &envelopeRoot, const QString &kind,
@@ -44,6 +45,8 @@ Decision decisionFor(const PathStep &step, NoticeFacts f)
         d.appNo = CustomsNumbers::permissionNumber(f);
         d.appDate = f.now;
     }
+    if (step.status == 8)
+        d.vehicle = std::pair(QStringLiteral("CMR %1").arg(f.outgoingNumber), CustomsNumbers::vehicleNumber(f));
     for (int type : step.notices)
         d.notices.append(buildNotice(type, step, f));
     return d;
@@ -57,12 +60,6 @@ Decision rejectionOf(NoticeFacts f, const Rejection &rejection)
     d.status = 2;
     d.notices.append(buildNotice(2, {}, f));
     return d;
-}
-
-// Customs revoke what they have not yet released or refused.
-bool isRevocable(int status)
-{
-    return status == 3 || status == 5 || status == 6 || status == 27 || status == 28;
 }
 
 } // namespace
@@ -84,6 +81,8 @@ QList<SimEvent> Simulator::runOnce(const QDateTime &now)
     // Documents underway first, so that a document just taken in waits for the next pass.
     for (const auto &[request, progress] : store.documentsUnderway())
         events.append(advance(request, progress, now));
+    for (const RequestRow &request : store.revocationRequests())
+        events.append(revoke(request, now));
     for (const RequestRow &request : store.newUploads())
         events.append(takeIn(request, now));
     return events;
@@ -125,7 +124,7 @@ SimEvent Simulator::takeIn(const RequestRow &request, const QDateTime &now)
 {
     Intake intake;
     try {
-        intake = inspectUpload(store.latestUpload(request.rqId), request.rqType, request.keySerial, now);
+        intake = inspectUpload(store.latestFile(request.rqId, 0), request.rqType, request.keySerial, now);
     } catch (const std::exception &error) {
         return {request.rqId, request.rqType, request.remark, 0, {}, QString::fromUtf8(error.what())};
     }
@@ -133,8 +132,6 @@ SimEvent Simulator::takeIn(const RequestRow &request, const QDateTime &now)
     const NoticeFacts facts = factsOf(request, intake.documentId, intake.envelopeRoot, kind, now);
     if (!intake.accepted())
         return apply(request, rejectionOf(facts, intake.rejection), kind, intake.rejection.text);
-    if (intake.kind == revocationKind)
-        return revoke(request, intake, now);
 
     const bool answersRequirement = store.hadRequirement(request.rqId);
     const QList<PathStep> path = customsPath(intake.kind, request.remark, answersRequirement);
@@ -144,22 +141,25 @@ SimEvent Simulator::takeIn(const RequestRow &request, const QDateTime &now)
     return apply(request, d, kind);
 }
 
-SimEvent Simulator::revoke(const RequestRow &request, const Intake &intake, const QDateTime &now)
+// The request (file 23) must be a signed revocation of this very document; a refused one
+// puts the document back where it stood (3, the one status the server revokes from).
+SimEvent Simulator::revoke(const RequestRow &request, const QDateTime &now)
 {
-    const NoticeFacts facts = factsOf(request, intake.documentId, intake.envelopeRoot, intake.kind, now);
-    const std::optional<RequestRow> target = store.findDocument(request.csId, intake.revokedDocId);
-    if (!target || !isRevocable(target->status))
-        return apply(request,
-                     rejectionOf(facts, {notRevocable,
-                                         target ? QStringLiteral("Документ %1 в его статусе отозвать нельзя").arg(target->remark)
-                                                : QStringLiteral("Отзываемый документ не найден"),
-                                         QStringLiteral("RequestInfo"), QStringLiteral("DocumentID")}),
-                     intake.kind, QStringLiteral("revocation refused"));
-    const SimEvent cancelled = apply(*target, decisionFor(revocationStep(), factsOf(*target, {}, {}, target->rqType, now)),
-                                     target->rqType);
-    if (cancelled.status == 0)
-        return {request.rqId, intake.kind, request.remark, 0, {}, cancelled.note};
-    SimEvent accepted = apply(request, decisionFor(PathStep{3, {3}}, facts), intake.kind);
-    accepted.note = QStringLiteral("revoked rq %1").arg(target->rqId);
-    return accepted;
+    Intake intake;
+    try {
+        intake = inspectUpload(store.latestFile(request.rqId, revocationFile), revocationKind, request.keySerial, now);
+    } catch (const std::exception &error) {
+        return {request.rqId, request.rqType, request.remark, 0, {}, QString::fromUtf8(error.what())};
+    }
+    if (intake.accepted() && intake.revokedDocId != request.docGuid)
+        intake.rejection = {notRevocable, QStringLiteral("Запрос на отзыв относится к другому документу"),
+                            QStringLiteral("RequestInfo"), QStringLiteral("DocumentID")};
+    const NoticeFacts facts = factsOf(request, {}, {}, request.rqType, now);
+    if (!intake.accepted()) {
+        Decision back = rejectionOf(facts, intake.rejection);
+        back.status = 3;
+        back.keepProgress = true;
+        return apply(request, back, request.rqType, QStringLiteral("revocation refused: ") + intake.rejection.text);
+    }
+    return apply(request, decisionFor(revocationStep(), facts), request.rqType, QStringLiteral("revoked"));
 }

@@ -18,8 +18,9 @@ struct SimEvent
     QString describe() const;
 };
 
-// Customs at work: each pass moves every document underway one step along its road, then
-// takes in every new upload (verify, then reject, or accept and start the road).
+// Customs at work: each pass moves every document underway one step along its road, answers
+// the revocation requests (status 16), then takes in every new upload (verify, then reject,
+// or accept and start the road).
 class Simulator
 {
 public:
@@ -31,7 +32,7 @@ public:
 private:
     SimEvent advance(const RequestRow &request, const Progress &progress, const QDateTime &now);
     SimEvent takeIn(const RequestRow &request, const QDateTime &now);
-    SimEvent revoke(const RequestRow &request, const struct Intake &intake, const QDateTime &now);
+    SimEvent revoke(const RequestRow &request, const QDateTime &now);
     SimEvent apply(const RequestRow &request, const Decision &decision, const QString &kind, const QString &note = {});
 
     SimStore store;

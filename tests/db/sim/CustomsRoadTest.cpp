@@ -69,6 +69,15 @@ TEST_F(CustomsRoad, RegistrationAndReleaseSetTheRequestsNumbersAndDates)
     EXPECT_EQ(column(rq, "rq_appno"), "РЗ-" + rqNumber.rightJustified(8, '0'));
     EXPECT_EQ(column(rq, "rq_dateapp"), "2026-12-16T10:20:30.000");
     EXPECT_EQ(column(rq, "rq_regno"), "06611/161226/" + rqNumber.rightJustified(7, '0'));
+
+    // The released consignment is found by its vehicle, with the permission notice's file.
+    const QString vehicle = QStringLiteral("%1 AB-%2").arg(rq % 10000, 4, 10, QLatin1Char('0')).arg(rq % 7 + 1);
+    const TResultSet found = admin.open(QStringLiteral("call en_getCstmByParameters_v2(:car)"), {{"car", vehicle}});
+    ASSERT_EQ(found.rowCount(), 1);
+    EXPECT_EQ(found.asString("rq_regno"), column(rq, "rq_regno"));
+    EXPECT_EQ(found.asString("add_cmr"), "CMR ИСХ-200");
+    EXPECT_EQ(found.asInt("b_id"), admin.open(QStringLiteral("select max(f_id) from rq_file where rq_id = :rq and f_type = 8"),
+                                              {{"rq", rq}}).asInt(0));
 }
 
 TEST_F(CustomsRoad, EveryStepMovesTheChangeTimeOn)

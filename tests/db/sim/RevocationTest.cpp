@@ -1,5 +1,6 @@
-// Revocation requests ("REV") as customs answer them.
+// Revocation requests as the server keeps them (file 23, status 16) and customs answer them.
 #include "SimTestServer.h"
+#include "../server/ZotraTestServer.h"
 #include "document/CommonUtils.h"
 #include "document/DocumentUnit.h"
 
@@ -16,62 +17,68 @@ const QString declaration = QStringLiteral("signing/esad-im.xml");
 class Revocation : public SimTest
 {
 protected:
-    // The client's revocation request for the document, signed and stored as a new upload.
-    int revoke(int rqId, const QString &docGuid)
+    // The client's revocation request for revokedGuid, sent on document rqId through the
+    // client's own call; returns the server's result code.
+    int sendRevocation(int rqId, const QString &revokedGuid, bool sign = true)
     {
-        std::unique_ptr<TDocument> request(TDocument::createRevocation(nullptr, senderKey, rqId, docGuid));
-        return submit("REV", QString(), archive(signXml(request->xdoc.toUtf8(), request->docId, senderKey)));
+        std::unique_ptr<TDocument> request(TDocument::createRevocation(nullptr, senderKey, rqId, revokedGuid));
+        const QByteArray xml = request->xdoc.toUtf8();
+        ZotraConnection client;
+        client.settings = ZotraTestServer::clientSettings();
+        client.connect();
+        return client
+            .open(QStringLiteral("call en2_revokeDoc(:cslogin, :cspass, :rqId, :rqBlob, @result);select @result;"),
+                  {{"cslogin", login}, {"cspass", login}, {"rqId", rqId},
+                   {"rqBlob", archive(sign ? signXml(xml, request->docId, senderKey) : xml)}})
+            .asInt(0);
+    }
+    QString rejectionCode(int rq)
+    {
+        const XmlDocument notice = XmlDocument::parse(this->notice(rq, 2));
+        return getDocText(notice, "s:Body/-DocumentRejectionNotice/-NoticeInfo/-RejectionReason/-ReasonCode", {});
     }
 };
 
-TEST_F(Revocation, CancelsAnAcceptedDocumentAndAcknowledgesTheRequest)
+TEST_F(Revocation, CancelsTheDocumentWithACancellationNotice)
 {
     const int rq = submit("ЭГТД", "ИСХ-600", archive(signedEnvelope(declaration, senderKey)));
     pass();
     ASSERT_EQ(status(rq), 3);
-    const int rev = revoke(rq, column(rq, "rq_docguid"));
-    // The pass registers the declaration first, then takes in the request and revokes it.
+    ASSERT_EQ(sendRevocation(rq, column(rq, "rq_docguid")), 0);
+    ASSERT_EQ(status(rq), 16);
     pass();
-    EXPECT_EQ(status(rev), 3);
-    EXPECT_EQ(noticeTypes(rev), QList<int>{3});
     EXPECT_EQ(status(rq), 20);
-    EXPECT_EQ(noticeTypes(rq), (QList<int>{3, 5, 20}));
-    EXPECT_EQ(queuedForInbox(rq), 3);
+    EXPECT_EQ(noticeTypes(rq), (QList<int>{3, 23, 20}));
+    EXPECT_EQ(queuedForInbox(rq), 2);
     const XmlDocument notice = XmlDocument::parse(this->notice(rq, 20));
     const QString x = QStringLiteral("s:Body/-DocumentCancellationNotice/-NoticeInfo/");
     EXPECT_EQ(getDocDate(notice, x + "-DateCancelled", "<missing>", "dd.mm.yyyy hh:nn:ss"), "16.12.2026 10:20:30");
     EXPECT_EQ(getDocText(notice, x + "-CancelledNumber", "<missing>"),
-              "06611/161226/" + QString::number(rq).rightJustified(7, u'0'));
+              "06611/П" + QString::number(rq).rightJustified(7, u'0'));
     // The cancelled document leaves its road.
     pass();
     pass();
     EXPECT_EQ(status(rq), 20);
 }
 
-TEST_F(Revocation, RefusesToRevokeWhatIsReleasedOrUnknown)
+// A refused request puts the document back where it stood, with the reason, and its road goes on.
+TEST_F(Revocation, RefusesAnUnsignedOrMisdirectedRequest)
 {
-    const int released = submit("ЭГТД", "ИСХ-700", archive(signedEnvelope(declaration, senderKey)));
-    road(released);
-    ASSERT_EQ(status(released), 8);
-    const int late = revoke(released, column(released, "rq_docguid"));
-    const int unknown = revoke(released, QStringLiteral("00000000-0000-0000-0000-000000000000"));
-    pass();
-    for (int rev : {late, unknown}) {
-        SCOPED_TRACE(rev);
-        EXPECT_EQ(status(rev), 2);
-        const XmlDocument notice = XmlDocument::parse(this->notice(rev, 2));
-        EXPECT_EQ(getDocText(notice, "s:Body/-DocumentRejectionNotice/-NoticeInfo/-RejectionReason/-ReasonCode", {}), "108");
+    const struct { const char *name; bool sign; bool otherDocument; QString code; } cases[] = {
+        {"unsigned", false, false, "105"},
+        {"for another document", true, true, "108"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int rq = submit("ЭГТД", "ИСХ-700", archive(signedEnvelope(declaration, senderKey)));
+        pass();
+        const QString guid = c.otherDocument ? QStringLiteral("00000000-0000-0000-0000-000000000000") : column(rq, "rq_docguid");
+        ASSERT_EQ(sendRevocation(rq, guid, c.sign), 0);
+        pass();
+        EXPECT_EQ(status(rq), 3);
+        EXPECT_EQ(noticeTypes(rq), (QList<int>{3, 23, 2}));
+        EXPECT_EQ(rejectionCode(rq), c.code);
+        pass();
+        EXPECT_EQ(status(rq), 5);
     }
-    EXPECT_EQ(status(released), 8);
-}
-
-TEST_F(Revocation, RefusesAnUnsignedRequest)
-{
-    const int rq = submit("ЭГТД", "ИСХ-800", archive(signedEnvelope(declaration, senderKey)));
-    pass();
-    std::unique_ptr<TDocument> request(TDocument::createRevocation(nullptr, senderKey, rq, column(rq, "rq_docguid")));
-    const int rev = submit("REV", QString(), archive(request->xdoc.toUtf8()));
-    pass();
-    EXPECT_EQ(status(rev), 2);
-    EXPECT_FALSE(noticeTypes(rq).contains(20));
 }
