@@ -92,6 +92,7 @@ void TSelectDocForm::buildControls()
     cxDoDelete = new QCheckBox(QStringLiteral("удалить документ после отправки"), this);
     cxOKButton = new QPushButton(QStringLiteral("Отправить"), this);
     cxOKButton->setEnabled(false);
+    cxOKButton->setDefault(true);
     cxCancelButton = new QPushButton(QStringLiteral("Отмена"), this);
     connect(cxOKButton, &QPushButton::clicked, this, &TSelectDocForm::cxOKButtonClick);
     connect(cxCancelButton, &QPushButton::clicked, this, &QDialog::reject);
