@@ -2,7 +2,9 @@
 
 #include "FolderPath.h"
 
-#include <QDir>
+#include <QDirIterator>
+
+#include <algorithm>
 
 void TOutboxScanner::updateRejected(const QString &rejectedFiles)
 {
@@ -20,14 +22,19 @@ QStringList TOutboxScanner::candidates(const QString &folder, const QString &rej
 {
     updateRejected(rejectedFiles);
     const QString base = withTrailingSeparator(folder);
-    const QDir dir(base, QStringLiteral("*.xml"), QDir::Name | QDir::IgnoreCase,
-                   QDir::Files | QDir::Hidden | QDir::System);
     QStringList result;
-    const QStringList names = dir.entryList();
-    for (const QString &name : names) {
+    // Names are checked against the rejected ones as they come; only the few left are sorted.
+    // "*.xml" as a plain suffix test: the wildcard filter would run a regular expression per name.
+    QDirIterator it(base, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QString name = it.nextFileInfo().fileName();
+        if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            continue;
         const QString path = base + name;
         if (!m_rejected.contains(path))
             result.append(path);
     }
+    std::sort(result.begin(), result.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return result;
 }
