@@ -1,0 +1,91 @@
+// The whole road: the client's packer signs a declaration, the client's session uploads it,
+// zotra-sim runs once, and the client's next refresh and inbox download see customs' answer.
+#include "../../db/server/ZotraTestServer.h"
+#include "app/InboxReceiver.h"
+#include "document/CommonUtils.h"
+#include "document/SigningToken.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString serial = QStringLiteral("2900000000000999");
+const QString bin = QStringLiteral(VORLENT_BINARY_DIR "/bin/");
+
+int run(const QString &program, const QStringList &arguments, const QString &tokens, QString *output = nullptr)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VORLENT_TOKENS", tokens);
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    env.remove("VORLENT_CRYPTOXML_PATH");
+    process.setProcessEnvironment(env);
+    process.start(bin + program, arguments);
+    process.waitForFinished(120000);
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+class SimRoundTrip : public ZotraSessionTest {};
+
+TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
+{
+    const QString login = QStringLiteral("sim_e2e_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const int csId = ZotraTestServer::createCustomer(admin, login, QStringLiteral("secret1"), 2);
+    admin.execute(QStringLiteral("update customer set cs_keyserial = :key where cs_id = :cs"), {{"key", serial}, {"cs", csId}});
+    admin.execute(QStringLiteral("insert into permission (cs_id, docType, dateOff) values (:cs, 'ЭГТД', now() + interval 1 year)"),
+                  {{"cs", csId}});
+
+    QTemporaryDir work, tokens, inbox;
+    qputenv("VORLENT_TOKENS", tokens.path().toUtf8());
+    SigningToken::create(serial, QStringLiteral("190000001"), QStringLiteral("ООО Демо-Логистик"));
+    const QString archivePath = work.filePath("upload.zip");
+    QString output;
+    ASSERT_EQ(run("vorlent-doc", {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key", serial,
+                                  "--signer", "library"}, tokens.path(), &output), 0) << output.toStdString();
+    QFile archive(archivePath);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+
+    ASSERT_EQ(dm.authorize(login, QStringLiteral("secret1"), QString()), 1);
+    TUploadInfo upload;
+    upload.selectedPTO = "06611";
+    upload.fileId = "1A2B3C4D-0000-1111-2222-333344445555";
+    upload.remark = "ИСХ-900";
+    upload.docType = "ЭГТД";
+    upload.g05 = 2;
+    ASSERT_EQ(dm.sendNewDocument(upload, archive.readAll()).errCode, 0);
+    const TZotraDocument sent = dm.getMaxUpdated();
+    ASSERT_EQ(sent.status, 1);
+
+    ASSERT_EQ(run("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}, tokens.path(),
+                  &output),
+              0)
+        << output.toStdString();
+
+    const TZotraDocument changed = dm.getMaxUpdated();
+    EXPECT_EQ(changed.id, sent.id);
+    EXPECT_GT(changed.updated, sent.updated);
+    EXPECT_EQ(changed.status, 3);
+    ASSERT_EQ(dm.refreshDocumentList(QString(), 0), 1);
+    EXPECT_EQ(dm.qRQlist.asInt("rq_status"), 3);
+    const QString fileGuid = dm.qRQlist.asString("rq_fileguid");
+
+    EXPECT_EQ(TInboxReceiver(dm).receive(inbox.path()), 1);
+    const QStringList received = QDir(inbox.path()).entryList(QDir::Files);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_TRUE(received.first().startsWith(fileGuid + "-"));
+    QFile notice(inbox.filePath(received.first()));
+    ASSERT_TRUE(notice.open(QIODevice::ReadOnly));
+    const XmlDocument xml = XmlDocument::parse(notice.readAll());
+    EXPECT_EQ(getDocText(xml, "s:Body/-DocumentAcceptanceNotice/-NoticeInfo/-AcceptanceNumber", {}),
+              "06611/П" + QString::number(sent.id).rightJustified(7, u'0'));
+    // Delivered once: the next download finds nothing new.
+    EXPECT_EQ(TInboxReceiver(dm).receive(inbox.path()), 0);
+}
