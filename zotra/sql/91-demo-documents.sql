@@ -1,15 +1,18 @@
 -- Demo documents: 120 current and 40 archived documents of the demo user in mixed kinds and
 -- statuses, their files (the document and the notices, as one-entry ZIP archives), notices
 -- not yet delivered to the inbox, and a few messages.
+-- None of them waits for customs (status 1): these files are placeholders, not signed uploads,
+-- and zotra-sim would reject them on the demo's first pass. Documents that customs really
+-- answered are added by zotra/demo-seed.
 
 CREATE TEMPORARY TABLE demo_kind (k INT PRIMARY KEY, rq_type VARCHAR(16), dcl_type VARCHAR(32), statuses VARCHAR(64));
 INSERT INTO demo_kind VALUES
- (0, 'ЭГТД', 'ЭГТД', '1,2,3,5,6,8,15,20'),
- (1, 'ЭДТТ', 'ЭДТ', '1,3,5,8,9,17'),
+ (0, 'ЭГТД', 'ЭГТД', '27,2,3,5,6,8,15,20'),
+ (1, 'ЭДТТ', 'ЭДТ', '28,3,5,8,9,17'),
  (2, 'ЭПИ', 'ЭПИ', '3,5,8,72,73,75,79,80'),
- (3, 'ЭДТС', 'ЭДТС', '1,3,5,7,8,10'),
- (4, 'ЭУВР', 'ЭУВР', '1,3,5,8,11'),
- (5, 'ЭГС', 'ЭГС', '1,3,8,20');
+ (3, 'ЭДТС', 'ЭДТС', '4,3,5,7,8,10'),
+ (4, 'ЭУВР', 'ЭУВР', '15,3,5,8,11'),
+ (5, 'ЭГС', 'ЭГС', '2,3,8,20');
 
 CREATE TEMPORARY TABLE demo_seq (n INT PRIMARY KEY);
 INSERT INTO demo_seq WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 160) SELECT n FROM s;

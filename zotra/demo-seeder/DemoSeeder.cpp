@@ -1,0 +1,207 @@
+#include "DemoSeeder.h"
+
+#include "Simulator.h"
+
+#include "document/DocumentError.h"
+#include "document/DocumentUnit.h"
+#include "platform/UserPrompts.h"
+#include "submission/SubmissionCalls.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Enough for the longest road (four decisions) with a revocation in between.
+const int maxCustomsPasses = 12;
+
+std::runtime_error failure(const QString &text) { return std::runtime_error(text.toStdString()); }
+
+// The user's answers: yes to signing preliminary information; messages go to the report.
+class SeedPrompts : public UserPrompts
+{
+public:
+    explicit SeedPrompts(DemoSeeder::Report report) : report(std::move(report)) {}
+    void message(const QString &caption, const QString &text, Icon) override { report(caption + QStringLiteral(": ") + text); }
+    bool question(const QString &, const QString &text) override
+    {
+        return text == QStringLiteral("Подписать документ?");
+    }
+    bool isShowing(const QString &) const override { return false; }
+
+private:
+    DemoSeeder::Report report;
+};
+
+// Puts replacement in place of the one element text equal to text; anything else is an error
+// of the demo document, not something to guess around.
+QByteArray replaceElementText(const QByteArray &xml, const QString &text, const QString &replacement)
+{
+    const QByteArray from = '>' + text.toUtf8() + '<';
+    if (text.isEmpty() || xml.count(from) != 1)
+        throw failure(QStringLiteral("the demo document holds \"%1\" not exactly once").arg(text));
+    QByteArray out = xml;
+    return out.replace(from, '>' + replacement.toUtf8() + '<');
+}
+
+// The text of the document's first DocumentID element, as written (the client reformats it).
+QString documentIdText(const QByteArray &xml)
+{
+    static const QRegularExpression element(QStringLiteral("DocumentID>([^<]+)<"));
+    return element.match(QString::fromUtf8(xml)).captured(1);
+}
+
+void writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+DemoSeeder::DemoSeeder(const SeedSettings &settings, Report report) : settings(settings), report(std::move(report))
+{
+    dm.MC.settings = settings.client;
+    admin.settings = settings.admin;
+}
+
+int DemoSeeder::run()
+{
+    if (!work.isValid())
+        throw failure(QStringLiteral("no temporary folder: ") + work.errorString());
+    dm.MC.connect();
+    if (dm.authorize(settings.login, settings.password, QString()) != 1)
+        throw failure(QStringLiteral("the server refused the login ") + settings.login);
+    admin.connect();
+
+    SeedPrompts prompts(report);
+    UserPrompts::install(&prompts);
+    try {
+        const QList<SeedDocument> &plan = seedPlan();
+        for (qsizetype i = 0; i < plan.size(); ++i)
+            send(plan[i], i);
+        const int unprocessed = customsUntilQuiet();
+        UserPrompts::install(nullptr);
+        return unprocessed + checkOutcome();
+    } catch (...) {
+        UserPrompts::install(nullptr);
+        throw;
+    }
+}
+
+QString DemoSeeder::prepare(const SeedDocument &document, qsizetype index)
+{
+    const QString source = QDir(settings.documentsDir).filePath(document.file);
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        throw failure(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
+    const QByteArray original = file.readAll();
+    const TDocument read(nullptr, dm.UI.keySerial, source);
+
+    const QString fileId = seedFileId(index);
+    QByteArray xml = replaceElementText(original, read.remark, document.remark);
+    xml = replaceElementText(xml, documentIdText(xml), QString(fileId).remove(u'-').toLower());
+    const QString path = QDir(work.path()).filePath(fileId + QStringLiteral(".xml"));
+    writeWhole(path, xml);
+    return path;
+}
+
+QString DemoSeeder::chooseOffice(const QString &docType, const QString &xmlPto)
+{
+    // As the sending dialog offers it: the document's own office, else the user's default.
+    const TPtoRecList offices = dm.getPtoList(docType, dm.UI.ptoDef);
+    if (offices.isEmpty())
+        throw failure(QStringLiteral("the server offers no customs office for ") + docType);
+    for (const QString &wanted : {xmlPto, dm.UI.ptoDef})
+        for (const TPtoRec &office : offices)
+            if (!wanted.isEmpty() && office.ptoCode == wanted)
+                return wanted;
+    return offices.first().ptoCode;
+}
+
+void DemoSeeder::send(const SeedDocument &document, qsizetype index)
+{
+    const QString fileId = seedFileId(index);
+    if (const TFileGuidCheck held = dm.checkFileGuid(fileId); held.rqId > 0) {
+        report(QStringLiteral("%1: already on the server (rq %2)").arg(document.remark).arg(held.rqId));
+        return;
+    }
+    try {
+        TDocument doc(nullptr, dm.UI.keySerial, prepare(document, index));
+        if (doc.docType.isEmpty() || doc.remark != document.remark || doc.fileId != fileId)
+            throw failure(QStringLiteral("the client does not read %1 as prepared").arg(document.file));
+        doc.selectedPTO = chooseOffice(doc.docType, doc.xmlPTO);
+        if (document.fate == SeedDocument::Fate::Unsigned)
+            doc.needSign = false;
+        const TStatus sent = TSubmissionCalls(dm).sendNewDocument(doc);
+        if (sent.errCode != 0)
+            throw failure(QStringLiteral("upload refused with code %1 %2").arg(sent.errCode).arg(sent.errText));
+        report(QStringLiteral("%1: sent as %2 to %3").arg(document.remark, doc.docType, doc.selectedPTO));
+    } catch (const DocumentError &error) {
+        throw failure(document.remark + QStringLiteral(": ") + error.message());
+    }
+}
+
+int DemoSeeder::revokeAccepted()
+{
+    int sent = 0;
+    const QList<SeedDocument> &plan = seedPlan();
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        if (plan[i].fate != SeedDocument::Fate::Revoked)
+            continue;
+        const TFileGuidCheck held = dm.checkFileGuid(seedFileId(i));
+        const TRQInfo info = held.rqId > 0 ? dm.getRQInfo(held.rqId) : TRQInfo{};
+        if (!info.found || info.rqStatus != 3)   // the one status a revocation is accepted in
+            continue;
+        std::unique_ptr<TDocument> request(TDocument::createRevocation(nullptr, dm.UI.keySerial, held.rqId, info.rqDocGuid));
+        TStatus signing;
+        const std::optional<QByteArray> archive = request->signDocument(signing);
+        if (!archive)
+            throw failure(QStringLiteral("%1: revocation not signed, code %2 %3")
+                              .arg(plan[i].remark).arg(signing.errCode).arg(signing.errText));
+        const TStatus status = dm.revokeDocument(held.rqId, *archive);
+        if (status.errCode != 0)
+            throw failure(QStringLiteral("%1: revocation refused with code %2 %3")
+                              .arg(plan[i].remark).arg(status.errCode).arg(status.errText));
+        report(QStringLiteral("%1: revocation requested").arg(plan[i].remark));
+        ++sent;
+    }
+    return sent;
+}
+
+int DemoSeeder::customsUntilQuiet()
+{
+    Simulator customs(admin, dm.UI.userId);
+    int unprocessed = 0;
+    for (int pass = 1; pass <= maxCustomsPasses; ++pass) {
+        const QList<SimEvent> events = customs.runOnce();
+        for (const SimEvent &event : events) {
+            report(event.describe());
+            unprocessed += event.status > 0 ? 0 : 1;
+        }
+        if (revokeAccepted() == 0 && events.isEmpty())
+            return unprocessed;
+    }
+    report(QStringLiteral("customs still busy after %1 passes").arg(maxCustomsPasses));
+    return unprocessed + 1;
+}
+
+int DemoSeeder::checkOutcome()
+{
+    int wrong = 0;
+    const QList<SeedDocument> &plan = seedPlan();
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        const TFileGuidCheck held = dm.checkFileGuid(seedFileId(i));
+        const TDocument doc(nullptr, dm.UI.keySerial, QDir(settings.documentsDir).filePath(plan[i].file));
+        const int expected = finalStatus(plan[i], doc.docType);
+        if (held.rqId > 0 && held.rqStatus == expected)
+            continue;
+        report(QStringLiteral("%1: status %2, planned %3").arg(plan[i].remark).arg(held.rqStatus).arg(expected));
+        ++wrong;
+    }
+    return wrong;
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "SeedPlan.h"
+
+#include "server/DMUnit.h"
+#include "server/ZotraConnection.h"
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+struct SeedSettings
+{
+    ZotraConnectionSettings client;   // the client account, as the client connects
+    ZotraConnectionSettings admin;    // the administrator's socket, as the simulator connects
+    QString login;
+    QString password;
+    QString documentsDir;             // the demo documents the plan names
+};
+
+// Sends the plan's documents as the demo user through the client's submission code, then lets
+// customs (the simulator, limited to that user) work until nothing moves any more, revoking
+// the documents meant for it once they are accepted. Documents already on the server (by
+// their file identifier) are not sent again.
+class DemoSeeder
+{
+public:
+    using Report = std::function<void(const QString &)>;
+
+    DemoSeeder(const SeedSettings &settings, Report report);
+
+    // The number of the plan's documents that did not end in their planned status; throws
+    // std::runtime_error when the server cannot be used.
+    int run();
+
+private:
+    void send(const SeedDocument &document, qsizetype index);
+    // The plan's document, its outgoing number and identifier written in, as a file named
+    // after its file identifier (the client takes the identifier from the file name).
+    QString prepare(const SeedDocument &document, qsizetype index);
+    QString chooseOffice(const QString &docType, const QString &xmlPto);
+    // Revocation requests for the documents meant for it that customs have accepted; how many.
+    int revokeAccepted();
+    int customsUntilQuiet();
+    int checkOutcome();
+
+    SeedSettings settings;
+    Report report;
+    TDM dm;
+    ZotraConnection admin;
+    QTemporaryDir work;
+};
