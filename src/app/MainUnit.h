@@ -88,12 +88,12 @@ public:
     QWidget *cxSettingsTab;
     QLabel *userPane;
     QLabel *updatePane;
-    QLabel *doUpdatePane;
+    QLabel *doUpdatePane = nullptr;
     QLabel *versionPane;
     TTrayNotifier *tray = nullptr; // null when the TrayIcon setting is "0"
 
     // Current documents.
-    QTableView *cxDocumentsView;
+    QTableView *cxDocumentsView = nullptr;
     TDocumentListModel *documentsModel;
     QPushButton *cxNewDocButton;
     QPushButton *cxFileListButton;
@@ -116,7 +116,7 @@ public:
     QAction *aAnswerForRequest;
 
     // Archive.
-    QTableView *cxGridDBBandedTableView2;
+    QTableView *cxGridDBBandedTableView2 = nullptr;
     TDocumentListModel *archiveModel;
     QPushButton *cxArchiveFilesBtn;
     QLineEdit *cxArchNum;
