@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <memory>
 #include <stdexcept>
 
@@ -175,13 +176,18 @@ int DemoSeeder::revokeAccepted()
 
 int DemoSeeder::customsUntilQuiet()
 {
+    // Customs work for the whole account: anything else they touch was waiting by mistake.
+    QSet<int> planned;
+    for (qsizetype i = 0; i < seedPlan().size(); ++i)
+        planned.insert(dm.checkFileGuid(seedFileId(i)).rqId);
     Simulator customs(admin, dm.UI.userId);
     int unprocessed = 0;
     for (int pass = 1; pass <= maxCustomsPasses; ++pass) {
         const QList<SimEvent> events = customs.runOnce();
         for (const SimEvent &event : events) {
-            report(event.describe());
-            unprocessed += event.status > 0 ? 0 : 1;
+            const bool ours = planned.contains(event.rqId);
+            report(ours ? event.describe() : QStringLiteral("not a seeded document: ") + event.describe());
+            unprocessed += event.status > 0 && ours ? 0 : 1;
         }
         if (revokeAccepted() == 0 && events.isEmpty())
             return unprocessed;

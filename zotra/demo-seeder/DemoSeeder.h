@@ -29,7 +29,8 @@ public:
 
     DemoSeeder(const SeedSettings &settings, Report report);
 
-    // The number of the plan's documents that did not end in their planned status; throws
+    // The number of the plan's documents that did not end in their planned status, plus the
+    // other documents of the user that customs found waiting; throws
     // std::runtime_error when the server cannot be used.
     int run();
 

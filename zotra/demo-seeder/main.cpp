@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
         settings.admin = adminSettings(env);
         const int wrong = DemoSeeder(settings, [](const QString &line) { print(stdout, line); }).run();
         if (wrong > 0) {
-            print(stderr, QStringLiteral("zotra-demo-seed: %1 document(s) did not end as planned").arg(wrong));
+            print(stderr, QStringLiteral("zotra-demo-seed: %1 document(s) did not go as planned (see above)").arg(wrong));
             return 1;
         }
         return 0;
