@@ -45,4 +45,17 @@ bool canSend(const TDocument &document, bool isStop, int entpId)
            && !(needsCarrierDetails(document, entpId) && !document.addCertInfo);
 }
 
+SumNotice guaranteeSumNotice(qint32 summOf, qint32 maxSumm)
+{
+    if (maxSumm < summOf)
+        return {true, true,
+                QStringLiteral("Обратите внимание: Сумма обеспечения в сертификате превышает максимально допустимую "
+                               "по договору.")};
+    if (summOf > guaranteeWarningSum)
+        return {true, false,
+                QStringLiteral("Обратите внимание: сумма обеспечения в сертификате составляет ")
+                    + QString::number(summOf)};
+    return {};
+}
+
 } // namespace SelectDocRules

@@ -25,4 +25,13 @@ bool canSend(const TDocument &document, bool isStop, int entpId);
 // A guarantee certificate of an enterprise that prepares them itself needs carrier details.
 bool needsCarrierDetails(const TDocument &document, int entpId);
 
+// What the user is told about a guarantee sum once the carrier's contract is known: an error
+// when the contract's maximum is exceeded, a warning above guaranteeWarningSum, else nothing.
+struct SumNotice {
+    bool shown = false;
+    bool isError = false;
+    QString text;
+};
+SumNotice guaranteeSumNotice(qint32 summOf, qint32 maxSumm);
+
 } // namespace SelectDocRules

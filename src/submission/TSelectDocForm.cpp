@@ -213,6 +213,17 @@ void TSelectDocForm::btnAddCertInfoClick()
     updateSendState();
 }
 
+void TSelectDocForm::applyCarrierDetails(const TAddCertInfo &details)
+{
+    document.addCertInfo = std::make_unique<TAddCertInfo>(details);
+    document.remark = details.contractNum;
+    const SelectDocRules::SumNotice notice = SelectDocRules::guaranteeSumNotice(document.summOf, details.maxSumm);
+    if (notice.shown)
+        UserPrompts::instance().message(caption, notice.text,
+                                        notice.isError ? UserPrompts::Icon::Error : UserPrompts::Icon::Warning);
+    updateSendState();
+}
+
 void TSelectDocForm::cxOKButtonClick()
 {
     document.doDelete = cxDoDelete->isChecked();

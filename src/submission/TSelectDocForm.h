@@ -11,6 +11,7 @@ class QPushButton;
 class QToolButton;
 class TDocument;
 class TSubmissionCalls;
+struct TAddCertInfo;
 
 // "Отправка нового документа": the user confirms the kind, picks the customs office and supplies
 // what the kind still needs. Building it asks the server for the offices (and, for a guarantee
@@ -42,6 +43,9 @@ public:
     void cxPTOChange(int index);
     void cxDTSButtonClick();
     void btnAddCertInfoClick();
+    // Takes the carrier details the guarantee dialog returned: the contract number becomes the
+    // outgoing number, and the sum is checked against the contract.
+    void applyCarrierDetails(const TAddCertInfo &details);
     void cxOKButtonClick();
     void updateSendState();
 

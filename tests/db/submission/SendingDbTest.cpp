@@ -1,4 +1,5 @@
 #include "RecordingPrompts.h"
+#include "SubmissionAccounts.h"
 #include "ZotraTestServer.h"
 
 #include "document/DocumentUnit.h"
@@ -50,16 +51,10 @@ protected:
     // Creates the account on the server reached by admin and logs the session in.
     void login(ZotraConnection &admin, const ZotraConnectionSettings &client)
     {
-        const QString name = QStringLiteral("send_") + QString::number(QCoreApplication::applicationPid());
-        const int id = ZotraTestServer::createCustomer(admin, name, QStringLiteral("secret"), 2);
-        admin.execute(QStringLiteral("update zotra.customer set cs_ptodef = '06611', cs_keyserial = :k where cs_id = :id"),
-                      {{QStringLiteral("k"), keySerial}, {QStringLiteral("id"), id}});
-        admin.execute(QStringLiteral("insert into zotra.permission (cs_id, docType, dateOff) "
-                                     "values (:id, 'ЭГТД,ЭУВР', now() + interval 30 day)"),
-                      {{QStringLiteral("id"), id}});
-        dm.MC.settings = client;
-        ASSERT_TRUE(dm.readSetup());
-        ASSERT_EQ(dm.authorize(name, QStringLiteral("secret"), QStringLiteral("TESTER")), 1);
+        const TestAccount account = createAccount(
+            admin, QStringLiteral("send_") + QString::number(QCoreApplication::applicationPid()), keySerial,
+            QStringLiteral("ЭГТД,ЭУВР"));
+        ASSERT_TRUE(logIn(dm, client, account));
     }
 
     // A declaration that only one office processes, under a file name the server has not seen.

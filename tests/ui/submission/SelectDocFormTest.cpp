@@ -193,8 +193,14 @@ TEST_F(SelectDocFormTest, GuaranteeOfTheCustomsEnterpriseNeedsBranchAndCarrier)
     EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Information);
     EXPECT_FALSE(ready.cxOKButton->isEnabled());
 
-    second->addCertInfo = std::make_unique<TAddCertInfo>();
-    ready.updateSendState();
+    TAddCertInfo details;
+    details.contractNum = QStringLiteral("Д-7/2026");
+    details.maxSumm = 100000;
+    prompts.boxes.clear();
+    ready.applyCarrierDetails(details);
+    ASSERT_EQ(prompts.boxes.size(), 1); // the fixture's 150000 exceeds the contract
+    EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
+    EXPECT_EQ(second->remark, QStringLiteral("Д-7/2026"));
     EXPECT_TRUE(ready.cxOKButton->isEnabled());
     EXPECT_NE(ready.btnAddCertInfo->palette().color(QPalette::ButtonText), QColor(Qt::red));
 }

@@ -100,4 +100,28 @@ TEST(SelectDocRules, SendIsEnabledOnlyWithOfficeMainDeclarationAndCarrierDetails
     }
 }
 
+TEST(SelectDocRules, GuaranteeSumIsCheckedAgainstTheContractAndTheWarningLimit)
+{
+    struct Case {
+        qint32 summOf, maxSumm;
+        bool shown, isError;
+    } cases[] = {
+        {100000, 500000, false, false},
+        {100001, 500000, true, false},
+        {100001, 100001, true, false},
+        {500001, 500000, true, true},
+        {90000, 80000, true, true},
+        {90000, 90000, false, false},
+    };
+    for (const Case &c : cases) {
+        const SumNotice n = guaranteeSumNotice(c.summOf, c.maxSumm);
+        EXPECT_EQ(n.shown, c.shown) << c.summOf << "/" << c.maxSumm;
+        EXPECT_EQ(n.isError, c.isError) << c.summOf << "/" << c.maxSumm;
+    }
+    EXPECT_EQ(guaranteeSumNotice(100001, 200000).text,
+              QStringLiteral("Обратите внимание: сумма обеспечения в сертификате составляет 100001"));
+    EXPECT_EQ(guaranteeSumNotice(3, 2).text,
+              QStringLiteral("Обратите внимание: Сумма обеспечения в сертификате превышает максимально допустимую по договору."));
+}
+
 } // namespace
