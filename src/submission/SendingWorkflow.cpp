@@ -84,7 +84,11 @@ void TSendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
         // A file that cannot be read or a server that cannot be asked: reported, the file stays
         // where it is and is offered again.
         const QString text = QString::fromUtf8(e.what());
-        writeLog(QStringLiteral("ERROR: ") + text);
+        try {
+            writeLog(QStringLiteral("ERROR: ") + text);
+        } catch (const std::exception &) {
+            // An unwritable log must not turn a reported failure into a crash.
+        }
         lastStatus = {ResultCodes::Stopped, text};
         if (!autoMode)
             UserPrompts::instance().message(QStringLiteral("Vorlent"), text, UserPrompts::Icon::Error);
