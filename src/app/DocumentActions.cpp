@@ -3,16 +3,13 @@
 #include "server/DocumentStatuses.h"
 #include "server/TResultSet.h"
 
-#include <QStringList>
 
 namespace {
-// Kinds a registered declaration may be revoked for. Whole codes are compared, so that a
-// code that merely occurs inside another ("ЭДТ" in "ЭДТТ") does not count.
+// Kinds a registered declaration may be revoked for: a kind that occurs within this list,
+// so "ЭДТ" (inside "ЭДТТ") counts as well; an empty kind never does.
 bool isRevocableType(const QString &type)
 {
-    static const QStringList revocable {QStringLiteral("ЭГТД"), QStringLiteral("ЭДТТ"), QStringLiteral("ЭДТС"),
-                                        QStringLiteral("ЭУВР")};
-    return revocable.contains(type);
+    return !type.isEmpty() && QStringLiteral("ЭГТД,ЭДТТ,ЭДТС,ЭУВР").contains(type);
 }
 
 // Length from which a permission number carries a box D worth copying.

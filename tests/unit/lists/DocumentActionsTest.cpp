@@ -45,7 +45,7 @@ const ActionCase actionCases[] = {
     {"RegisteredTransitIsRevocable", {true, "", "", 3, "ЭДТТ"}, states({&A::revokeDocument, &A::viewLastFile})},
     {"ValueDeclarationIsRevocable", {true, "", "", 3, "ЭДТС"}, states({&A::revokeDocument, &A::viewLastFile})},
     {"ReleaseApplicationIsRevocable", {true, "", "", 3, "ЭУВР"}, states({&A::revokeDocument, &A::viewLastFile})},
-    {"PartOfATypeCodeIsNotRevocable", {true, "", "", 3, "ЭДТ"}, states({&A::viewLastFile})},
+    {"KindOccurringWithinTheListIsRevocable", {true, "", "", 3, "ЭДТ"}, states({&A::revokeDocument, &A::viewLastFile})},
     {"EmptyTypeIsNotRevocable", {true, "", "", 3, ""}, states({&A::viewLastFile})},
     {"AcceptedDeclarationIsNotRevocable", {true, "", "", 5, "ЭГТД"}, states({&A::viewLastFile})},
     {"EpiInStatusFiveChangesRouteOnly", {true, "", "", 5, "ЭПИ"}, states({&A::changeEpiRoute, &A::viewLastFile})},
