@@ -47,12 +47,27 @@ TResultSet TSubmissionCalls::getDTList(const QString &searchText)
 
 TStatus TSubmissionCalls::sendNewDocument(TDocument &document)
 {
-    return upload(document, false);
+    return signAndSend(document, dm.SI.useCryptoXML,
+                       [&](const QByteArray &archive) { return dm.sendNewDocument(uploadInfo(document), archive); });
 }
 
 TStatus TSubmissionCalls::replaceDocument(TDocument &document)
 {
-    return upload(document, true);
+    return signAndSend(document, dm.SI.useCryptoXML,
+                       [&](const QByteArray &archive) { return dm.replaceDocument(uploadInfo(document), archive); });
+}
+
+TStatus TSubmissionCalls::revokeDocument(TDocument &document)
+{
+    return signAndSend(document, dm.SI.useCryptoXML,
+                       [&](const QByteArray &archive) { return dm.revokeDocument(document.existId, archive); });
+}
+
+TStatus TSubmissionCalls::updateEpiDocument(TDocument &document)
+{
+    return signAndSend(document, false, [&](const QByteArray &archive) {
+        return dm.updateEpiDocument(document.selectedPTO, document.existId, archive);
+    });
 }
 
 TUploadInfo uploadInfo(const TDocument &document)
@@ -77,14 +92,14 @@ TUploadInfo uploadInfo(const TDocument &document)
     return info;
 }
 
-TStatus TSubmissionCalls::upload(TDocument &document, bool correction)
+TStatus TSubmissionCalls::signAndSend(TDocument &document, bool viaSigningLibrary, const Send &send)
 {
     BusyCursor busy;
     // Signing comes first: a document that cannot be signed is not sent at all.
     TStatus status;
     std::optional<QByteArray> archive;
     try {
-        archive = dm.SI.useCryptoXML ? document.signDocumentDll(status) : document.signDocument(status);
+        archive = viaSigningLibrary ? document.signDocumentDll(status) : document.signDocument(status);
     } catch (const std::exception &e) {
         return {-9, QString::fromUtf8(e.what())};
     }
@@ -92,8 +107,7 @@ TStatus TSubmissionCalls::upload(TDocument &document, bool correction)
         return status;
     if (!archive)
         return {-9, QString()};
-    const TStatus sent = correction ? dm.replaceDocument(uploadInfo(document), *archive)
-                                    : dm.sendNewDocument(uploadInfo(document), *archive);
+    const TStatus sent = send(*archive);
     // The status text stays as the signing left it unless the transport failed.
     return sent.errCode == -98 ? sent : TStatus{sent.errCode, status.errText};
 }

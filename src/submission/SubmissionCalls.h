@@ -1,6 +1,8 @@
 #pragma once
 #include "server/DMUnit.h"
 
+#include <functional>
+
 class TDocument;
 
 // The server calls of the sending workflow and its dialogs, each under a busy cursor.
@@ -23,13 +25,17 @@ public:
     // rq_docguid, rq_regno).
     virtual TResultSet getDTList(const QString &searchText);
 
-    // Signs the document and uploads the archive. Never throws: a signing failure returns its
-    // code with nothing sent, a server or connection failure -98 with the error's text.
+    // The four uploads sign the document and send the archive. They never throw: a signing
+    // failure returns its code with nothing sent, a server or connection failure -98 with the
+    // error's text. The rerouting always signs through the signed-XML server.
     virtual TStatus sendNewDocument(TDocument &document);
     virtual TStatus replaceDocument(TDocument &document);
+    virtual TStatus revokeDocument(TDocument &document);
+    virtual TStatus updateEpiDocument(TDocument &document);
 
 private:
-    TStatus upload(TDocument &document, bool correction);
+    using Send = std::function<TStatus(const QByteArray &archive)>;
+    TStatus signAndSend(TDocument &document, bool viaSigningLibrary, const Send &send);
 };
 
 // What the upload tells the server about the document besides its archive.

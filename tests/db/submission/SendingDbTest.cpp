@@ -136,6 +136,25 @@ TEST_F(RunServerSending, SameFileAgainBecomesACorrectionAfterTheQuestion)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST_F(RunServerSending, RevocationIsSignedAndTakenOnlyInTheAcceptedStatus)
+{
+    const QString file = outboxFile();
+    workflow.sendDocumentFile(file, true);
+    ASSERT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
+    const int rqId = dm.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
+    ASSERT_GT(rqId, 0);
+
+    const std::unique_ptr<TDocument> revocation(
+        TDocument::createRevocation(nullptr, keySerial, rqId, QStringLiteral("7E7E7E7E-0000-4000-8000-0000000000A1")));
+    EXPECT_EQ(calls.revokeDocument(*revocation).errCode, -13); // still "Передан в ЗОТРА"
+    admin.execute(QStringLiteral("update zotra.request set rq_status = 3 where rq_id = :id"), {{QStringLiteral("id"), rqId}});
+    EXPECT_EQ(calls.revokeDocument(*revocation).errCode, 0);
+    EXPECT_EQ(admin.open(QStringLiteral("select rq_status from zotra.request where rq_id = :id"),
+                         {{QStringLiteral("id"), rqId}})
+                  .asInt(0),
+              16);
+}
+
 // The server stops while the archive is on its way: the file must survive for the next scan.
 class StoppingCalls : public TSubmissionCalls
 {
