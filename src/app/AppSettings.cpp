@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include "RememberedPassword.h"
+#include "document/CommonUtils.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,11 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     pingInterval = ini.readInteger(setup, QStringLiteral("PingInterval"), 0);
     showMessageMode = ini.readInteger(setup, QStringLiteral("ShowMessageMode"), 0);
     cryptoXML = ini.readString(setup, QStringLiteral("CryptoXML"), QStringLiteral("0"));
+    const int maxMiB = ini.readInteger(setup, QStringLiteral("MaxDocumentSizeMB"), 512);
+    maxDocumentSize = (maxMiB > 0 ? maxMiB : 512) * 1024LL * 1024;
+    // The requests' namespace is always a ".../CustomsService" address; anything else keeps the default.
+    const QString ns = ini.readString(setup, QStringLiteral("CustomsServiceNamespace"), QString());
+    customsServiceNamespace = ns.endsWith(QLatin1String("/CustomsService")) ? ns : ::customsServiceNamespace();
     ptoDBPath = ini.readString(ptodb, QStringLiteral("PTODBPath"), QString());
     ptoDBUser = ini.readString(ptodb, QStringLiteral("PTODBUser"), QStringLiteral("SYSDBA"));
     ptoDBPassw = ini.readString(ptodb, QStringLiteral("PTODBPassw"), QStringLiteral("orchidvex"));

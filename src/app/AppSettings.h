@@ -33,6 +33,10 @@ struct AppSettings
     int pingInterval = 0;
     int showMessageMode = 0;
     QString cryptoXML = QStringLiteral("0");
+    // Outgoing documents: the largest file or archive entry read, and the customs-service
+    // namespace of the requests the client builds.
+    qint64 maxDocumentSize = 512LL * 1024 * 1024;
+    QString customsServiceNamespace; // read() fills it, from the file or the built-in address
     // [Styles]: "Even" colours records 0, 2, 4 ... (rows 1, 3, 5 ... to the user).
     RowStyle evenStyle {16777215, -16777208};
     RowStyle oddStyle {15724527, -16777208};

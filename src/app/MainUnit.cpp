@@ -11,6 +11,7 @@
 #include "RememberedPassword.h"
 #include "TrayNotifier.h"
 #include "document/CommonUtils.h"
+#include "document/SignComponents.h"
 #include "platform/BusyCursor.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
@@ -349,6 +350,10 @@ void TVorlentForm::readSettings()
     applyRowStyles();
     pingInterval = s.pingInterval;
     m_dm->UI.msgMode = s.showMessageMode;
+    // "CryptoXML" counts only when the signing library's SignXML was found at start.
+    m_dm->SI.useCryptoXML = SignComponents::useCryptoXml(SigningLibrary::instance().hasSignXml(), s.cryptoXML);
+    setMaxUnzippedSize(s.maxDocumentSize);
+    setCustomsServiceNamespace(s.customsServiceNamespace);
     m_dm->SI.ptoDBPath = s.ptoDBPath;
     m_dm->SI.ptoDBUser = s.ptoDBUser;
     m_dm->SI.ptoDBPassw = s.ptoDBPassw;

@@ -23,12 +23,3 @@ bool corrStatusContains(const std::bitset<256> &set, int status)
 {
     return status >= 0 && status <= 255 && set.test(size_t(status));
 }
-
-int branchIdOf(const QString &ptoDepartment)
-{
-    static const char *const prefixes[] = {"03", "04", "05", "06", "07", "08"};
-    for (int i = 0; i < 6; ++i)
-        if (ptoDepartment.startsWith(QLatin1String(prefixes[i])))
-            return i + 1;
-    return 0;
-}

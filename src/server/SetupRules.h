@@ -12,5 +12,3 @@ std::bitset<256> parseCorrStatus(const QString &text);
 // Whether a status is in the set; statuses outside 0..255 never are.
 bool corrStatusContains(const std::bitset<256> &set, int status);
 
-// The branch number of a customs department code: "03".."08" -> 1..6, anything else 0.
-int branchIdOf(const QString &ptoDepartment);

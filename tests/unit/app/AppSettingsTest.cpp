@@ -73,6 +73,18 @@ TEST_F(IniFixture, TrayIconLoggingAndWorkstationModeFollowTheirOwnRules)
     }
 }
 
+TEST_F(IniFixture, DocumentLimitsAndNamespaceFallBackToDefaultsOnBadValues)
+{
+    EXPECT_EQ(read().maxDocumentSize, 512LL * 1024 * 1024);
+    EXPECT_TRUE(read().customsServiceNamespace.endsWith(QStringLiteral("/CustomsService")));
+    write("[Setup]\nMaxDocumentSizeMB=8\nCustomsServiceNamespace=urn:customs:example/CustomsService\n");
+    EXPECT_EQ(read().maxDocumentSize, 8LL * 1024 * 1024);
+    EXPECT_EQ(read().customsServiceNamespace, QStringLiteral("urn:customs:example/CustomsService"));
+    write("[Setup]\nMaxDocumentSizeMB=-1\nCustomsServiceNamespace=urn:other\n");
+    EXPECT_EQ(read().maxDocumentSize, 512LL * 1024 * 1024);
+    EXPECT_TRUE(read().customsServiceNamespace.endsWith(QStringLiteral("/CustomsService")));
+}
+
 TEST_F(IniFixture, ServerAccountPasswordIsReadScrambledOnly)
 {
     write("[Server]\nHost=10.0.0.5\nAccountPassword=" + RememberedPassword::scramble("s3cret", key).toLatin1() + "\n");

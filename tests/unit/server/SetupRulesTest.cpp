@@ -50,17 +50,6 @@ TEST(SetupRules, CorrStatusTakesOnlyIntegersFrom0To255)
     EXPECT_FALSE(corrStatusContains(all, -1));
 }
 
-TEST(SetupRules, BranchIdFromDepartmentCode)
-{
-    struct {
-        const char *code;
-        int branch;
-    } cases[] = {{"03123", 1}, {"04", 2}, {"05999", 3}, {"06611", 4}, {"07260", 5}, {"08000", 6},
-                 {"02000", 0}, {"09000", 0}, {"", 0}, {"3", 0}};
-    for (const auto &c : cases)
-        EXPECT_EQ(branchIdOf(QString::fromLatin1(c.code)), c.branch) << c.code;
-}
-
 TEST(SetupRules, ConnectionErrorTextNamesServerPortAndError)
 {
     EXPECT_EQ(DMText::connectionError(QStringLiteral("10.0.0.5"), 3307, QStringLiteral("Can't connect")),
