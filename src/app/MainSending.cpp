@@ -42,7 +42,7 @@ QString documentFilter()
 
 void TVorlentForm::sendDocumentFile(const QString &fileName, bool autoMode)
 {
-    TSendingState state{documentsPath, doDeleteDocument, rejectedFiles};
+    TSendingState state{documentsPath, doDeleteDocument, rejectedFiles, unreadableFiles};
     MainWindowSending host(*this);
     TSubmissionCalls calls(dm());
     TSendingWorkflow workflow(calls, host, state);
@@ -50,6 +50,7 @@ void TVorlentForm::sendDocumentFile(const QString &fileName, bool autoMode)
     documentsPath = state.documentsPath;
     doDeleteDocument = state.doDeleteDocument;
     rejectedFiles = state.rejectedFiles;
+    unreadableFiles = state.unreadableFiles;
 }
 
 void TVorlentForm::cxNewDocButtonClick()

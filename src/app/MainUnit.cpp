@@ -10,6 +10,7 @@
 #include "RefreshRules.h"
 #include "RememberedPassword.h"
 #include "TrayNotifier.h"
+#include "certificates/KeyPresence.h"
 #include "document/CommonUtils.h"
 #include "document/SignComponents.h"
 #include "platform/BusyCursor.h"
@@ -18,6 +19,7 @@
 #include "platform/MachineKey.h"
 #include "platform/UserPrompts.h"
 #include "server/DMUnit.h"
+#include "submission/SendingWorkflow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -643,6 +645,9 @@ void TVorlentForm::scanOutbox(const QString &folder)
 {
     const QStringList files = m_outboxScanner.candidates(folder, rejectedFiles);
     for (const QString &path : files) {
+        const auto unreadable = unreadableFiles.constFind(path);
+        if (unreadable != unreadableFiles.constEnd() && *unreadable == fileStamp(path))
+            continue;
         if (tray)
             tray->restoreFromTray();
         sendDocumentFile(path, m_settings.autoMode == 2);
@@ -738,4 +743,5 @@ void TVorlentForm::FormClose()
                                         QStringLiteral("Не удалось сохранить настройки в файл %1: %2")
                                             .arg(m_settingsPath, error),
                                         UserPrompts::Icon::Error);
+    KeyPresence::unloadDeviceLibrary();
 }

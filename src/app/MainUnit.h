@@ -3,6 +3,7 @@
 #include "OutboxScanner.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@ public:
     void sendDocumentFile(const QString &fileName, bool autoMode);
     void cxNewDocButtonClick();
     QString rejectedFiles;
+    QHash<QString, QString> unreadableFiles; // outgoing files that could not be read, by their stamp
 
     // Server messages of the given type filter, owned by owner (MainMessages.cpp).
     void ShowMessages(QWidget *owner, int typeFilter);

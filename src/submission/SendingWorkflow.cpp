@@ -4,6 +4,7 @@
 #include "SubmissionCalls.h"
 #include "TSelectDocForm.h"
 #include "certificates/KeyPresence.h"
+#include "document/DocumentError.h"
 #include "document/DocumentUnit.h"
 #include "platform/Log.h"
 #include "server/DMUnit.h"
@@ -27,6 +28,13 @@ bool isCorrectable(const TSetupInfo &setup, int status)
 }
 
 } // namespace
+
+QString fileStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    return QString::number(info.size()) + QLatin1Char('@')
+        + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
 
 TSendingWorkflow::TSendingWorkflow(TSubmissionCalls &calls, TSendingHost &host, TSendingState &state)
     : m_calls(calls), m_host(host), m_state(state)
@@ -82,7 +90,9 @@ void TSendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
         send(document, fileName);
     } catch (const std::exception &e) {
         // A file that cannot be read or a server that cannot be asked: reported, the file stays
-        // where it is and is offered again.
+        // where it is and is offered again (an unreadable one once it changed).
+        if (dynamic_cast<const DocumentError *>(&e))
+            m_state.unreadableFiles.insert(fileName, fileStamp(fileName));
         const QString text = QString::fromUtf8(e.what());
         try {
             writeLog(QStringLiteral("ERROR: ") + text);

@@ -2,6 +2,8 @@
 #include "platform/UserPrompts.h"
 #include "server/SessionRecords.h"
 
+#include <QHash>
+
 class QWidget;
 class TDocument;
 class TSubmissionCalls;
@@ -11,7 +13,13 @@ struct TSendingState {
     QString documentsPath;       // the open dialog starts here
     bool doDeleteDocument = true; // delete a file once the server confirmed it
     QString rejectedFiles;       // ";" + full path of every file refused before the upload
+    // Files that could not be read, with the size and time they had then: the outbox scan
+    // offers such a file again only once it changed (other software may still be writing it).
+    QHash<QString, QString> unreadableFiles;
 };
+
+// Size and modification time of a file, as unreadableFiles keeps them.
+QString fileStamp(const QString &path);
 
 // What the sending needs of the main window.
 class TSendingHost

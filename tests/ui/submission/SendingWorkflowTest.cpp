@@ -183,6 +183,13 @@ TEST_F(SendingTest, UnreadableFileIsReportedAndOfferedAgain)
     EXPECT_FALSE(listed(file));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(calls.permissionReads, 0);
+    // Remembered with its stamp, so that the outbox offers it again only once it changed.
+    EXPECT_EQ(state.unreadableFiles.value(file), fileStamp(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("\n");
+    f.close();
+    EXPECT_NE(state.unreadableFiles.value(file), fileStamp(file));
 }
 
 TEST_F(SendingTest, TransitWithoutRepresentativeGetsTheNoticeAndIsSent)
