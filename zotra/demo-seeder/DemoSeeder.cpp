@@ -37,6 +37,16 @@ private:
     DemoSeeder::Report report;
 };
 
+// The prompts stay installed for the seeder's work only, whatever way it ends.
+class PromptsInstalled
+{
+public:
+    explicit PromptsInstalled(UserPrompts *prompts) { UserPrompts::install(prompts); }
+    ~PromptsInstalled() { UserPrompts::install(nullptr); }
+    PromptsInstalled(const PromptsInstalled &) = delete;
+    PromptsInstalled &operator=(const PromptsInstalled &) = delete;
+};
+
 // Puts replacement in place of the one element text equal to text; anything else is an error
 // of the demo document, not something to guess around.
 QByteArray replaceElementText(const QByteArray &xml, const QString &text, const QString &replacement)
@@ -80,18 +90,12 @@ int DemoSeeder::run()
     admin.connect();
 
     SeedPrompts prompts(report);
-    UserPrompts::install(&prompts);
-    try {
-        const QList<SeedDocument> &plan = seedPlan();
-        for (qsizetype i = 0; i < plan.size(); ++i)
-            send(plan[i], i);
-        const int unprocessed = customsUntilQuiet();
-        UserPrompts::install(nullptr);
-        return unprocessed + checkOutcome();
-    } catch (...) {
-        UserPrompts::install(nullptr);
-        throw;
-    }
+    const PromptsInstalled installed(&prompts);
+    const QList<SeedDocument> &plan = seedPlan();
+    for (qsizetype i = 0; i < plan.size(); ++i)
+        send(plan[i], i);
+    const int unprocessed = customsUntilQuiet();
+    return unprocessed + checkOutcome();
 }
 
 QString DemoSeeder::prepare(const SeedDocument &document, qsizetype index)
