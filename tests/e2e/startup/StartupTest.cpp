@@ -47,11 +47,18 @@ TEST_F(Startup, RememberedDemoAccountLogsInWithEnterAndTheSettingsAreWrittenAtCl
 {
     ASSERT_TRUE(e2e::writeSettings(ini, env, QStringLiteral("demo"), QStringLiteral("demo")));
     ASSERT_TRUE(e2e::setSetting(ini, QStringLiteral("Setup"), QStringLiteral("DocumentsPath"), QStringLiteral("/kept")));
+    // Message windows may be closed at once, so the test need not wait out their eight seconds.
+    ASSERT_TRUE(e2e::setSetting(ini, QStringLiteral("Setup"), QStringLiteral("ShowMessageMode"), QStringLiteral("1")));
     e2e::Client client({QStringLiteral("-D"), QStringLiteral("-I"), ini});
     const QString login = e2e::waitForWindow(loginTitle, client.pid());
     ASSERT_FALSE(login.isEmpty());
-    // The remembered account puts the focus on "Войти в систему": Enter logs in.
+    // The remembered account puts the focus on "Войти в систему": Enter presses it, which
+    // shows the demo user's server messages before the main window.
     e2e::pressKey(login, QStringLiteral("Return"));
+    const QString messages = e2e::waitForWindow(QStringLiteral("Просмотр сообщений"), client.pid());
+    ASSERT_FALSE(messages.isEmpty()) << "a login by the button shows the server messages";
+    EXPECT_TRUE(e2e::windows(mainTitle, client.pid()).isEmpty()) << "the messages come before the main window";
+    e2e::pressKey(messages, QStringLiteral("Escape"));
     ASSERT_FALSE(e2e::waitForWindow(mainTitle, client.pid()).isEmpty()) << "the main window did not open";
 
     EXPECT_TRUE(client.stop()) << "the client must close itself on SIGTERM";
