@@ -82,10 +82,13 @@ inline QString waitForWindow(const QString &nameRegex, qint64 pid = 0, int timeo
     return {};
 }
 
+// Focuses the window (no window manager runs under Xvfb, so it is focused directly) and
+// types the key as real input, which every widget takes as typed.
 inline void pressKey(const QString &windowId, const QString &key)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId}, nullptr, 5000);
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), windowId, key}, nullptr, 5000);
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}, nullptr, 5000);
+    QThread::msleep(300); // let the toolkit see the focus change before the key arrives
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), key}, nullptr, 5000);
 }
 
 // The client as a child process, terminated (normally, with SIGTERM) when the test ends.
