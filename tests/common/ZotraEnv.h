@@ -1,12 +1,8 @@
 #pragma once
-#include <QFile>
-#include <QHash>
-#include <QString>
-#include <QTextStream>
-#include <cstdlib>
+#include "ZotraTestServer.h"
 
-// The private transport server of this test run, as `zotra/start` described it in
-// the env file named by ZOTRA_ENV (shell assignments, values possibly quoted).
+// The private transport server of this test run as plain values, for tests that hand
+// them on (a settings file, a child process).
 struct ZotraEnv
 {
     QString host, socket, database, account, accountPassword;
@@ -17,31 +13,17 @@ struct ZotraEnv
     static ZotraEnv load()
     {
         ZotraEnv env;
-        const char *path = std::getenv("ZOTRA_ENV");
-        QFile f(QString::fromLocal8Bit(path ? path : ""));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            return env;
-        QHash<QString, QString> v;
-        QTextStream in(&f);
-        while (!in.atEnd()) {
-            const QString line = in.readLine().trimmed();
-            const int eq = line.indexOf(QLatin1Char('='));
-            if (eq <= 0 || line.startsWith(QLatin1Char('#')))
-                continue;
-            QString value = line.mid(eq + 1);
-            if (value.size() >= 2 && (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'))))
-                value = value.mid(1, value.size() - 2).replace(QLatin1String("'\\''"), QLatin1String("'"));
-            QString key = line.left(eq);
-            if (key.startsWith(QLatin1String("export ")))
-                key = key.mid(7);
-            v.insert(key, value);
+        try {
+            const QMap<QString, QString> v = ZotraTestServer::env();
+            env.host = v.value(QStringLiteral("ZOTRA_HOST"));
+            env.port = v.value(QStringLiteral("ZOTRA_PORT")).toInt();
+            env.socket = v.value(QStringLiteral("ZOTRA_SOCKET"));
+            env.database = v.value(QStringLiteral("ZOTRA_DATABASE"));
+            env.account = v.value(QStringLiteral("ZOTRA_ACCOUNT"));
+            env.accountPassword = v.value(QStringLiteral("ZOTRA_ACCOUNT_PASSWORD"));
+        } catch (const std::exception &) {
+            // valid() tells the test
         }
-        env.host = v.value(QStringLiteral("ZOTRA_HOST"));
-        env.port = v.value(QStringLiteral("ZOTRA_PORT")).toInt();
-        env.socket = v.value(QStringLiteral("ZOTRA_SOCKET"));
-        env.database = v.value(QStringLiteral("ZOTRA_DATABASE"));
-        env.account = v.value(QStringLiteral("ZOTRA_ACCOUNT"));
-        env.accountPassword = v.value(QStringLiteral("ZOTRA_ACCOUNT_PASSWORD"));
         return env;
     }
 };

@@ -1,7 +1,7 @@
 // zotra/demo-seed on a private server loaded with the demo data: the demo user ends up with a
 // document of every notice kind, made from real signed uploads, and nothing left for the
 // demo's customs to reject.
-#include "../server/ZotraTestServer.h"
+#include "ZotraTestServer.h"
 #include "SeedPlan.h"
 #include "document/CommonUtils.h"
 

@@ -1,6 +1,6 @@
 // Revocation requests as the server keeps them (file 23, status 16) and customs answer them.
 #include "SimTestServer.h"
-#include "../server/ZotraTestServer.h"
+#include "ZotraTestServer.h"
 #include "document/CommonUtils.h"
 #include "document/DocumentUnit.h"
 

@@ -1,5 +1,5 @@
 #include "SimTestServer.h"
-#include "../server/ZotraTestServer.h"
+#include "ZotraTestServer.h"
 
 #include "document/CommonUtils.h"
 #include "document/DocumentUnit.h"

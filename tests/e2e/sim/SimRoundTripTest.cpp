@@ -1,6 +1,6 @@
 // The whole road: the client's packer signs a declaration, the client's session uploads it,
 // zotra-sim runs once, and the client's next refresh and inbox download see customs' answer.
-#include "../../db/server/ZotraTestServer.h"
+#include "ZotraTestServer.h"
 #include "app/InboxReceiver.h"
 #include "document/CommonUtils.h"
 #include "document/SigningToken.h"

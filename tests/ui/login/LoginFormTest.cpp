@@ -1,6 +1,6 @@
 #include "LoginForm.h"
 #include "RecordingPrompts.h"
-#include "ZotraEnv.h"
+#include "ZotraTestServer.h"
 #include "server/DMUnit.h"
 
 #include <QCheckBox>
@@ -31,13 +31,7 @@ struct LoginDialog : ::testing::Test
 
     void SetUp() override
     {
-        const ZotraEnv env = ZotraEnv::load();
-        ASSERT_TRUE(env.valid()) << "ZOTRA_ENV does not name a running transport server";
-        dm.MC.settings.host = env.host;
-        dm.MC.settings.port = env.port;
-        dm.MC.settings.database = env.database;
-        dm.MC.settings.account = env.account;
-        dm.MC.settings.accountPassword = env.accountPassword;
+        dm.MC.settings = ZotraTestServer::clientSettings();
         form = std::make_unique<TLoginForm>(dm, [this] { ++sessionsStarted; }, [this](QWidget *) { ++messagesShown; });
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
