@@ -13,7 +13,7 @@ namespace {
 const QString setup = QStringLiteral("Setup");
 const QString styles = QStringLiteral("Styles");
 const QString ptodb = QStringLiteral("PTODB");
-const QString server = QStringLiteral("Server");
+const QString serverSection = QStringLiteral("Server");
 const QString restrictedMode = QStringLiteral("$04");
 
 QString pathBesideExecutable(const QString &suffix, QStandardPaths::StandardLocation fallback)
@@ -65,12 +65,22 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     ptoDBPassw = ini.readString(ptodb, QStringLiteral("PTODBPassw"), QStringLiteral("orchidvex"));
     ptoDepartment = ini.readString(ptodb, QStringLiteral("PTODepartment"), QString());
 
-    serverAddress = ini.readString(server, QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
-    database = ini.readString(server, QStringLiteral("Database"), QStringLiteral("zotra"));
-    account = ini.readString(server, QStringLiteral("Account"), QStringLiteral("zotra_client"));
-    const QString storedAccountPassword = ini.readString(server, QStringLiteral("AccountPassword"), QString());
+    serverAddress = ini.readString(serverSection, QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+    database = ini.readString(serverSection, QStringLiteral("Database"), QStringLiteral("zotra"));
+    account = ini.readString(serverSection, QStringLiteral("Account"), QStringLiteral("zotra_client"));
+    const QString storedAccountPassword = ini.readString(serverSection, QStringLiteral("AccountPassword"), QString());
     const QString accountPasswordText = RememberedPassword::unscramble(storedAccountPassword, machineKey);
     accountPassword = accountPasswordText.isEmpty() ? defaultAccountPassword() : accountPasswordText;
+}
+
+void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey)
+{
+    ini.writeString(serverSection, QStringLiteral("Host"), server.host);
+    ini.writeInteger(setup, QStringLiteral("ServerPort"), server.port);
+    ini.writeString(serverSection, QStringLiteral("Database"), server.database);
+    ini.writeString(serverSection, QStringLiteral("Account"), server.account);
+    ini.writeString(serverSection, QStringLiteral("AccountPassword"),
+                    RememberedPassword::scramble(server.accountPassword, machineKey));
 }
 
 void writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArray &machineKey)

@@ -73,6 +73,18 @@ struct SessionAtClose
     RowStyle oddStyle {15724527, -16777208};
 };
 
+// Where the transport server is (the account password scrambled with the machine key);
+// written by the settings tool and by tests, read back by AppSettings::read.
+struct ServerSettings
+{
+    QString host;
+    int port = 3306;
+    QString database;
+    QString account;
+    QString accountPassword;
+};
+void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey);
+
 // Applies the close-sequence writes to the file (not saved here).
 void writeSettingsAtClose(IniFile &ini, const SessionAtClose &session, const QByteArray &machineKey);
 

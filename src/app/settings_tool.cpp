@@ -3,6 +3,7 @@
 //   vorlent-settings FILE remember LOGIN PASSWORD
 //   vorlent-settings FILE server HOST PORT DATABASE ACCOUNT ACCOUNT_PASSWORD
 //   vorlent-settings FILE set SECTION KEY VALUE
+#include "AppSettings.h"
 #include "RememberedPassword.h"
 #include "platform/IniFile.h"
 #include "platform/MachineKey.h"
@@ -31,11 +32,7 @@ int main(int argc, char **argv)
         ini.writeString("Setup", "UserPass", RememberedPassword::scramble(a[4], key));
         ini.writeString("Setup", "User", "$00");
     } else if (command == QLatin1String("server") && a.size() == 8) {
-        ini.writeString("Server", "Host", a[3]);
-        ini.writeString("Setup", "ServerPort", a[4]);
-        ini.writeString("Server", "Database", a[5]);
-        ini.writeString("Server", "Account", a[6]);
-        ini.writeString("Server", "AccountPassword", RememberedPassword::scramble(a[7], key));
+        writeServerSettings(ini, {a[3], IniFile::parseInteger(a[4], 3306), a[5], a[6], a[7]}, key);
     } else if (command == QLatin1String("set") && a.size() == 6) {
         ini.writeString(a[3], a[4], a[5]);
     } else {

@@ -48,11 +48,8 @@ protected:
         const ZotraConnectionSettings server = ZotraTestServer::clientSettings();
         const QString iniPath = dir.filePath(QStringLiteral("vorlent.INI"));
         IniFile ini(iniPath);
-        ini.writeString("Server", "Host", server.host);
-        ini.writeInteger("Setup", "ServerPort", server.port);
-        ini.writeString("Server", "Database", server.database);
-        ini.writeString("Server", "Account", server.account);
-        ini.writeString("Server", "AccountPassword", RememberedPassword::scramble(server.accountPassword, machineKey()));
+        writeServerSettings(ini, {server.host, server.port, server.database, server.account, server.accountPassword},
+                            machineKey());
         for (auto it = setup.begin(); it != setup.end(); ++it)
             ini.writeString("Setup", it.key(), it.value());
         ASSERT_TRUE(ini.save());

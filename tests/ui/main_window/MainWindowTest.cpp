@@ -32,11 +32,7 @@ struct MainWindowSession : ::testing::Test
     void writeIni(const QString &setupLines = QString())
     {
         IniFile ini(iniPath);
-        ini.writeString("Server", "Host", env.host);
-        ini.writeInteger("Setup", "ServerPort", env.port);
-        ini.writeString("Server", "Database", env.database);
-        ini.writeString("Server", "Account", env.account);
-        ini.writeString("Server", "AccountPassword", RememberedPassword::scramble(env.accountPassword, machineKey()));
+        writeServerSettings(ini, {env.host, env.port, env.database, env.account, env.accountPassword}, machineKey());
         ini.writeString("Setup", "Logging", "0");
         for (const QString &line : setupLines.split('\n', Qt::SkipEmptyParts))
             ini.writeString("Setup", line.section('=', 0, 0), line.section('=', 1));

@@ -85,6 +85,22 @@ TEST_F(IniFixture, DocumentLimitsAndNamespaceFallBackToDefaultsOnBadValues)
     EXPECT_TRUE(read().customsServiceNamespace.endsWith(QStringLiteral("/CustomsService")));
 }
 
+TEST_F(IniFixture, ServerSettingsRoundTripWithTheAccountPasswordScrambled)
+{
+    {
+        IniFile ini(path);
+        writeServerSettings(ini, {"db.example", 13306, "zotra2", "client2", "p@ss"}, key);
+        ASSERT_TRUE(ini.save());
+    }
+    const AppSettings s = read();
+    EXPECT_EQ(s.serverAddress, QStringLiteral("db.example"));
+    EXPECT_EQ(s.serverPort, 13306);
+    EXPECT_EQ(s.database, QStringLiteral("zotra2"));
+    EXPECT_EQ(s.account, QStringLiteral("client2"));
+    EXPECT_EQ(s.accountPassword, QStringLiteral("p@ss"));
+    EXPECT_FALSE(IniFile(path).readString("Server", "AccountPassword", "").contains(QStringLiteral("p@ss")));
+}
+
 TEST_F(IniFixture, ServerAccountPasswordIsReadScrambledOnly)
 {
     write("[Server]\nHost=10.0.0.5\nAccountPassword=" + RememberedPassword::scramble("s3cret", key).toLatin1() + "\n");
