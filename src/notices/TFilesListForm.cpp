@@ -1,0 +1,153 @@
+#include "TFilesListForm.h"
+
+#include "FilesListRules.h"
+#include "platform/BusyCursor.h"
+#include "platform/UserPrompts.h"
+#include "server/DMUnit.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int formWidth = 696;
+constexpr int formHeight = 412;
+constexpr int gridHeight = 369;
+}
+
+TFilesListForm::TFilesListForm(QWidget *owner, TDM &dm, int rqId, const QString &fileName, bool archive)
+    : QDialog(owner), rqid(rqId), rqFileName(fileName), isArchive(archive), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("Cписок документов")); // the first letter is a Latin C
+    setFixedSize(formWidth, formHeight);
+
+    model = new TFilesListModel(this);
+    grid = new QTableView(this);
+    grid->setModel(model);
+    grid->setFixedHeight(gridHeight);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSortingEnabled(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setSectionsMovable(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    // The two columns share the width 100 : 300.
+    grid->setColumnWidth(TFilesListModel::DateColumn, (formWidth - 20) / 4);
+
+    cxViewBtn = new QPushButton(QStringLiteral("Просмотр"), this);
+    cxSaveBtn = new QPushButton(QStringLiteral("Сохранить как..."), this);
+    cxCloseBtn = new QPushButton(QStringLiteral("Закрыть"), this);
+    for (QPushButton *b : {cxViewBtn, cxSaveBtn, cxCloseBtn})
+        b->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cxViewBtn);
+    buttons->addWidget(cxSaveBtn);
+    buttons->addStretch();
+    buttons->addWidget(cxCloseBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grid);
+    layout->addLayout(buttons);
+
+    connect(cxViewBtn, &QPushButton::clicked, this, [this] { openCurrentFile(); });
+    connect(cxSaveBtn, &QPushButton::clicked, this, [this] { saveCurrentFile(); });
+    connect(cxCloseBtn, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
+    connect(grid, &QTableView::doubleClicked, this, [this] { openCurrentFile(); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
+
+    {
+        BusyCursor busy;
+        model->setFiles(m_dm.getFilesList(rqid, isArchive));
+    }
+    setCurrentRow(0);
+    updateButtons();
+}
+
+int TFilesListForm::currentRow() const
+{
+    const int row = grid->currentIndex().row();
+    return row >= 0 && row < model->rowCount() ? row : -1;
+}
+
+void TFilesListForm::setCurrentRow(int row)
+{
+    if (row >= 0 && row < model->rowCount())
+        grid->setCurrentIndex(model->index(row, 0));
+}
+
+void TFilesListForm::updateButtons()
+{
+    const int row = currentRow();
+    const int type = row < 0 ? 0 : model->fileType(row);
+    cxViewBtn->setEnabled(row >= 0 && FilesListRules::canView(type));
+    cxSaveBtn->setEnabled(row >= 0 && FilesListRules::canSave(model->rowCount() > 0, type));
+}
+
+void TFilesListForm::openCurrentFile()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    BusyCursor busy;
+    // Until the notice viewers exist the file is fetched and nothing is shown.
+    (void)m_dm.getFile(model->fileId(row), isArchive);
+}
+
+QString TFilesListForm::currentExtension() const
+{
+    const int row = currentRow();
+    return row < 0 ? QString() : m_dm.messageTypes.findFileTypeById(model->fileType(row));
+}
+
+QString TFilesListForm::proposedFileName() const
+{
+    const QString ext = currentExtension();
+    if (ext.isEmpty())
+        return {};
+    const int row = currentRow();
+    return FilesListRules::savedFileName(rqFileName, model->fileId(row), model->postfix(row), ext);
+}
+
+void TFilesListForm::saveCurrentFile()
+{
+    const QString name = proposedFileName();
+    if (name.isEmpty())
+        return;
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(FilesListRules::saveFilter(currentExtension()));
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    saveCurrentFileTo(dialog.selectedFiles().constFirst());
+}
+
+bool TFilesListForm::saveCurrentFileTo(const QString &path)
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    std::optional<QByteArray> file;
+    {
+        BusyCursor busy;
+        file = m_dm.getFile(model->fileId(row), isArchive);
+    }
+    if (!file)
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*file) != file->size() || !out.commit()) {
+        UserPrompts::instance().message(windowTitle(),
+                                        QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, out.errorString()),
+                                        UserPrompts::Icon::Error);
+        return false;
+    }
+    return true;
+}
