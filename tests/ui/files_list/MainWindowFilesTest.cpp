@@ -1,0 +1,128 @@
+#include "ListsTestData.h"
+#include "LoginForm.h"
+#include "MainUnit.h"
+#include "RecordingPrompts.h"
+#include "notices/TFilesListForm.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/MachineKey.h"
+#include "server/DMUnit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Enter on a document of the main window opens its files list, modally, with the refresh
+// timer stopped while it is shown and running again afterwards.
+class MainWindowFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Log::setPath(dir.filePath(QStringLiteral("vorlent.log")));
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->close();
+        form.reset();
+        Log::setEnabled(false);
+    }
+
+    void login(const ListsTestUser &user)
+    {
+        const ZotraConnectionSettings server = ZotraTestServer::clientSettings();
+        const QString iniPath = dir.filePath(QStringLiteral("vorlent.INI"));
+        IniFile ini(iniPath);
+        writeServerSettings(ini, {server.host, server.port, server.database, server.account, server.accountPassword},
+                            machineKey());
+        ASSERT_TRUE(ini.save());
+        form = std::make_unique<TVorlentForm>(iniPath);
+        QTimer::singleShot(0, [this, user = user.login, pass = user.pass] {
+            TLoginForm *dialog = form->loginForm();
+            ASSERT_TRUE(dialog);
+            dialog->cxName->setText(user);
+            dialog->cxPass->setText(pass);
+            if (!dialog->authorize())
+                dialog->reject();
+        });
+        ASSERT_TRUE(form->startUp());
+    }
+
+    // What the modal files list showed when it came up; it is closed right after.
+    struct Seen
+    {
+        bool shown = false;
+        bool timerActive = true;
+        int rows = -1;
+        int rqid = 0;
+        bool isArchive = true;
+    };
+    void watchForFilesList(Seen &seen)
+    {
+        QTimer::singleShot(0, [this, &seen] {
+            auto *list = dynamic_cast<TFilesListForm *>(QApplication::activeModalWidget());
+            if (!list)
+                return;
+            seen = {true, form->Timer1->isActive(), list->model->rowCount(), list->rqid, list->isArchive};
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+    }
+
+    RecordingPrompts prompts;
+    QTemporaryDir dir;
+    std::unique_ptr<TVorlentForm> form;
+};
+
+TEST_F(MainWindowFiles, EnterOnADocumentListsItsFilesWithTheTimerStopped)
+{
+    ListsTestUser user(QStringLiteral("files_main_enter"), QStringLiteral("pw"));
+    const int rqId = user.addDocument(QStringLiteral("GFILES"));
+    user.addNotice(rqId, "<n/>");
+    user.addNotice(rqId, "<m/>");
+    login(user);
+    ASSERT_TRUE(form->dm().qRQlist.locate(QStringLiteral("rq_id"), rqId));
+    form->cxDocumentsView->selectRow(form->dm().qRQlist.currentRow());
+    ASSERT_TRUE(form->Timer1->isActive());
+
+    Seen seen;
+    watchForFilesList(seen);
+    QTest::keyClick(form->cxDocumentsView, Qt::Key_Return);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_FALSE(seen.timerActive);
+    EXPECT_EQ(seen.rqid, rqId);
+    EXPECT_FALSE(seen.isArchive);
+    EXPECT_EQ(seen.rows, 2);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.size();
+}
+
+TEST_F(MainWindowFiles, StoppedTimerStaysStoppedAndNoDocumentOpensNothing)
+{
+    ListsTestUser user(QStringLiteral("files_main_stop"), QStringLiteral("pw"));
+    const int rqId = user.addDocument(QStringLiteral("GSTOP"));
+    login(user);
+    form->Timer1->stop();
+    Seen seen;
+    watchForFilesList(seen);
+    form->showFilesList(rqId, QStringLiteral("GSTOP"), false);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.rows, 0);
+    EXPECT_FALSE(form->Timer1->isActive());
+
+    form->Timer1->start();
+    Seen none;
+    watchForFilesList(none);
+    form->showFilesList(0, QString(), false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(none.shown);
+    EXPECT_TRUE(form->Timer1->isActive());
+}
+
+} // namespace
