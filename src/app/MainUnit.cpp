@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -80,6 +81,16 @@ ListPanel buildListPanel(QWidget *parent, int searchMaxLength, const std::functi
                      [skip, page] { page(qMax(0, skip() - PageText::pageSize)); });
     QObject::connect(p.reset, &QPushButton::clicked, p.panel, [page] { page(0); });
     QObject::connect(p.search, &QLineEdit::returnPressed, p.panel, [page] { page(0); });
+    // Paging and search from the keyboard; a hidden tab's or disabled button's key does nothing.
+    // Own shortcuts: a button's setText() replaces its shortcut with the caption's mnemonic.
+    for (const auto &[button, key] : {std::pair {p.prev, Qt::Key_PageUp}, std::pair {p.next, Qt::Key_PageDown},
+                                      std::pair {p.reset, Qt::Key_Home}})
+        QObject::connect(new QShortcut(QKeySequence(Qt::ALT | key), button), &QShortcut::activated, button,
+                         &QPushButton::click);
+    QObject::connect(new QShortcut(QKeySequence::Find, p.search), &QShortcut::activated, p.search, [search = p.search] {
+        search->setFocus(Qt::ShortcutFocusReason);
+        search->selectAll();
+    });
     return p;
 }
 
