@@ -11,6 +11,7 @@
 #include "server/DMUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,8 +221,17 @@ TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
     form->RefreshData(true);
     EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), request);
     EXPECT_EQ(form->cxDocumentsView->currentIndex().row(), rowOf(request));
-    // Enter on the grid is taken by the grid and harms nothing while no viewer exists.
+    // Enter on the grid is taken by the grid: until the notice viewers exist it opens the
+    // selected document's files list (modal), which the test closes again.
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            opened = w->windowTitle();
+            w->close();
+        }
+    });
     QTest::keyClick(form->cxDocumentsView, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringLiteral("Cписок документов"));
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
 }
 
