@@ -1,4 +1,5 @@
 #include "ListsTestData.h"
+#include "LoggedInMainWindow.h"
 #include "LoginForm.h"
 #include "MainUnit.h"
 #include "RecordingPrompts.h"
@@ -19,41 +20,10 @@ namespace {
 
 // Enter on a document of the main window opens its files list, modally, with the refresh
 // timer stopped while it is shown and running again afterwards.
-class MainWindowFiles : public ::testing::Test
+class MainWindowFiles : public LoggedInMainWindow
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        Log::setPath(dir.filePath(QStringLiteral("vorlent.log")));
-    }
-    void TearDown() override
-    {
-        if (form)
-            form->close();
-        form.reset();
-        Log::setEnabled(false);
-    }
-
-    void login(const ListsTestUser &user)
-    {
-        const ZotraConnectionSettings server = ZotraTestServer::clientSettings();
-        const QString iniPath = dir.filePath(QStringLiteral("vorlent.INI"));
-        IniFile ini(iniPath);
-        writeServerSettings(ini, {server.host, server.port, server.database, server.account, server.accountPassword},
-                            machineKey());
-        ASSERT_TRUE(ini.save());
-        form = std::make_unique<TVorlentForm>(iniPath);
-        QTimer::singleShot(0, [this, user = user.login, pass = user.pass] {
-            TLoginForm *dialog = form->loginForm();
-            ASSERT_TRUE(dialog);
-            dialog->cxName->setText(user);
-            dialog->cxPass->setText(pass);
-            if (!dialog->authorize())
-                dialog->reject();
-        });
-        ASSERT_TRUE(form->startUp());
-    }
+    void login(const ListsTestUser &user) { LoggedInMainWindow::login(user.login, user.pass); }
 
     // What the modal files list showed when it came up; it is closed right after.
     struct Seen
@@ -75,9 +45,6 @@ protected:
         });
     }
 
-    RecordingPrompts prompts;
-    QTemporaryDir dir;
-    std::unique_ptr<TVorlentForm> form;
 };
 
 TEST_F(MainWindowFiles, EnterOnADocumentListsItsFilesWithTheTimerStopped)

@@ -1,5 +1,6 @@
 #include "DocumentListModel.h"
 #include "ListsTestData.h"
+#include "LoggedInMainWindow.h"
 #include "LoginForm.h"
 #include "MainUnit.h"
 #include "RecordingPrompts.h"
@@ -25,47 +26,10 @@
 
 namespace {
 
-// A main window logged in as a user; its log goes to a file of the test.
-class ListsWindow : public ::testing::Test
+// The lists of a main window logged in as a user.
+class ListsWindow : public LoggedInMainWindow
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        Log::setPath(dir.filePath(QStringLiteral("vorlent.log")));
-    }
-
-    void TearDown() override
-    {
-        if (form)
-            form->close();
-        form.reset();
-        Log::setEnabled(false);
-    }
-
-    // Writes the settings file (server of the test run, logging on, and extra [Setup] keys).
-    void login(const QString &name, const QString &pass, const QMap<QString, QString> &setup = {})
-    {
-        const ZotraConnectionSettings server = ZotraTestServer::clientSettings();
-        const QString iniPath = dir.filePath(QStringLiteral("vorlent.INI"));
-        IniFile ini(iniPath);
-        writeServerSettings(ini, {server.host, server.port, server.database, server.account, server.accountPassword},
-                            machineKey());
-        for (auto it = setup.begin(); it != setup.end(); ++it)
-            ini.writeString("Setup", it.key(), it.value());
-        ASSERT_TRUE(ini.save());
-        form = std::make_unique<TVorlentForm>(iniPath);
-        QTimer::singleShot(0, [this, name, pass] {
-            TLoginForm *dialog = form->loginForm();
-            ASSERT_TRUE(dialog);
-            dialog->cxName->setText(name);
-            dialog->cxPass->setText(pass);
-            if (!dialog->authorize())
-                dialog->reject();
-        });
-        ASSERT_TRUE(form->startUp()) << prompts.texts().join('|').toStdString();
-    }
-
     QString text(int row, const char *field) const { return form->documentsModel->fieldText(row, field); }
     TResultSet &list() const { return form->dm().qRQlist; }
 
@@ -106,9 +70,6 @@ protected:
             + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(30);
     }
 
-    RecordingPrompts prompts;
-    QTemporaryDir dir;
-    std::unique_ptr<TVorlentForm> form;
 };
 
 TEST_F(ListsWindow, DemoListShowsStatusNamesPagesAndSearches)
