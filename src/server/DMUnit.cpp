@@ -3,7 +3,6 @@
 #include "SetupRules.h"
 #include "ZotraError.h"
 #include "document/CommonUtils.h"
-#include <QCursor> // BusyCursor.h needs it complete
 #include "platform/BusyCursor.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
