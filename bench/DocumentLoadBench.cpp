@@ -2,7 +2,7 @@
 // in its size) and every small fixture.
 //   document_bench [benchmark flags]         run the benchmarks
 //   document_bench --write FILE ITEMS        write a declaration with ITEMS goods items
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -45,7 +45,7 @@ void loadFromMemory(benchmark::State &state, const QByteArray &xml)
         QBuffer buffer;
         buffer.setData(xml);
         buffer.open(QIODevice::ReadOnly);
-        TDocument doc(nullptr, QString(), buffer);
+        Document doc(nullptr, QString(), buffer);
         benchmark::DoNotOptimize(doc.g05);
     }
     state.SetBytesProcessed(state.iterations() * xml.size());

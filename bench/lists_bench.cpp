@@ -1,11 +1,11 @@
 // Speed of the refresh cycle's file work (run by bench/lists-run, never by CTest):
 //   lists_bench outbox            one outbox scan over 10,000 ".xml" files, 9,990 of them rejected
 //   lists_bench inbox ENV_FILE    download of 1,000 pending notices from the server of ENV_FILE
-#include "InboxReceiver.h"
-#include "OutboxScanner.h"
+#include "refresh/InboxReceiver.h"
+#include "refresh/OutboxScanner.h"
 #include "ZotraTestServer.h"
 #include "platform/Log.h"
-#include "server/DMUnit.h"
+#include "server/Session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,10 +38,10 @@ int outbox()
         if (i >= 10)
             rejected += QLatin1Char(';') + path;
     }
-    TOutboxScanner scanner;
+    OutboxScanner scanner;
     QList<double> first, later;
     for (int round = 0; round < 11; ++round) {
-        TOutboxScanner fresh;
+        OutboxScanner fresh;
         QElapsedTimer t;
         t.start();
         const qsizetype n = fresh.candidates(dir.path(), rejected).size();
@@ -72,16 +72,16 @@ int inbox()
     admin.execute(QStringLiteral("insert into delivery (cs_id, f_id) select :cs, f.f_id from rq_file f "
                                  "join request r on r.rq_id = f.rq_id where r.cs_id = :cs"),
                   {{QStringLiteral("cs"), cs}});
-    TDM dm;
-    dm.MC.settings = ZotraTestServer::clientSettings();
-    dm.UI.uName = QStringLiteral("bench_inbox");
-    dm.UI.uPass = QStringLiteral("bench1");
-    dm.MC.connect();
+    Session session;
+    session.connection.settings = ZotraTestServer::clientSettings();
+    session.user.uName = QStringLiteral("bench_inbox");
+    session.user.uPass = QStringLiteral("bench1");
+    session.connection.connect();
     QTemporaryDir dir;
     Log::setEnabled(false);
     QElapsedTimer t;
     t.start();
-    const int written = TInboxReceiver(dm).receive(dir.path());
+    const int written = InboxReceiver(session).receive(dir.path());
     out << "inbox download, " << written << " notices: " << t.elapsed() << " ms\n";
     return written == 1000 ? 0 : 1;
 }

@@ -7,14 +7,22 @@ function(vorlent_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# vorlent_test(NAME LABEL unit|db|ui|e2e SOURCES ... DEPS ...)
-# A GoogleTest binary run through CTest. db, ui and e2e tests get the private
-# transport server started once per run (fixture "zotra") and its env file.
+# vorlent_test(NAME LABEL unit|db|ui|e2e [GUI] SOURCES ... DEPS ...)
+# A GoogleTest binary run through CTest. A test of the core runs under QCoreApplication and
+# links no Qt Gui; GUI tests (windows, models, e2e drivers) get a QApplication. db, ui and e2e
+# tests get the private transport server started once per run (fixture "zotra") and its env file.
 function(vorlent_test name)
-  cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/test_main.cpp)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
+  cmake_parse_arguments(A "GUI" "LABEL" "SOURCES;DEPS" ${ARGN})
+  if(A_GUI)
+    set(test_main ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
+    set(qt_libs Qt6::Widgets Qt6::Test)
+  else()
+    set(test_main ${PROJECT_SOURCE_DIR}/tests/support/core_test_main.cpp)
+    set(qt_libs Qt6::Core)
+  endif()
+  add_executable(${name} ${A_SOURCES} ${test_main})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock ${qt_libs})
   target_compile_definitions(${name} PRIVATE
     VORLENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VORLENT_BINARY_DIR="${CMAKE_BINARY_DIR}"
@@ -22,7 +30,7 @@ function(vorlent_test name)
   set(props LABELS ${A_LABEL} ENVIRONMENT "ZOTRA_ENV=${CMAKE_BINARY_DIR}/zotra-test/zotra.env")
   if(NOT A_LABEL STREQUAL "unit")
     list(APPEND props FIXTURES_REQUIRED zotra RESOURCE_LOCK zotra-${A_LABEL})
-    target_link_libraries(${name} PRIVATE vorlent_test_server)
+    target_link_libraries(${name} PRIVATE vorlent_test_support)
   endif()
   gtest_discover_tests(${name} PROPERTIES ${props} DISCOVERY_TIMEOUT 60)
 endfunction()

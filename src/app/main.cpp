@@ -1,8 +1,10 @@
-#include "AppSettings.h"
-#include "CommandLine.h"
-#include "MainUnit.h"
-#include "MessageBoxPrompts.h"
-#include "SingleInstance.h"
+#include "settings/AppSettings.h"
+#include "app/CommandLine.h"
+#include "gui/main/MainWindow.h"
+#include "gui/common/MessageBoxPrompts.h"
+#include "gui/common/OverrideCursor.h"
+#include "gui/common/SystemClipboard.h"
+#include "app/SingleInstance.h"
 #include "platform/Log.h"
 #include "platform/TerminationSignal.h"
 
@@ -46,10 +48,14 @@ int main(int argc, char **argv)
     Log::setPath(defaultLogPath());
     MessageBoxPrompts prompts;
     UserPrompts::install(&prompts);
+    OverrideCursor busyCursor;
+    BusyIndicator::install(&busyCursor);
+    SystemClipboard clipboard;
+    Clipboard::install(&clipboard);
 
-    TVorlentForm form(cl.settingsPath);
+    MainWindow form(cl.settingsPath);
     QObject::connect(&instance, &SingleInstance::activationRequested, &form,
-                     &TVorlentForm::activateFromAnotherStart);
+                     &MainWindow::activateFromAnotherStart);
     try {
         if (!form.startUp())
             return 0;

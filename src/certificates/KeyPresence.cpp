@@ -2,7 +2,7 @@
 
 #include "document/DocumentError.h"
 #include "document/SignComponents.h"
-#include "server/SessionRecords.h"
+#include "document/ResultStatus.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ std::unique_ptr<DeviceLibrary> &library()
 
 } // namespace
 
-TStatus check(const QString &keySerial)
+ResultStatus check(const QString &keySerial)
 {
     auto &device = library();
     if (!device) {

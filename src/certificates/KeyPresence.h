@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-struct TStatus;
+struct ResultStatus;
 
 // Whether the signing device whose serial the server gave at login is plugged in, asked of
 // the device library beside the executable. The library is loaded by the first check that
@@ -10,7 +10,7 @@ namespace KeyPresence {
 
 // 0 when the device is present; otherwise the code and the text that follows its message:
 // -5 (no library), -6 (no device; the key serial), -7 (the error, e.g. a malformed serial).
-TStatus check(const QString &keySerial);
+ResultStatus check(const QString &keySerial);
 
 // Called when the main window closes.
 void unloadDeviceLibrary();

@@ -1,4 +1,4 @@
-#include "DocumentUnit.h"
+#include "document/Document.h"
 
 #include <openssl/asn1.h>
 #include <openssl/objects.h>
@@ -33,7 +33,7 @@ QString certificateTaxpayerNumber(const QByteArray &der)
 
 } // namespace
 
-qint32 TDocument::CheckUNP(const array_of_string &unp, const QString &cert)
+qint32 Document::CheckUNP(const array_of_string &unp, const QString &cert)
 {
     const QString number = certificateTaxpayerNumber(QByteArray::fromBase64(cert.toLatin1()));
     return !number.isEmpty() && unp.contains(number) ? 1 : 0;

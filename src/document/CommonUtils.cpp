@@ -1,7 +1,7 @@
 #include "CommonUtils.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "platform/Clipboard.h"
+
 #include <QRegularExpression>
 #include <libxml/tree.h>
 
@@ -253,12 +253,9 @@ void setCustomsServiceNamespace(const QString &uri) { serviceNamespace = uri; }
 
 void copyToClipboardRu(const QString &text)
 {
-    // Qt's clipboard carries Unicode; no keyboard layout needs switching for it.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
+    // The clipboard carries Unicode; no keyboard layout needs switching for it.
+    if (Clipboard *clipboard = Clipboard::installed())
+        clipboard->setText(text);
 }
 
 int branchFromDepartment(const QString &departmentCode)

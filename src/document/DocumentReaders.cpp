@@ -1,7 +1,7 @@
 // The per-kind readers: each fills the fields of one recognised document kind.
 #include "CommonUtils.h"
 #include "DocumentError.h"
-#include "DocumentUnit.h"
+#include "document/Document.h"
 
 namespace {
 
@@ -35,13 +35,13 @@ QString partyNumbers(const XmlDocument &doc, const QString &pathPattern, const Q
 } // namespace
 
 // The two families of goods declarations ("ESADout_CU" and "GoodsDeclaration") differ only in paths.
-struct TDocument::DeclarationPaths
+struct Document::DeclarationPaths
 {
     QString procedure, modeCode, transitCode, consigneeUnp;
     QString shipment, item, presented, presentedModeCode, presentedNumber;
 };
 
-void TDocument::readUvd()
+void Document::readUvd()
 {
     const XmlNode declarant = ::findChild(xdoc.documentElement(), QStringLiteral("Declarant"));
     if (!declarant)
@@ -52,9 +52,9 @@ void TDocument::readUvd()
     remark = getDocText(xdoc, QStringLiteral("Declarant/INFO_D/DOCID"), QString());
 }
 
-void TDocument::readUvdZtk() { readUvd(); }
+void Document::readUvdZtk() { readUvd(); }
 
-void TDocument::readExpressCargo()
+void Document::readExpressCargo()
 {
     docType = QStringLiteral("ДТЭГ");
     displayType = QStringLiteral("ДТЭГ/ПТДЭГ");
@@ -63,7 +63,7 @@ void TDocument::readExpressCargo()
     needSign = getDocText(xdoc, QStringLiteral("casdo:EDocIndicatorCode"), QString()) == electronic;
 }
 
-void TDocument::readEsad()
+void Document::readEsad()
 {
     docId = getDocText(xdoc, QStringLiteral("cat_ru:DocumentID"), QString());
     remark = getDocText(xdoc,
@@ -91,7 +91,7 @@ void TDocument::readEsad()
     });
 }
 
-void TDocument::readGoodsDeclaration()
+void Document::readGoodsDeclaration()
 {
     docId = getDocText(xdoc, QStringLiteral("csdo:EDocId"), QString());
     remark = getDocText(xdoc, QStringLiteral("casdo:InternalDocId"), QString());
@@ -112,7 +112,7 @@ void TDocument::readGoodsDeclaration()
     });
 }
 
-void TDocument::splitDeclarationKind(const DeclarationPaths &paths)
+void Document::splitDeclarationKind(const DeclarationPaths &paths)
 {
     const QString procedure = getDocText(xdoc, paths.procedure, QString());
     if (!isTransit(procedure)) {
@@ -137,7 +137,7 @@ void TDocument::splitDeclarationKind(const DeclarationPaths &paths)
     }
 }
 
-void TDocument::readKdt()
+void Document::readKdt()
 {
     docType = QStringLiteral("КДТ");
     docId = getDocText(xdoc, QStringLiteral("cat_ru:DocumentID"), QString());
@@ -150,7 +150,7 @@ void TDocument::readKdt()
 
 // A correction is sent as an electronic document: its ElectronicDocumentSign says "ЭД",
 // added after the last of the header elements that precede it when missing.
-void TDocument::markElectronic()
+void Document::markElectronic()
 {
     const XmlNode root = xdoc.documentElement();
     XmlNode sign = ::findChild(root, QStringLiteral("KDTout:ElectronicDocumentSign"));
@@ -169,7 +169,7 @@ void TDocument::markElectronic()
     sign.setText(electronic);
 }
 
-void TDocument::readGoodsDeclarationCorrection()
+void Document::readGoodsDeclarationCorrection()
 {
     docType = QStringLiteral("КДТ");
     docId = getDocText(xdoc, QStringLiteral("csdo:EDocId"), QString());
@@ -179,7 +179,7 @@ void TDocument::readGoodsDeclarationCorrection()
                   + u' ' + getDocText(xdoc, QStringLiteral("casdo:CustomsProcedureCode"), QString());
 }
 
-void TDocument::readPiAir()
+void Document::readPiAir()
 {
     docType = QStringLiteral("ЭПИ");
     docId = getDocText(xdoc, QStringLiteral("cat_ru:DocumentID"), QString());
@@ -188,7 +188,7 @@ void TDocument::readPiAir()
     needSign = false;
 }
 
-qint32 TDocument::getCountGoodsForPia() const
+qint32 Document::getCountGoodsForPia() const
 {
     const XmlNode shipment = findNodeByPath(xdoc.documentElement(), QStringLiteral("pia:PIAIR_GoodsShipment"));
     if (!shipment)
@@ -199,26 +199,26 @@ qint32 TDocument::getCountGoodsForPia() const
     return count;
 }
 
-void TDocument::readAirPi()
+void Document::readAirPi()
 {
     readPreliminaryInformation(QStringLiteral("ЭПИ ВОЗДУХ"), QStringLiteral("cacdo:PIARConsignmentDetails/casdo:GoodsQuantity"),
                                QStringLiteral("cacdo:PIAREntryCheckPointDetails/csdo:CustomsOfficeCode"));
 }
 
-void TDocument::readAutoPi()
+void Document::readAutoPi()
 {
     readPreliminaryInformation(QStringLiteral("ЭПИ АВТО"),
                                QStringLiteral("cacdo:PIATMainConsignmentDetails/casdo:GoodsQuantity"),
                                QStringLiteral("cacdo:PIATEntryCheckPointDetails/csdo:CustomsOfficeCode"));
 }
 
-void TDocument::readRailPi()
+void Document::readRailPi()
 {
     readPreliminaryInformation(QStringLiteral("ЭПИ ЖД"), QStringLiteral("cacdo:PIWConsignmentDetails/casdo:GoodsQuantity"),
                                QStringLiteral("cacdo:PIWEntryCheckPointDetails/csdo:CustomsOfficeCode"));
 }
 
-void TDocument::readPreliminaryInformation(const QString &display, const QString &quantityPath,
+void Document::readPreliminaryInformation(const QString &display, const QString &quantityPath,
                                            const QString &officePath)
 {
     docType = QStringLiteral("ЭПИ");
@@ -236,7 +236,7 @@ void TDocument::readPreliminaryInformation(const QString &display, const QString
     needSign = false;
 }
 
-void TDocument::readDts()
+void Document::readDts()
 {
     docType = QStringLiteral("ЭДТС");
     docId = getDocText(xdoc, QStringLiteral("cat_ru:DocumentID"), QString());
@@ -248,7 +248,7 @@ void TDocument::readDts()
                            {QStringLiteral("DTSoutSeller"), QStringLiteral("DTSoutBuyer"), QStringLiteral("DTSoutDeclarant")});
 }
 
-void TDocument::readCvd()
+void Document::readCvd()
 {
     docType = QStringLiteral("ЭДТС");
     docId = getDocText(xdoc, QStringLiteral("csdo:EDocId"), QString());
@@ -262,7 +262,7 @@ void TDocument::readCvd()
 
 // Goods items among the root's children whose commodity code is not ten zeros; an item
 // without a code ends the count.
-qint32 TDocument::countGoodsItems(const QString &itemName, const QString &codePath) const
+qint32 Document::countGoodsItems(const QString &itemName, const QString &codePath) const
 {
     static const QString noCode = QStringLiteral("0000000000");
     qint32 count = 0;
@@ -277,7 +277,7 @@ qint32 TDocument::countGoodsItems(const QString &itemName, const QString &codePa
     return count;
 }
 
-void TDocument::readWorkProcess()
+void Document::readWorkProcess()
 {
     docType = QStringLiteral("ЭВТП");
     docId = getDocText(xdoc, QStringLiteral("report_by:DeclarantInfo/report_by:Declaration/report_by:DocumentID"),
@@ -291,7 +291,7 @@ void TDocument::readWorkProcess()
         xdoc, QStringLiteral("report_by:DeclarantInfo/report_by:ReportInfo/report_by:Subject/report_by:UNP"), QString());
 }
 
-void TDocument::readReleaseApplication()
+void Document::readReleaseApplication()
 {
     docType = QStringLiteral("ЭЗВТ");
     docId = getDocText(xdoc, QStringLiteral("csdo:EDocId"), QString());
@@ -299,7 +299,7 @@ void TDocument::readReleaseApplication()
     g05 = getDocInt(xdoc, QStringLiteral("casdo:GoodsQuantity"), 0);
 }
 
-void TDocument::readGuarantee()
+void Document::readGuarantee()
 {
     docType = QStringLiteral("ЭГС");
     docId = getDocText(xdoc, QStringLiteral("gc:DeclarantInfo/cat:DocumentID"), QString());
@@ -316,7 +316,7 @@ void TDocument::readGuarantee()
     defPTO = false;
 }
 
-void TDocument::readStatDeclaration()
+void Document::readStatDeclaration()
 {
     docType = QStringLiteral("ЭСД");
     docId = getDocText(xdoc, QStringLiteral("cat_ru:DocumentID"), QString());

@@ -1,12 +1,12 @@
 // Signing the envelope through one of the two components and packing the stored form.
 #include "CommonUtils.h"
-#include "DocumentUnit.h"
+#include "document/Document.h"
 #include "SignComponents.h"
 #include "SigningCodes.h"
 #include "SigningOutput.h"
 
 #include "platform/UserPrompts.h"
-#include "server/SessionRecords.h"
+#include "ResultStatus.h"
 
 #include <QStringDecoder>
 #include <exception>
@@ -16,17 +16,17 @@ namespace {
 
 using Signer = std::function<std::optional<QStringList>(const QString &envelope)>;
 
-void programSideFailure(TStatus &status, const std::exception &e)
+void programSideFailure(ResultStatus &status, const std::exception &e)
 {
     status.errCode = SigningCodes::ProgramSide;
     status.errText = QString::fromUtf8(e.what());
 }
 
 // Build, sign when needed, store and pack; any error of the program's side is -9.
-std::optional<QByteArray> signAndPack(TDocument &doc, TStatus &status, bool askForPreliminaryInformation,
+std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool askForPreliminaryInformation,
                                       const Signer &sign)
 {
-    status = TStatus{};
+    status = ResultStatus{};
     try {
         const QString envelope = doc.buildEnvelope();
         if (askForPreliminaryInformation && doc.docType == QStringLiteral("ЭПИ")
@@ -45,7 +45,7 @@ std::optional<QByteArray> signAndPack(TDocument &doc, TStatus &status, bool askF
 
 } // namespace
 
-std::optional<QByteArray> TDocument::signDocument(TStatus &status)
+std::optional<QByteArray> Document::signDocument(ResultStatus &status)
 {
     return signAndPack(*this, status, true, [&](const QString &envelope) {
         QString text = envelope;
@@ -53,15 +53,15 @@ std::optional<QByteArray> TDocument::signDocument(TStatus &status)
     });
 }
 
-std::optional<QByteArray> TDocument::signDocumentDll(TStatus &status)
+std::optional<QByteArray> Document::signDocumentDll(ResultStatus &status)
 {
     return signAndPack(*this, status, false,
                        [&](const QString &envelope) { return signTextDll(docId, envelope, status); });
 }
 
-std::optional<QStringList> TDocument::signText(const QString &documentId, QString &envelopeText, TStatus &status)
+std::optional<QStringList> Document::signText(const QString &documentId, QString &envelopeText, ResultStatus &status)
 {
-    status = TStatus{};
+    status = ResultStatus{};
     try {
         const SignedXmlServer server;
         QString signedText;
@@ -76,10 +76,10 @@ std::optional<QStringList> TDocument::signText(const QString &documentId, QStrin
     }
 }
 
-std::optional<QStringList> TDocument::signTextDll(const QString &documentId, const QString &envelopeText,
-                                                  TStatus &status)
+std::optional<QStringList> Document::signTextDll(const QString &documentId, const QString &envelopeText,
+                                                  ResultStatus &status)
 {
-    status = TStatus{};
+    status = ResultStatus{};
     try {
         const QByteArray input = envelopeText.toUtf8();
         QByteArray output;

@@ -2,7 +2,7 @@
 // document travels as it is with the identifier on one of its own elements.
 #include "CommonUtils.h"
 #include "DocumentError.h"
-#include "DocumentUnit.h"
+#include "document/Document.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ XmlNode newTextElement(XmlDocument &doc, const QString &namespaceUri, const QStr
     return element;
 }
 
-QString wrapperRoot(const TDocument &doc)
+QString wrapperRoot(const Document &doc)
 {
     static const QList<std::pair<QString, QString>> roots = {
         {QStringLiteral("ЭЗВТ"), QStringLiteral("ZVT")}, {QStringLiteral("ЭГТД"), QStringLiteral("DT")},
@@ -46,7 +46,7 @@ QString wrapperRoot(const TDocument &doc)
 }
 
 // "ЭДТС" of form 2: the mark right after CurrencyRate, unless that is the first child.
-void markDtsFormTwo(TDocument &doc)
+void markDtsFormTwo(Document &doc)
 {
     if (getDocText(doc.xdoc, QStringLiteral("DTSout_CU:FormDTS"), {}) != QLatin1String("2"))
         return;
@@ -60,7 +60,7 @@ void markDtsFormTwo(TDocument &doc)
 
 // "ЭГС": the electronic mark before PaymentWayCode (or at the end), and the preceding
 // certificate's identifier as the second child.
-void markGuarantee(TDocument &doc)
+void markGuarantee(Document &doc)
 {
     const QString gc = doc.namespaceOf(QStringLiteral("gc"));
     const XmlNode info = childIn(doc.xdoc.documentElement(), gc, QStringLiteral("DeclarantInfo"));
@@ -87,7 +87,7 @@ QString declarantInfoPrefix(const QString &docType)
 
 } // namespace
 
-QString TDocument::buildEnvelope()
+QString Document::buildEnvelope()
 {
     const XmlNode documentRoot = xdoc.documentElement();
     if (!documentRoot)

@@ -2,7 +2,7 @@
 // preliminary information rerouted to another customs office.
 #include "CommonUtils.h"
 #include "DocumentError.h"
-#include "DocumentUnit.h"
+#include "document/Document.h"
 
 #include <QUuid>
 
@@ -24,10 +24,10 @@ XmlNode requiredNode(const XmlNode start, const QString &path)
 
 } // namespace
 
-TDocument *TDocument::createRevocation(QObject *owner, const QString &keySerial, qint32 existId,
+Document *Document::createRevocation(QObject *owner, const QString &keySerial, qint32 existId,
                                        const QString &revokeDocId)
 {
-    auto doc = std::make_unique<TDocument>(nullptr, keySerial);
+    auto doc = std::make_unique<Document>(nullptr, keySerial);
     doc->existId = existId;
     doc->docType = QStringLiteral("REV");
     doc->docId = newDocumentGuid();
@@ -52,7 +52,7 @@ TDocument *TDocument::createRevocation(QObject *owner, const QString &keySerial,
     return doc.release();
 }
 
-void TDocument::changeXMLPto()
+void Document::changeXMLPto()
 {
     const XmlNode root = xdoc.documentElement();
     const XmlNode border = requiredNode(root, QStringLiteral("ESADout_CU:ESADout_CUGoodsShipment/"

@@ -2,13 +2,13 @@
 
 namespace {
 
-bool isExpired(const TPermission &p, const QDateTime &now)
+bool isExpired(const Permission &p, const QDateTime &now)
 {
     // Counted from the start of today: a permission ending later today is still coming.
     return QDateTime(now.date(), QTime(0, 0)) > p.dateOff;
 }
 
-bool isDue(const TPermission &p, qint64 periodSeconds, const QString &active, const QDateTime &now)
+bool isDue(const Permission &p, qint64 periodSeconds, const QString &active, const QDateTime &now)
 {
     return p.dateOff < now.addSecs(periodSeconds) && now <= p.dateOff.addSecs(periodSeconds) && !p.warningOff
            && !p.isBlocked && !active.contains(p.docType);
@@ -16,7 +16,7 @@ bool isDue(const TPermission &p, qint64 periodSeconds, const QString &active, co
 
 } // namespace
 
-int permissionWarningTemplate(const TPermission &permission, const QDateTime &now)
+int permissionWarningTemplate(const Permission &permission, const QDateTime &now)
 {
     const bool expired = isExpired(permission, now);
     if (permission.hasNumericContract())
@@ -24,15 +24,15 @@ int permissionWarningTemplate(const TPermission &permission, const QDateTime &no
     return expired ? 2 : 1;
 }
 
-TMessageList permissionWarnings(const QList<TPermission> &permissions, int warningPeriodDays,
-                                const TMessageTemplates &templates, const QDateTime &now)
+ServerMessageList permissionWarnings(const QList<Permission> &permissions, int warningPeriodDays,
+                                const MessageTemplates &templates, const QDateTime &now)
 {
     const qint64 periodSeconds = qint64(warningPeriodDays) * 24 * 3600;
-    TMessageList list;
+    ServerMessageList list;
     QString active;
-    for (const TPermission &p : permissions) {
+    for (const Permission &p : permissions) {
         if (isDue(p, periodSeconds, active, now)) {
-            TMessage warning;
+            ServerMessage warning;
             warning.msgType = 1;
             warning.msgDateOf = now;
             warning.msgText = fillTemplate(

@@ -1,34 +1,23 @@
 #include "ServerMessages.h"
 
 #include "PermissionWarnings.h"
-#include "TMessageListViewer.h"
 #include "platform/BusyCursor.h"
-#include "server/DMUnit.h"
+#include "server/Session.h"
 
 namespace {
 constexpr int noMessagesMode = 2;
 }
 
-TMessageList collectMessages(TDM &dm, int typeFilter, const QDateTime &now)
+ServerMessageList collectMessages(Session &session, int typeFilter, const QDateTime &now)
 {
-    if (dm.UI.msgMode == noMessagesMode)
+    if (session.user.msgMode == noMessagesMode)
         return {};
-    TMessageList list;
+    ServerMessageList list;
     {
         BusyCursor busy;
-        list = dm.getMessages(typeFilter, now);
+        list = session.getMessages(typeFilter, now);
     }
     if (typeFilter < 2)
-        list += permissionWarnings(dm.permissionList.permissions, dm.SI.warningPeriod, dm.templateList, now);
+        list += permissionWarnings(session.permissionList.permissions, session.setup.warningPeriod, session.templates, now);
     return list;
-}
-
-void ShowMessages(TDM &dm, QWidget *owner, int typeFilter)
-{
-    const TMessageList list = collectMessages(dm, typeFilter);
-    if (list.isEmpty())
-        return;
-    TMessageListViewer viewer(owner, dm.UI.msgMode);
-    viewer.prepareMessages(list);
-    viewer.exec();
 }

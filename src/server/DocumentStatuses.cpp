@@ -1,26 +1,26 @@
 #include "DocumentStatuses.h"
 
 namespace {
-QString findText(const QList<TDocumentStatusInfo> &items, int id, QString TDocumentStatusInfo::*text)
+QString findText(const QList<DocumentStatusInfo> &items, int id, QString DocumentStatusInfo::*text)
 {
-    for (const TDocumentStatusInfo &i : items)
+    for (const DocumentStatusInfo &i : items)
         if (i.statusId == id && !(i.*text).isEmpty())
             return i.*text;
     return QString();
 }
 } // namespace
 
-QString TDocumentStatuses::findMessageTypeById(int id) const
+QString DocumentStatuses::findMessageTypeById(int id) const
 {
-    return findText(m_items, id, &TDocumentStatusInfo::messageType);
+    return findText(m_items, id, &DocumentStatusInfo::messageType);
 }
 
-QString TDocumentStatuses::findStatusNameById(int id) const
+QString DocumentStatuses::findStatusNameById(int id) const
 {
-    return findText(m_items, id, &TDocumentStatusInfo::statusName);
+    return findText(m_items, id, &DocumentStatusInfo::statusName);
 }
 
-QString TDocumentStatuses::findFileTypeById(int id) const
+QString DocumentStatuses::findFileTypeById(int id) const
 {
-    return findText(m_items, id, &TDocumentStatusInfo::fileType);
+    return findText(m_items, id, &DocumentStatusInfo::fileType);
 }

@@ -1,19 +1,19 @@
 #include "MessageTemplates.h"
 
-QString TMessageTemplates::getMsgText(int id) const
+QString MessageTemplates::getMsgText(int id) const
 {
-    for (const TMessageTemplate &t : msg)
+    for (const MessageTemplate &t : msg)
         if (t.id == id && !t.msgText.isEmpty())
             return t.msgText;
     return QString();
 }
 
-TMessageTemplate TMessageTemplates::getTemplate(int id) const
+MessageTemplate MessageTemplates::getTemplate(int id) const
 {
-    for (const TMessageTemplate &t : msg)
+    for (const MessageTemplate &t : msg)
         if (t.id == id)
             return t;
-    return TMessageTemplate();
+    return MessageTemplate();
 }
 
 QString fillTemplate(QString text, const QList<QPair<QString, QString>> &values)

@@ -4,30 +4,30 @@
 #include <QString>
 
 // A server message, or a warning the client builds itself (id 0).
-struct TMessage {
+struct ServerMessage {
     int id = 0;
     QString msgText;
     int msgType = 0;
     QDateTime msgDateOf;
 };
-using TMessageList = QList<TMessage>;
+using ServerMessageList = QList<ServerMessage>;
 
-struct TMessageTemplate {
+struct MessageTemplate {
     int id = 0;
     QString msgText;
     QString headerText; // caption when shown alone; empty: the default caption
 };
 
 // The server's message templates in the server's order.
-class TMessageTemplates
+class MessageTemplates
 {
 public:
-    QList<TMessageTemplate> msg;
+    QList<MessageTemplate> msg;
 
     // The text of the first template with the id whose text is not empty; empty when none.
     QString getMsgText(int id) const;
     // The first template with the id; id 0 and empty texts when none.
-    TMessageTemplate getTemplate(int id) const;
+    MessageTemplate getTemplate(int id) const;
 };
 
 // Replaces every occurrence of each placeholder, in the order given.

@@ -1,11 +1,11 @@
 #include "Permissions.h"
 
-const TPermission *TPermissionList::findPermission(const QString &docType, const QDateTime &now) const
+const Permission *PermissionList::findPermission(const QString &docType, const QDateTime &now) const
 {
     if (docType.isEmpty())
         return nullptr;
-    const TPermission *candidate = nullptr;
-    for (const TPermission &p : permissions) {
+    const Permission *candidate = nullptr;
+    for (const Permission &p : permissions) {
         if (!p.docType.contains(docType))
             continue;
         if (!p.isBlocked && p.dateOff >= now)
@@ -15,10 +15,10 @@ const TPermission *TPermissionList::findPermission(const QString &docType, const
     return candidate;
 }
 
-const TCustomerAgent *TCustomerAgentList::findCustomerAgent(const QString &unp) const
+const CustomerAgent *CustomerAgentList::findCustomerAgent(const QString &unp) const
 {
-    const TCustomerAgent *found = nullptr;
-    for (const TCustomerAgent &a : custom_agent)
+    const CustomerAgent *found = nullptr;
+    for (const CustomerAgent &a : custom_agent)
         if (a.unp == unp)
             found = &a;
     return found;

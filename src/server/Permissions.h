@@ -4,7 +4,7 @@
 #include <QString>
 
 // One permission of the user for document kinds.
-struct TPermission {
+struct Permission {
     QString docType; // kind code(s) covered, matched by containment
     QString subType;
     QString contractNum; // a first character that is a digit marks a contract-based permission
@@ -16,18 +16,18 @@ struct TPermission {
     bool hasNumericContract() const { return !contractNum.isEmpty() && contractNum.front().isDigit(); }
 };
 
-class TPermissionList
+class PermissionList
 {
 public:
-    QList<TPermission> permissions;
+    QList<Permission> permissions;
 
     // The first valid permission whose docType contains the kind (not blocked, dateOff not
     // before now), else the last one that contains it, else none. An empty kind matches nothing.
-    const TPermission *findPermission(const QString &docType,
+    const Permission *findPermission(const QString &docType,
                                       const QDateTime &now = QDateTime::currentDateTime()) const;
 };
 
-struct TCustomerAgent {
+struct CustomerAgent {
     int id = 0;
     QString country, doc_number, org_name, org_info, customer_agent, dop_info, unp;
     QDateTime date_on;
@@ -37,11 +37,11 @@ struct TCustomerAgent {
     bool region_restriction = false;
 };
 
-class TCustomerAgentList
+class CustomerAgentList
 {
 public:
-    QList<TCustomerAgent> custom_agent;
+    QList<CustomerAgent> custom_agent;
 
     // The last representative whose unp equals the number exactly; none when there is none.
-    const TCustomerAgent *findCustomerAgent(const QString &unp) const;
+    const CustomerAgent *findCustomerAgent(const QString &unp) const;
 };

@@ -1,12 +1,14 @@
 #pragma once
+#include "document/ResultStatus.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <bitset>
 
-// The logged-in user, filled by TDM::authorize.
-struct TUserInfo {
+// The logged-in user, filled by Session::authorize.
+struct UserInfo {
     QString uName;
     QString uPass;
     bool uSaveSettings = false;
@@ -28,8 +30,8 @@ struct TUserInfo {
     QString entpUnp;
 };
 
-// The server setup (TDM::readSetup) and the local settings that travel with it.
-struct TSetupInfo {
+// The server setup (Session::readSetup) and the local settings that travel with it.
+struct SetupInfo {
     bool isUpdateAvailable = false;
     QString minVersion;
     QString maxVersion;
@@ -48,14 +50,9 @@ struct TSetupInfo {
     bool useCryptoXML = false;
 };
 
-// The outcome of a submission call or a signing: 0 success, otherwise a result code.
-struct TStatus {
-    int errCode = 0;
-    QString errText;
-};
 
-struct TPtoRec {
+struct CustomsOffice {
     QString ptoCode;
     QString ptoName;
 };
-using TPtoRecList = QList<TPtoRec>;
+using CustomsOfficeList = QList<CustomsOffice>;

@@ -211,7 +211,7 @@ QVariant columnValue(const ColumnBuffer &c)
 }
 
 // Reads the current result set of an executed statement completely.
-TResultSet readResultSet(MYSQL_STMT *stmt)
+ResultSet readResultSet(MYSQL_STMT *stmt)
 {
     ResPtr meta(mysql_stmt_result_metadata(stmt));
     if (!meta)
@@ -288,7 +288,7 @@ TResultSet readResultSet(MYSQL_STMT *stmt)
         }
         rows.append(std::move(row));
     }
-    return TResultSet(std::move(names), std::move(rows));
+    return ResultSet(std::move(names), std::move(rows));
 }
 
 } // namespace
@@ -367,7 +367,7 @@ unsigned long ZotraConnection::sessionId() const
     return m_mysql ? mysql_thread_id(m_mysql) : 0;
 }
 
-TResultSet ZotraConnection::open(const QString &sql, const ZotraParams &params)
+ResultSet ZotraConnection::open(const QString &sql, const ZotraParams &params)
 {
     if (!m_mysql)
         connect();
@@ -383,9 +383,9 @@ TResultSet ZotraConnection::open(const QString &sql, const ZotraParams &params)
     return run(sql, params, sent);
 }
 
-TResultSet ZotraConnection::run(const QString &sql, const ZotraParams &params, bool &anythingSent)
+ResultSet ZotraConnection::run(const QString &sql, const ZotraParams &params, bool &anythingSent)
 {
-    TResultSet answer;
+    ResultSet answer;
     for (const SqlStatement &st : parseSqlText(sql)) {
         StmtPtr stmt(mysql_stmt_init(m_mysql));
         if (!stmt)
@@ -417,7 +417,7 @@ TResultSet ZotraConnection::run(const QString &sql, const ZotraParams &params, b
         bool gotOne = false;
         for (;;) {
             if (mysql_stmt_field_count(stmt.get()) > 0) {
-                TResultSet rs = readResultSet(stmt.get());
+                ResultSet rs = readResultSet(stmt.get());
                 if (!gotOne) {
                     answer = std::move(rs);
                     gotOne = true;
@@ -431,6 +431,6 @@ TResultSet ZotraConnection::run(const QString &sql, const ZotraParams &params, b
         }
     }
     if (!answer.isOpen())
-        answer = TResultSet(QStringList(), QList<QVariantList>());
+        answer = ResultSet(QStringList(), QList<QVariantList>());
     return answer;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "TResultSet.h"
+#include "ResultSet.h"
 
 #include <QList>
 #include <QPair>
@@ -49,11 +49,11 @@ public:
     // Runs every statement of the text and returns the first result set of the last statement
     // that gave one (for "call p(..., @result); select @result;" the select's row). A lost
     // connection (2006, 2013) found before anything ran is reconnected and the text run again once.
-    TResultSet open(const QString &sql, const ZotraParams &params = {});
+    ResultSet open(const QString &sql, const ZotraParams &params = {});
     void execute(const QString &sql, const ZotraParams &params = {}) { open(sql, params); }
 
 private:
-    TResultSet run(const QString &sql, const ZotraParams &params, bool &anythingSent);
+    ResultSet run(const QString &sql, const ZotraParams &params, bool &anythingSent);
     [[noreturn]] void fail();
 
     st_mysql *m_mysql = nullptr;

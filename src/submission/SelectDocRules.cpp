@@ -1,6 +1,6 @@
 #include "SelectDocRules.h"
 
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 #include "server/SessionRecords.h"
 
 namespace SelectDocRules {
@@ -16,7 +16,7 @@ QString shortenedFolder(const QString &folder)
     return folder.left(30) + QStringLiteral(" ... ") + folder.right(41);
 }
 
-QString kindLabel(const TDocument &document)
+QString kindLabel(const Document &document)
 {
     const QString head = QStringLiteral("Тип документа: ") + document.displayType;
     if (document.docType == guaranteeKind)
@@ -25,7 +25,7 @@ QString kindLabel(const TDocument &document)
            + QStringLiteral("\r\nИсх. номер: ") + document.remark;
 }
 
-QString defaultOffice(const TDocument &document, const TUserInfo &user)
+QString defaultOffice(const Document &document, const UserInfo &user)
 {
     if (!document.ptoDoc.isEmpty())
         return document.ptoDoc;
@@ -34,12 +34,12 @@ QString defaultOffice(const TDocument &document, const TUserInfo &user)
     return user.ptoDef;
 }
 
-bool needsCarrierDetails(const TDocument &document, int entpId)
+bool needsCarrierDetails(const Document &document, int entpId)
 {
     return document.docType == guaranteeKind && entpId == 1;
 }
 
-bool canSend(const TDocument &document, bool isStop, int entpId)
+bool canSend(const Document &document, bool isStop, int entpId)
 {
     return !isStop && !document.selectedPTO.isEmpty() && (!document.dtGuid.isEmpty() || !document.isDTS)
            && !(needsCarrierDetails(document, entpId) && !document.addCertInfo);

@@ -1,8 +1,8 @@
 #pragma once
 #include <QString>
 
-class TDocument;
-struct TUserInfo;
+class Document;
+struct UserInfo;
 
 // What the sending dialog shows and allows, without the widgets.
 namespace SelectDocRules {
@@ -13,17 +13,17 @@ constexpr int guaranteeWarningSum = 100000;
 QString shortenedFolder(const QString &folder);
 
 // The bold kind label: count and outgoing number, or the guarantee sum for "ЭГС".
-QString kindLabel(const TDocument &document);
+QString kindLabel(const Document &document);
 
 // The office preselected and confirmed against: the document's own, the user's default for
 // export declarations ("ЭДТ ЭК") when set, else the user's default.
-QString defaultOffice(const TDocument &document, const TUserInfo &user);
+QString defaultOffice(const Document &document, const UserInfo &user);
 
 // Whether "Отправить" is enabled.
-bool canSend(const TDocument &document, bool isStop, int entpId);
+bool canSend(const Document &document, bool isStop, int entpId);
 
 // A guarantee certificate of an enterprise that prepares them itself needs carrier details.
-bool needsCarrierDetails(const TDocument &document, int entpId);
+bool needsCarrierDetails(const Document &document, int entpId);
 
 // What the user is told about a guarantee sum once the carrier's contract is known: an error
 // when the contract's maximum is exceeded, a warning above guaranteeWarningSum, else nothing.

@@ -1,13 +1,13 @@
 #include "SendingWorkflow.h"
 
 #include "ResultCodes.h"
-#include "SubmissionCalls.h"
-#include "TSelectDocForm.h"
+#include "SubmissionService.h"
+#include "SendDocumentDialog.h"
 #include "certificates/KeyPresence.h"
 #include "document/DocumentError.h"
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 #include "platform/Log.h"
-#include "server/DMUnit.h"
+#include "server/Session.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +22,7 @@ enum Template { NoPermission = 21, Blocked = 22, Expired = 23, ContractBlocked =
 const QString successText = QStringLiteral("Документ передан успешно.");
 const QString correctionQuestion = QStringLiteral("Произвести корректировку документа?");
 
-bool isCorrectable(const TSetupInfo &setup, int status)
+bool isCorrectable(const SetupInfo &setup, int status)
 {
     return status >= 0 && status < int(setup.corrStatus.size()) && setup.corrStatus.test(size_t(status));
 }
@@ -36,42 +36,42 @@ QString fileStamp(const QString &path)
         + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
-TSendingWorkflow::TSendingWorkflow(TSubmissionCalls &calls, TSendingHost &host, TSendingState &state)
+SendingWorkflow::SendingWorkflow(SubmissionService &calls, SendingHost &host, SendingState &state)
     : m_calls(calls), m_host(host), m_state(state)
 {
 }
 
-void TSendingWorkflow::showResultError(int code, const QString &extra)
+void SendingWorkflow::showResultError(int code, const QString &extra)
 {
     if (ResultCodes::isReported(code))
         m_host.displayErrorMessage(ResultCodes::message(code, extra));
 }
 
-int TSendingWorkflow::checkKeyPresence()
+int SendingWorkflow::checkKeyPresence()
 {
-    const TStatus key = KeyPresence::check(m_calls.dm.UI.keySerial);
+    const ResultStatus key = KeyPresence::check(m_calls.session.user.keySerial);
     if (key.errCode == 0)
         return 0;
     showResultError(key.errCode, key.errText);
     return ResultCodes::Stopped;
 }
 
-void TSendingWorkflow::reject(const QString &fileName)
+void SendingWorkflow::reject(const QString &fileName)
 {
     m_state.rejectedFiles += QLatin1Char(';') + fileName;
 }
 
-void TSendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
+void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
 {
     lastStatus = {};
     m_state.documentsPath = QFileInfo(fileName).absolutePath();
     try {
-        TDocument document(nullptr, m_calls.dm.UI.keySerial, fileName);
+        Document document(nullptr, m_calls.session.user.keySerial, fileName);
         // Built before the checks: building it already asks the server for the offices.
-        TSelectDocForm form(m_host.dialogOwner(), document, m_state.doDeleteDocument, m_calls);
+        SendDocumentDialog form(m_host.dialogOwner(), document, m_state.doDeleteDocument, m_calls);
 
         lastStatus = checkRecognition(document);
-        const TStatus rights = checkRights(document); // runs even for an unrecognised file
+        const ResultStatus rights = checkRights(document); // runs even for an unrecognised file
         if (lastStatus.errCode == 0)
             lastStatus = rights;
         if (lastStatus.errCode != 0) {
@@ -79,7 +79,7 @@ void TSendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
             return;
         }
 
-        const bool showDialog = !autoMode || !form.cxOKButton->isEnabled();
+        const bool showDialog = !autoMode || !form.sendButton->isEnabled();
         if (showDialog && form.exec() != QDialog::Accepted) {
             lastStatus = {ResultCodes::Stopped, QString()};
             reject(fileName);
@@ -105,7 +105,7 @@ void TSendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
     }
 }
 
-TStatus TSendingWorkflow::checkRecognition(const TDocument &document)
+ResultStatus SendingWorkflow::checkRecognition(const Document &document)
 {
     int code = ResultCodes::Ok;
     if (document.docType.isEmpty())
@@ -116,11 +116,11 @@ TStatus TSendingWorkflow::checkRecognition(const TDocument &document)
     return {code, QString()};
 }
 
-TStatus TSendingWorkflow::checkRights(const TDocument &document)
+ResultStatus SendingWorkflow::checkRights(const Document &document)
 {
     m_calls.readPermissions();
     const QDateTime now = QDateTime::currentDateTime();
-    const TPermission *permission = m_calls.dm.permissionList.findPermission(document.docType, now);
+    const Permission *permission = m_calls.session.permissionList.findPermission(document.docType, now);
     int refusal = 0;
     if (!permission)
         refusal = NoPermission;
@@ -130,27 +130,27 @@ TStatus TSendingWorkflow::checkRights(const TDocument &document)
         refusal = permission->hasNumericContract() ? ContractExpired : Expired;
     if (refusal == 0)
         return {};
-    m_host.ShowSimpleMessage(refusal);
+    m_host.showSimpleMessage(refusal);
     return {ResultCodes::Forbidden, QString()};
 }
 
-void TSendingWorkflow::noticeCustomerAgent(const TDocument &document)
+void SendingWorkflow::noticeCustomerAgent(const Document &document)
 {
     if (document.docType != QStringLiteral("ЭДТТ") && document.docType != QStringLiteral("ЭПИ"))
         return;
-    const QString &entpUnp = m_calls.dm.UI.entpUnp;
-    if (!m_calls.dm.customer_agentList.findCustomerAgent(entpUnp)
+    const QString &entpUnp = m_calls.session.user.entpUnp;
+    if (!m_calls.session.customerAgents.findCustomerAgent(entpUnp)
         && (document.unpDecl.isEmpty() || document.unpDecl != entpUnp))
-        m_host.ShowSimpleMessage(NoCustomerAgent);
+        m_host.showSimpleMessage(NoCustomerAgent);
 }
 
-TStatus TSendingWorkflow::checkCorrection(TDocument &document)
+ResultStatus SendingWorkflow::checkCorrection(Document &document)
 {
-    const TFileGuidCheck held = m_calls.checkFileGuid(document.fileId);
+    const FileGuidCheck held = m_calls.checkFileGuid(document.fileId);
     if (held.rqId <= 0)
         return {};
     document.existId = held.rqId;
-    if (!isCorrectable(m_calls.dm.SI, held.rqStatus)) {
+    if (!isCorrectable(m_calls.session.setup, held.rqStatus)) {
         showResultError(ResultCodes::NotCorrectable);
         return {ResultCodes::NotCorrectable, QString()};
     }
@@ -159,10 +159,10 @@ TStatus TSendingWorkflow::checkCorrection(TDocument &document)
     return {};
 }
 
-void TSendingWorkflow::send(TDocument &document, const QString &fileName)
+void SendingWorkflow::send(Document &document, const QString &fileName)
 {
     lastStatus = checkCorrection(document);
-    const TUserInfo &user = m_calls.dm.UI;
+    const UserInfo &user = m_calls.session.user;
     if (lastStatus.errCode == 0 && document.docType == QStringLiteral("ЭПИ") && !user.keySerial.isEmpty()
         && user.epiKeyEnabled)
         lastStatus.errCode = checkKeyPresence();
@@ -177,6 +177,6 @@ void TSendingWorkflow::send(TDocument &document, const QString &fileName)
     // Deleted before anything else can fail, so that a sent file is never offered again.
     if (m_state.doDeleteDocument)
         QFile::remove(fileName); // a file that cannot be deleted is sent all the same
-    m_host.RefreshData(false);
+    m_host.refreshData(false);
     m_host.displayMessage(successText, UserPrompts::Icon::Information, false);
 }

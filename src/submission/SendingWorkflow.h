@@ -5,11 +5,11 @@
 #include <QHash>
 
 class QWidget;
-class TDocument;
-class TSubmissionCalls;
+class Document;
+class SubmissionService;
 
 // The main window's state the sending reads and changes.
-struct TSendingState {
+struct SendingState {
     QString documentsPath;       // the open dialog starts here
     bool doDeleteDocument = true; // delete a file once the server confirmed it
     QString rejectedFiles;       // ";" + full path of every file refused before the upload
@@ -22,26 +22,26 @@ struct TSendingState {
 QString fileStamp(const QString &path);
 
 // What the sending needs of the main window.
-class TSendingHost
+class SendingHost
 {
 public:
-    virtual ~TSendingHost() = default;
+    virtual ~SendingHost() = default;
     virtual QWidget *dialogOwner() = 0;
     // Message boxes captioned "Vorlent"; the main window suppresses them in automatic mode.
     virtual void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) = 0;
     virtual void displayErrorMessage(const QString &msg) = 0;
-    virtual void RefreshData(bool enforceRefresh) = 0;
+    virtual void refreshData(bool enforceRefresh) = 0;
     // A server message template shown alone (refusals by rights, the representative notice).
-    virtual void ShowSimpleMessage(int msgCode) = 0;
+    virtual void showSimpleMessage(int msgCode) = 0;
 };
 
 // One outgoing file through recognition, rights, the dialog, the correction check, the key
 // check, signing and upload. The file is deleted only after the server confirmed it; it is
 // listed as rejected only when refused before the upload or when the dialog was cancelled.
-class TSendingWorkflow
+class SendingWorkflow
 {
 public:
-    TSendingWorkflow(TSubmissionCalls &calls, TSendingHost &host, TSendingState &state);
+    SendingWorkflow(SubmissionService &calls, SendingHost &host, SendingState &state);
 
     void sendDocumentFile(const QString &fileName, bool autoMode);
 
@@ -51,17 +51,17 @@ public:
     int checkKeyPresence();
 
     // The outcome of the last sendDocumentFile: 0 sent, otherwise the code that stopped it.
-    TStatus lastStatus;
+    ResultStatus lastStatus;
 
 private:
-    TStatus checkRecognition(const TDocument &document);
-    TStatus checkRights(const TDocument &document);
-    void noticeCustomerAgent(const TDocument &document);
-    TStatus checkCorrection(TDocument &document);
-    void send(TDocument &document, const QString &fileName);
+    ResultStatus checkRecognition(const Document &document);
+    ResultStatus checkRights(const Document &document);
+    void noticeCustomerAgent(const Document &document);
+    ResultStatus checkCorrection(Document &document);
+    void send(Document &document, const QString &fileName);
     void reject(const QString &fileName);
 
-    TSubmissionCalls &m_calls;
-    TSendingHost &m_host;
-    TSendingState &m_state;
+    SubmissionService &m_calls;
+    SendingHost &m_host;
+    SendingState &m_state;
 };

@@ -1,7 +1,7 @@
 // inspect FILE [--json]: what the client recognises in an outgoing document.
 #include "Commands.h"
 #include "document/DocumentError.h"
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -11,7 +11,7 @@ namespace {
 
 using Fields = QList<std::pair<const char *, QVariant>>;
 
-Fields inspectedFields(const TDocument &doc)
+Fields inspectedFields(const Document &doc)
 {
     return {
         {"docType", doc.docType},     {"displayType", doc.displayType}, {"docId", doc.docId},
@@ -74,7 +74,7 @@ int inspectCommand(const QStringList &arguments)
         return 1;
     }
     try {
-        const TDocument doc(nullptr, QString(), path);
+        const Document doc(nullptr, QString(), path);
         const Fields fields = inspectedFields(doc);
         QString out;
         if (json) {

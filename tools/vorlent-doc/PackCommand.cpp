@@ -2,7 +2,7 @@
 // the upload archive exactly as the client would send it.
 #include "Commands.h"
 #include "document/DocumentError.h"
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 #include "document/SignComponents.h"
 #include "document/SigningCodes.h"
 #include "platform/UserPrompts.h"
@@ -106,7 +106,7 @@ int packCommand(const QStringList &arguments)
         return 1;
     }
     try {
-        TDocument doc(nullptr, options.keySerial, options.file);
+        Document doc(nullptr, options.keySerial, options.file);
         // The client refuses these before it signs anything.
         if (doc.docType.isEmpty()) {
             printLine(QStringLiteral("Неизвестный или неправильный формат документа."));
@@ -124,7 +124,7 @@ int packCommand(const QStringList &arguments)
         SigningLibrary::load(signingLibraryPath());
         const bool throughLibrary = options.signer.isEmpty() ? SigningLibrary::instance().hasSignXml()
                                                              : options.signer == QLatin1String("library");
-        TStatus status;
+        ResultStatus status;
         const std::optional<QByteArray> archive = throughLibrary ? doc.signDocumentDll(status) : doc.signDocument(status);
         UserPrompts::install(nullptr);
         if (status.errCode != 0 || !archive) {

@@ -3,9 +3,9 @@
 #include "Simulator.h"
 
 #include "document/DocumentError.h"
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 #include "platform/UserPrompts.h"
-#include "submission/SubmissionCalls.h"
+#include "submission/SubmissionService.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -76,7 +76,7 @@ void writeWhole(const QString &path, const QByteArray &bytes)
 
 DemoSeeder::DemoSeeder(const SeedSettings &settings, Report report) : settings(settings), report(std::move(report))
 {
-    dm.MC.settings = settings.client;
+    session.connection.settings = settings.client;
     admin.settings = settings.admin;
 }
 
@@ -84,8 +84,8 @@ int DemoSeeder::run()
 {
     if (!work.isValid())
         throw failure(QStringLiteral("no temporary folder: ") + work.errorString());
-    dm.MC.connect();
-    if (dm.authorize(settings.login, settings.password, QString()) != 1)
+    session.connection.connect();
+    if (session.authorize(settings.login, settings.password, QString()) != 1)
         throw failure(QStringLiteral("the server refused the login ") + settings.login);
     admin.connect();
 
@@ -105,7 +105,7 @@ QString DemoSeeder::prepare(const SeedDocument &document, qsizetype index)
     if (!file.open(QIODevice::ReadOnly))
         throw failure(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
     const QByteArray original = file.readAll();
-    const TDocument read(nullptr, dm.UI.keySerial, source);
+    const Document read(nullptr, session.user.keySerial, source);
 
     const QString fileId = seedFileId(index);
     QByteArray xml = replaceElementText(original, read.remark, document.remark);
@@ -118,11 +118,11 @@ QString DemoSeeder::prepare(const SeedDocument &document, qsizetype index)
 QString DemoSeeder::chooseOffice(const QString &docType, const QString &xmlPto)
 {
     // As the sending dialog offers it: the document's own office, else the user's default.
-    const TPtoRecList offices = dm.getPtoList(docType, dm.UI.ptoDef);
+    const CustomsOfficeList offices = session.getPtoList(docType, session.user.ptoDef);
     if (offices.isEmpty())
         throw failure(QStringLiteral("the server offers no customs office for ") + docType);
-    for (const QString &wanted : {xmlPto, dm.UI.ptoDef})
-        for (const TPtoRec &office : offices)
+    for (const QString &wanted : {xmlPto, session.user.ptoDef})
+        for (const CustomsOffice &office : offices)
             if (!wanted.isEmpty() && office.ptoCode == wanted)
                 return wanted;
     return offices.first().ptoCode;
@@ -131,18 +131,18 @@ QString DemoSeeder::chooseOffice(const QString &docType, const QString &xmlPto)
 void DemoSeeder::send(const SeedDocument &document, qsizetype index)
 {
     const QString fileId = seedFileId(index);
-    if (const TFileGuidCheck held = dm.checkFileGuid(fileId); held.rqId > 0) {
+    if (const FileGuidCheck held = session.checkFileGuid(fileId); held.rqId > 0) {
         report(QStringLiteral("%1: already on the server (rq %2)").arg(document.remark).arg(held.rqId));
         return;
     }
     try {
-        TDocument doc(nullptr, dm.UI.keySerial, prepare(document, index));
+        Document doc(nullptr, session.user.keySerial, prepare(document, index));
         if (doc.docType.isEmpty() || doc.remark != document.remark || doc.fileId != fileId)
             throw failure(QStringLiteral("the client does not read %1 as prepared").arg(document.file));
         doc.selectedPTO = chooseOffice(doc.docType, doc.xmlPTO);
         if (document.fate == SeedDocument::Fate::Unsigned)
             doc.needSign = false;
-        const TStatus sent = TSubmissionCalls(dm).sendNewDocument(doc);
+        const ResultStatus sent = SubmissionService(session).sendNewDocument(doc);
         if (sent.errCode != 0)
             throw failure(QStringLiteral("upload refused with code %1 %2").arg(sent.errCode).arg(sent.errText));
         report(QStringLiteral("%1: sent as %2 to %3").arg(document.remark, doc.docType, doc.selectedPTO));
@@ -158,17 +158,17 @@ int DemoSeeder::revokeAccepted()
     for (qsizetype i = 0; i < plan.size(); ++i) {
         if (plan[i].fate != SeedDocument::Fate::Revoked)
             continue;
-        const TFileGuidCheck held = dm.checkFileGuid(seedFileId(i));
-        const TRQInfo info = held.rqId > 0 ? dm.getRQInfo(held.rqId) : TRQInfo{};
+        const FileGuidCheck held = session.checkFileGuid(seedFileId(i));
+        const RequestInfo info = held.rqId > 0 ? session.getRQInfo(held.rqId) : RequestInfo{};
         if (!info.found || info.rqStatus != 3)   // the one status a revocation is accepted in
             continue;
-        std::unique_ptr<TDocument> request(TDocument::createRevocation(nullptr, dm.UI.keySerial, held.rqId, info.rqDocGuid));
-        TStatus signing;
+        std::unique_ptr<Document> request(Document::createRevocation(nullptr, session.user.keySerial, held.rqId, info.rqDocGuid));
+        ResultStatus signing;
         const std::optional<QByteArray> archive = request->signDocument(signing);
         if (!archive)
             throw failure(QStringLiteral("%1: revocation not signed, code %2 %3")
                               .arg(plan[i].remark).arg(signing.errCode).arg(signing.errText));
-        const TStatus status = dm.revokeDocument(held.rqId, *archive);
+        const ResultStatus status = session.revokeDocument(held.rqId, *archive);
         if (status.errCode != 0)
             throw failure(QStringLiteral("%1: revocation refused with code %2 %3")
                               .arg(plan[i].remark).arg(status.errCode).arg(status.errText));
@@ -183,8 +183,8 @@ int DemoSeeder::customsUntilQuiet()
     // Customs work for the whole account: anything else they touch was waiting by mistake.
     QSet<int> planned;
     for (qsizetype i = 0; i < seedPlan().size(); ++i)
-        planned.insert(dm.checkFileGuid(seedFileId(i)).rqId);
-    Simulator customs(admin, dm.UI.userId);
+        planned.insert(session.checkFileGuid(seedFileId(i)).rqId);
+    Simulator customs(admin, session.user.userId);
     int unprocessed = 0;
     for (int pass = 1; pass <= maxCustomsPasses; ++pass) {
         const QList<SimEvent> events = customs.runOnce();
@@ -205,8 +205,8 @@ int DemoSeeder::checkOutcome()
     int wrong = 0;
     const QList<SeedDocument> &plan = seedPlan();
     for (qsizetype i = 0; i < plan.size(); ++i) {
-        const TFileGuidCheck held = dm.checkFileGuid(seedFileId(i));
-        const TDocument doc(nullptr, dm.UI.keySerial, QDir(settings.documentsDir).filePath(plan[i].file));
+        const FileGuidCheck held = session.checkFileGuid(seedFileId(i));
+        const Document doc(nullptr, session.user.keySerial, QDir(settings.documentsDir).filePath(plan[i].file));
         const int expected = finalStatus(plan[i], doc.docType);
         if (held.rqId > 0 && held.rqStatus == expected)
             continue;

@@ -1,7 +1,7 @@
 #pragma once
 #include "SeedPlan.h"
 
-#include "server/DMUnit.h"
+#include "server/Session.h"
 #include "server/ZotraConnection.h"
 
 #include <QDir>
@@ -47,7 +47,7 @@ private:
 
     SeedSettings settings;
     Report report;
-    TDM dm;
+    Session session;
     ZotraConnection admin;
     QTemporaryDir work;
 };

@@ -8,7 +8,7 @@ const QString requestColumns = QStringLiteral(
     "select r.rq_id, r.cs_id, r.rq_status, r.rq_type, r.rq_remark, r.rq_ptoid, r.rq_fileguid, r.rq_docguid,"
     " r.rq_regno, r.rq_datereg, c.cs_keyserial");
 
-RequestRow readRequest(const TResultSet &rs, int row)
+RequestRow readRequest(const ResultSet &rs, int row)
 {
     RequestRow r;
     r.rqId = rs.value(row, 0).toInt();
@@ -29,7 +29,7 @@ RequestRow readRequest(const TResultSet &rs, int row)
 
 QList<RequestRow> SimStore::requests(const QString &where, const ZotraParams &params)
 {
-    const TResultSet rs = db.open(requestColumns + where, params);
+    const ResultSet rs = db.open(requestColumns + where, params);
     QList<RequestRow> rows;
     for (int i = 0; i < rs.rowCount(); ++i)
         rows.append(readRequest(rs, i));
@@ -51,7 +51,7 @@ QList<RequestRow> SimStore::inStatus(int status)
 
 QList<std::pair<RequestRow, Progress>> SimStore::documentsUnderway()
 {
-    const TResultSet rs = db.open(requestColumns + QStringLiteral(
+    const ResultSet rs = db.open(requestColumns + QStringLiteral(
         ", p.step, p.status, p.doc_id, p.envelope_root, p.answers_requirement"
         " from zotra_admin.sim_progress p join request r on r.rq_id = p.rq_id join customer c on c.cs_id = r.cs_id"
         " where r.rq_status = p.status and r.rq_archived = 0 and (:only = 0 or r.cs_id = :only2) order by r.rq_id"),
@@ -71,7 +71,7 @@ QList<std::pair<RequestRow, Progress>> SimStore::documentsUnderway()
 
 QByteArray SimStore::latestFile(int rqId, int fileType)
 {
-    const TResultSet rs = db.open(
+    const ResultSet rs = db.open(
         QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = :type order by f_id desc limit 1"),
         {{QStringLiteral("rq"), rqId}, {QStringLiteral("type"), fileType}});
     return rs.isEmpty() ? QByteArray() : rs.asBytes(0);
@@ -90,7 +90,7 @@ void SimStore::record(const RequestRow &request, const Decision &decision)
     db.execute(QStringLiteral("start transaction"));
     try {
         for (const Notice &notice : decision.notices) {
-            const TResultSet id = db.open(
+            const ResultSet id = db.open(
                 QStringLiteral("insert into rq_file (rq_id, f_type, f_dateof, f_blob) values (:rq, :type, :date, :blob);"
                                "select last_insert_id()"),
                 {{QStringLiteral("rq"), rq}, {QStringLiteral("type"), notice.fileType},

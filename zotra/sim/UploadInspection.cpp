@@ -3,7 +3,7 @@
 #include "SignatureCheck.h"
 #include "document/CommonUtils.h"
 #include "document/DocumentError.h"
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 
 #include <QBuffer>
 #include <exception>
@@ -49,7 +49,7 @@ Recognised recognise(const QByteArray &documentBytes)
     QBuffer buffer;
     buffer.setData(documentBytes);
     buffer.open(QIODevice::ReadOnly);
-    TDocument doc(nullptr, QString(), buffer);
+    Document doc(nullptr, QString(), buffer);
     Recognised r{doc.docType, doc.docId, {}};
     if (!doc.docType.isEmpty())
         r.envelopeRoot = XmlDocument::parse(doc.buildEnvelope().toUtf8()).documentElement().localName();

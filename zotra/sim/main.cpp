@@ -26,7 +26,7 @@ bool pass(ZotraConnection &db, const QString &onlyLogin)
             db.connect();
         int customer = 0;
         if (!onlyLogin.isEmpty()) {
-            const TResultSet rs = db.open(QStringLiteral("select cs_id from customer where cs_login = :login"),
+            const ResultSet rs = db.open(QStringLiteral("select cs_id from customer where cs_login = :login"),
                                           {{QStringLiteral("login"), onlyLogin}});
             if (rs.isEmpty())
                 throw std::runtime_error("no account " + onlyLogin.toStdString());

@@ -90,13 +90,13 @@ protected:
         qputenv("ZOTRA_ENV", envFile.toUtf8());
         seeded = seed();
         ASSERT_EQ(seeded.exitCode, 0) << seeded.output.toStdString();
-        dm.MC.settings = ZotraTestServer::clientSettings();
-        ASSERT_EQ(dm.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
+        session.connection.settings = ZotraTestServer::clientSettings();
+        ASSERT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
     }
 
     void TearDown() override
     {
-        dm.MC.disconnect();
+        session.connection.disconnect();
         qputenv("ZOTRA_ENV", previousEnv);
         run(source + "/zotra/stop", {zotraDir}, tokens);
     }
@@ -108,12 +108,12 @@ protected:
     {
         QList<std::pair<int, QString>> found;
         for (int skip = 0;; skip += 50) {
-            const int rows = dm.refreshDocumentList(search, skip);
+            const int rows = session.refreshDocumentList(search, skip);
             for (int r = 0; r < rows; ++r) {
-                found.append({dm.qRQlist.value(r, QStringLiteral("rq_id")).toInt(),
-                              dm.qRQlist.value(r, QStringLiteral("rq_remark")).toString()});
+                found.append({session.documentList.value(r, QStringLiteral("rq_id")).toInt(),
+                              session.documentList.value(r, QStringLiteral("rq_remark")).toString()});
                 if (statuses)
-                    statuses->append(dm.qRQlist.value(r, QStringLiteral("rq_status")).toInt());
+                    statuses->append(session.documentList.value(r, QStringLiteral("rq_status")).toInt());
             }
             if (rows < 50)
                 return found;
@@ -124,12 +124,12 @@ protected:
     {
         QList<SeededNotice> notices;
         for (const auto &[rqId, remark] : documents(QStringLiteral("ДЕМО-"))) {
-            const TResultSet files = dm.getFilesList(rqId, false);
+            const ResultSet files = session.getFilesList(rqId, false);
             for (int r = 0; r < files.rowCount(); ++r) {
                 const int type = files.value(r, QStringLiteral("f_type")).toInt();
                 if (type == 0 || type == 23)   // the upload and the revocation request
                     continue;
-                const std::optional<QByteArray> content = dm.getFile(files.value(r, QStringLiteral("f_id")).toInt(), false);
+                const std::optional<QByteArray> content = session.getFile(files.value(r, QStringLiteral("f_id")).toInt(), false);
                 notices.append({remark, type, content.value_or(QByteArray())});
             }
         }
@@ -140,7 +140,7 @@ protected:
     QString zotraDir, tokens, envFile;
     QByteArray previousEnv;
     ProgramRun seeded;
-    TDM dm;
+    Session session;
 };
 
 TEST_F(DemoSeed, DemoUserReceivesEveryNoticeKindAndEachReadsAsItsKind)

@@ -44,7 +44,7 @@ protected:
         cs = ZotraTestServer::createCustomer(admin, QStringLiteral("t_files"), QStringLiteral("secret1"), 2);
         current = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 8);
         archived = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 20, true);
-        ASSERT_EQ(dm.authorize(QStringLiteral("t_files"), QStringLiteral("secret1"), QString()), 1);
+        ASSERT_EQ(session.authorize(QStringLiteral("t_files"), QStringLiteral("secret1"), QString()), 1);
     }
     int addZipped(int rq, int type, const QByteArray &content)
     {
@@ -85,18 +85,18 @@ TEST_F(FilesTest, GetFileGivesFirstEntryOrNothing)
         {"unknown id", 0, false, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(dm.getFile(c.fileId, c.fromArchive), c.expected) << c.what;
+        EXPECT_EQ(session.getFile(c.fileId, c.fromArchive), c.expected) << c.what;
 
     // The session is still in step after the failures.
-    EXPECT_EQ(dm.getFile(plain, false), xml);
+    EXPECT_EQ(session.getFile(plain, false), xml);
 }
 
 TEST_F(FilesTest, FileOfAnyUserOnlyForPermissionNotices)
 {
     const int permission = addZipped(current, 8, "<Permission/>");
     const int acceptance = addZipped(current, 3, "<Acceptance/>");
-    TDM anonymous;
-    anonymous.MC.settings = dm.MC.settings;
+    Session anonymous;
+    anonymous.connection.settings = session.connection.settings;
     EXPECT_EQ(anonymous.getFileCSTM(permission), QByteArray("<Permission/>"));
     EXPECT_EQ(anonymous.getFileCSTM(acceptance), std::nullopt);
 }
@@ -121,7 +121,7 @@ TEST_F(FilesTest, LastFileOfTheStatusTypes)
     };
     for (const auto &c : cases) {
         int fType = -1;
-        EXPECT_EQ(dm.getLastFile(current, QString::fromLatin1(c.types), fType), c.content) << c.types;
+        EXPECT_EQ(session.getLastFile(current, QString::fromLatin1(c.types), fType), c.content) << c.types;
         EXPECT_EQ(fType, c.fType) << c.types;
     }
 }
@@ -131,18 +131,18 @@ TEST_F(FilesTest, FilesListOfOwnDocumentsOnly)
     const int a = addZipped(current, 0, "<doc/>");
     const int b = addZipped(current, 8, "<p/>");
     addZipped(archived, 20, "<c/>");
-    const TResultSet list = dm.getFilesList(current, false);
+    const ResultSet list = session.getFilesList(current, false);
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.value(0, QStringLiteral("f_id")).toInt(), a);
     EXPECT_EQ(list.value(1, QStringLiteral("f_id")).toInt(), b);
     EXPECT_EQ(list.value(1, QStringLiteral("f_type")).toInt(), 8);
     EXPECT_TRUE(list.value(1, QStringLiteral("f_dateof")).toDateTime().isValid());
     EXPECT_GE(list.columnIndex(QStringLiteral("dcl_postfix")), 0);
-    EXPECT_EQ(dm.getFilesList(current, true).rowCount(), 0);
-    EXPECT_EQ(dm.getFilesList(archived, true).rowCount(), 1);
+    EXPECT_EQ(session.getFilesList(current, true).rowCount(), 0);
+    EXPECT_EQ(session.getFilesList(archived, true).rowCount(), 1);
 
-    TDM demo;
-    demo.MC.settings = dm.MC.settings;
+    Session demo;
+    demo.connection.settings = session.connection.settings;
     ASSERT_EQ(demo.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
     EXPECT_EQ(demo.getFilesList(current, false).rowCount(), 0);
 }
@@ -158,7 +158,7 @@ TEST_F(FilesTest, InboxDeliversEachNoticeUntilAcknowledged)
     const QString guid = admin.open(QStringLiteral("select rq_fileguid from request where rq_id = :id"),
                                     {{QStringLiteral("id"), current}}).asString(0);
 
-    QList<TUVFile> got = dm.getUVfiles();
+    QList<InboxFile> got = session.getUVfiles();
     ASSERT_EQ(got.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(got[i].fileId, notices[i]);
@@ -166,26 +166,26 @@ TEST_F(FilesTest, InboxDeliversEachNoticeUntilAcknowledged)
     }
     // Another user's acknowledgement does not touch this queue.
     ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"), QStringLiteral("secret1"), 2);
-    TDM other;
-    other.MC.settings = dm.MC.settings;
+    Session other;
+    other.connection.settings = session.connection.settings;
     ASSERT_EQ(other.authorize(QStringLiteral("t_other"), QStringLiteral("secret1"), QString()), 1);
     other.setUVfiles(notices.last());
-    EXPECT_EQ(dm.getUVfiles().size(), 3);
+    EXPECT_EQ(session.getUVfiles().size(), 3);
 
-    dm.setUVfiles(notices[1]);
-    got = dm.getUVfiles();
+    session.setUVfiles(notices[1]);
+    got = session.getUVfiles();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].fileId, notices[2]);
-    dm.setUVfiles(notices[2]);
-    EXPECT_TRUE(dm.getUVfiles().isEmpty());
+    session.setUVfiles(notices[2]);
+    EXPECT_TRUE(session.getUVfiles().isEmpty());
 }
 
 TEST_F(FilesTest, DemoUserHasUndeliveredNotices)
 {
-    TDM demo;
-    demo.MC.settings = dm.MC.settings;
+    Session demo;
+    demo.connection.settings = session.connection.settings;
     ASSERT_EQ(demo.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-    const QList<TUVFile> waiting = demo.getUVfiles();
+    const QList<InboxFile> waiting = demo.getUVfiles();
     ASSERT_FALSE(waiting.isEmpty());
     const auto notice = demo.getFile(waiting.first().fileId, false);
     ASSERT_TRUE(notice.has_value());
@@ -221,7 +221,7 @@ TEST_F(MessagesTest, CertificateWarningWithinACalendarMonth)
     };
     for (const auto &c : cases) {
         setCertificateEnd(c.end);
-        const TMessageList list = dm.getMessages(c.filter, now);
+        const ServerMessageList list = session.getMessages(c.filter, now);
         const bool warned = !list.isEmpty() && list.first().id == 0;
         ASSERT_EQ(warned, c.warningType != 0) << c.what;
         if (!warned)
@@ -230,7 +230,7 @@ TEST_F(MessagesTest, CertificateWarningWithinACalendarMonth)
         EXPECT_EQ(list.first().msgDateOf, now);
         const QString date = c.end.toString(QStringLiteral("dd.MM.yyyy"));
         EXPECT_EQ(list.first().msgText,
-                  dm.templateList.getMsgText(c.templateId).replace(QStringLiteral("%DATEOFF%"), date)) << c.what;
+                  session.templates.getMsgText(c.templateId).replace(QStringLiteral("%DATEOFF%"), date)) << c.what;
         EXPECT_TRUE(list.first().msgText.contains(date)) << c.what;
     }
 }
@@ -243,42 +243,42 @@ TEST_F(MessagesTest, ServerMessagesByFilter)
                                  "(:cs2, 2, 6, 'И перед отправкой', now() - interval 2 hour),"
                                  "(:cs3, 2, 6, 'Ещё не действует', now() + interval 1 day)"),
                   {{QStringLiteral("cs"), cs}, {QStringLiteral("cs2"), cs}, {QStringLiteral("cs3"), cs}});
-    const TMessageList atLogin = dm.getMessages(0, now);
+    const ServerMessageList atLogin = session.getMessages(0, now);
     QStringList texts;
-    for (const TMessage &m : atLogin)
+    for (const ServerMessage &m : atLogin)
         texts << m.msgText;
     EXPECT_TRUE(texts.contains(QStringLiteral("Только при входе")));
     EXPECT_TRUE(texts.contains(QStringLiteral("И перед отправкой")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Ещё не действует")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Это сообщение уже не действует.")));
-    for (const TMessage &m : atLogin) {
+    for (const ServerMessage &m : atLogin) {
         EXPECT_GT(m.id, 0);
         EXPECT_TRUE(m.msgDateOf.isValid());
     }
 
-    const TMessageList beforeSending = dm.getMessages(2, now);
+    const ServerMessageList beforeSending = session.getMessages(2, now);
     ASSERT_EQ(beforeSending.size(), 1);
     EXPECT_EQ(beforeSending[0].msgText, QStringLiteral("И перед отправкой"));
     EXPECT_EQ(beforeSending[0].msgType, 6);
 
     // Another user's messages never come.
-    TDM demo;
-    demo.MC.settings = dm.MC.settings;
+    Session demo;
+    demo.connection.settings = session.connection.settings;
     ASSERT_EQ(demo.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-    for (const TMessage &m : demo.getMessages(0))
+    for (const ServerMessage &m : demo.getMessages(0))
         EXPECT_NE(m.msgText, QStringLiteral("Только при входе"));
 }
 
 TEST_F(MessagesTest, FailingMessageCallGivesWhatWasBuilt)
 {
     setCertificateEnd(now.addDays(-3));
-    dm.UI.uPass = QStringLiteral("wrong"); // the certificate is then unknown and the messages empty
-    EXPECT_TRUE(dm.getMessages(0, now).isEmpty());
-    dm.UI.uPass = QStringLiteral("secret1");
-    dm.MC.settings.port = 1;
-    dm.MC.disconnect();
-    EXPECT_ANY_THROW(dm.getMessages(0, now)); // the certificate check reaches the caller
-    EXPECT_TRUE(dm.getMessages(2, now).isEmpty()); // the message call itself fails silently
+    session.user.uPass = QStringLiteral("wrong"); // the certificate is then unknown and the messages empty
+    EXPECT_TRUE(session.getMessages(0, now).isEmpty());
+    session.user.uPass = QStringLiteral("secret1");
+    session.connection.settings.port = 1;
+    session.connection.disconnect();
+    EXPECT_ANY_THROW(session.getMessages(0, now)); // the certificate check reaches the caller
+    EXPECT_TRUE(session.getMessages(2, now).isEmpty()); // the message call itself fails silently
 }
 
 } // namespace

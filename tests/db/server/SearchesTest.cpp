@@ -8,16 +8,16 @@ using SearchesTest = ZotraSessionTest;
 
 TEST_F(SearchesTest, PersonalCertificateOfTheUserOnly)
 {
-    ASSERT_EQ(dm.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-    const auto cert = dm.getCertificateStream();
+    ASSERT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
+    const auto cert = session.getCertificateStream();
     ASSERT_TRUE(cert.has_value());
-    EXPECT_EQ(dm.UI.certSerial, QStringLiteral("1A2B3C4D5E6F"));
+    EXPECT_EQ(session.user.certSerial, QStringLiteral("1A2B3C4D5E6F"));
     EXPECT_EQ(quint8(cert->at(0)), 0x30); // a DER sequence
     EXPECT_TRUE(cert->contains(QByteArray("2900000000000101"))); // the key serial in the subject
 
-    ASSERT_EQ(dm.authorize(QStringLiteral("kiosk"), QStringLiteral("kiosk"), QString()), 1);
-    EXPECT_EQ(dm.getCertificateStream(), std::nullopt);
-    EXPECT_TRUE(dm.UI.certSerial.isEmpty());
+    ASSERT_EQ(session.authorize(QStringLiteral("kiosk"), QStringLiteral("kiosk"), QString()), 1);
+    EXPECT_EQ(session.getCertificateStream(), std::nullopt);
+    EXPECT_TRUE(session.user.certSerial.isEmpty());
 }
 
 TEST_F(SearchesTest, PreliminaryInformationSearchOnlyForTheOperatorsSearch)
@@ -33,8 +33,8 @@ TEST_F(SearchesTest, PreliminaryInformationSearchOnlyForTheOperatorsSearch)
         {"demo", "0000002", 0},     // no search right
     };
     for (const auto &c : cases) {
-        ASSERT_EQ(dm.authorize(QString::fromLatin1(c.login), QString::fromLatin1(c.login), QString()), 1);
-        const TResultSet r = dm.getEpiNew(QString::fromLatin1(c.typed));
+        ASSERT_EQ(session.authorize(QString::fromLatin1(c.login), QString::fromLatin1(c.login), QString()), 1);
+        const ResultSet r = session.getEpiNew(QString::fromLatin1(c.typed));
         ASSERT_EQ(r.rowCount(), c.rows) << c.login << " " << c.typed;
         if (r.isEmpty())
             continue;
@@ -48,19 +48,19 @@ TEST_F(SearchesTest, PreliminaryInformationSearchOnlyForTheOperatorsSearch)
 
 TEST_F(SearchesTest, VehicleSearchGivesReleasesWithTheirPermissionNotice)
 {
-    dm.searchCar(QStringLiteral("1234"));
-    ASSERT_GT(dm.qCSTM.rowCount(), 0);
+    session.searchCar(QStringLiteral("1234"));
+    ASSERT_GT(session.vehicleSearchRows.rowCount(), 0);
     for (const char *c : {"rq_datereg", "rq_regno", "rq_dateapp", "add_cmr", "add_transport", "b_id", "rq_status"})
-        EXPECT_GE(dm.qCSTM.columnIndex(QString::fromLatin1(c)), 0) << c;
-    for (dm.qCSTM.first(); !dm.qCSTM.eof(); dm.qCSTM.next()) {
-        EXPECT_TRUE(dm.qCSTM.asString(QStringLiteral("add_transport")).contains(QStringLiteral("1234")));
-        EXPECT_EQ(dm.qCSTM.asInt(QStringLiteral("rq_status")), 8);
-        EXPECT_TRUE(dm.getFileCSTM(dm.qCSTM.asInt(QStringLiteral("b_id"))).has_value());
+        EXPECT_GE(session.vehicleSearchRows.columnIndex(QString::fromLatin1(c)), 0) << c;
+    for (session.vehicleSearchRows.first(); !session.vehicleSearchRows.eof(); session.vehicleSearchRows.next()) {
+        EXPECT_TRUE(session.vehicleSearchRows.asString(QStringLiteral("add_transport")).contains(QStringLiteral("1234")));
+        EXPECT_EQ(session.vehicleSearchRows.asInt(QStringLiteral("rq_status")), 8);
+        EXPECT_TRUE(session.getFileCSTM(session.vehicleSearchRows.asInt(QStringLiteral("b_id"))).has_value());
     }
-    dm.searchCar(QStringLiteral("АК 5678")); // Cyrillic letters of a plate
-    EXPECT_GT(dm.qCSTM.rowCount(), 0);
-    dm.searchCar(QString());
-    EXPECT_EQ(dm.qCSTM.rowCount(), 0);
+    session.searchCar(QStringLiteral("АК 5678")); // Cyrillic letters of a plate
+    EXPECT_GT(session.vehicleSearchRows.rowCount(), 0);
+    session.searchCar(QString());
+    EXPECT_EQ(session.vehicleSearchRows.rowCount(), 0);
 }
 
 } // namespace

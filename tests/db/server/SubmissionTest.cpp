@@ -15,7 +15,7 @@ protected:
         addPermission(QStringLiteral("ЭДТС"), -1, false); // expired
         addPermission(QStringLiteral("ЭУВР"), 30, true);  // blocked
         addPermission(QStringLiteral("ЭГС"), 30, false);
-        ASSERT_EQ(dm.authorize(QStringLiteral("t_send"), QStringLiteral("secret1"), QString()), 1);
+        ASSERT_EQ(session.authorize(QStringLiteral("t_send"), QStringLiteral("secret1"), QString()), 1);
         for (int i = 0; i < 256; ++i)
             archive.append(char(i)); // every byte value, zeros included
     }
@@ -26,9 +26,9 @@ protected:
                       {{QStringLiteral("cs"), cs}, {QStringLiteral("t"), types}, {QStringLiteral("d"), days},
                        {QStringLiteral("b"), blocked ? 1 : 0}});
     }
-    TUploadInfo document(const char *type, const char *pto)
+    UploadInfo document(const char *type, const char *pto)
     {
-        TUploadInfo d;
+        UploadInfo d;
         d.docType = QString::fromUtf8(type);
         d.selectedPTO = QString::fromLatin1(pto);
         d.fileId = QStringLiteral("F%1").arg(++serial, 31, 10, QLatin1Char('0'));
@@ -55,7 +55,7 @@ TEST_F(SubmissionTest, OfficesOfAKind)
 {
     auto codes = [&](const char *type, const char *ptoDef) {
         QStringList c;
-        for (const TPtoRec &p : dm.getPtoList(QString::fromUtf8(type), QString::fromLatin1(ptoDef)))
+        for (const CustomsOffice &p : session.getPtoList(QString::fromUtf8(type), QString::fromLatin1(ptoDef)))
             c << p.ptoCode;
         return c;
     };
@@ -63,29 +63,29 @@ TEST_F(SubmissionTest, OfficesOfAKind)
     EXPECT_EQ(codes("ЭДТТ", "07270"), QStringList{QStringLiteral("07270")}); // the document's own office
     EXPECT_EQ(codes("ЭДТТ", "06611"), (QStringList{QStringLiteral("06650"), QStringLiteral("07270")}));
     EXPECT_TRUE(codes("НЕТ", "").isEmpty());
-    EXPECT_EQ(dm.getPtoList(QStringLiteral("ЭДТТ"), QString()).first().ptoName, QStringLiteral("ПТО «Колядичи-автодорожный»"));
+    EXPECT_EQ(session.getPtoList(QStringLiteral("ЭДТТ"), QString()).first().ptoName, QStringLiteral("ПТО «Колядичи-автодорожный»"));
 }
 
 TEST_F(SubmissionTest, NewDocumentIsStoredUnchangedWithStatus1)
 {
-    const TUploadInfo d = document("ЭГТД", "06611");
-    EXPECT_EQ(dm.checkFileGuid(d.fileId).rqId, 0);
-    const TStatus st = dm.sendNewDocument(d, archive);
+    const UploadInfo d = document("ЭГТД", "06611");
+    EXPECT_EQ(session.checkFileGuid(d.fileId).rqId, 0);
+    const ResultStatus st = session.sendNewDocument(d, archive);
     ASSERT_EQ(st.errCode, 0) << st.errText.toStdString();
     EXPECT_TRUE(st.errText.isEmpty());
 
-    const TFileGuidCheck check = dm.checkFileGuid(d.fileId);
+    const FileGuidCheck check = session.checkFileGuid(d.fileId);
     ASSERT_GT(check.rqId, 0);
     EXPECT_EQ(check.rqStatus, 1);
     EXPECT_EQ(storedArchive(check.rqId), archive);
 
-    ASSERT_EQ(dm.refreshDocumentList(QString(), 0), 1);
-    EXPECT_EQ(dm.qRQlist.asInt(QStringLiteral("rq_id")), check.rqId);
-    EXPECT_EQ(dm.qRQlist.asString(QStringLiteral("rq_remark")), d.remark);
-    EXPECT_EQ(dm.qRQlist.asString(QStringLiteral("rq_ptoid")), QStringLiteral("06611"));
-    EXPECT_EQ(dm.qRQlist.asInt(QStringLiteral("rq_g05")), 3);
-    EXPECT_EQ(dm.getMaxUpdated().id, check.rqId);
-    EXPECT_LE(qAbs(dm.getMaxUpdated().updated.secsTo(QDateTime::currentDateTime())), 60);
+    ASSERT_EQ(session.refreshDocumentList(QString(), 0), 1);
+    EXPECT_EQ(session.documentList.asInt(QStringLiteral("rq_id")), check.rqId);
+    EXPECT_EQ(session.documentList.asString(QStringLiteral("rq_remark")), d.remark);
+    EXPECT_EQ(session.documentList.asString(QStringLiteral("rq_ptoid")), QStringLiteral("06611"));
+    EXPECT_EQ(session.documentList.asInt(QStringLiteral("rq_g05")), 3);
+    EXPECT_EQ(session.getMaxUpdated().id, check.rqId);
+    EXPECT_LE(qAbs(session.getMaxUpdated().updated.secsTo(QDateTime::currentDateTime())), 60);
 }
 
 TEST_F(SubmissionTest, RefusedUploadsStoreNothing)
@@ -105,26 +105,26 @@ TEST_F(SubmissionTest, RefusedUploadsStoreNothing)
     };
     for (const auto &c : cases) {
         const int before = requestCount();
-        dm.UI.uPass = c.wrongPassword ? QStringLiteral("wrong") : QStringLiteral("secret1");
-        const TStatus st = dm.sendNewDocument(document(c.type, c.pto), c.emptyArchive ? QByteArray() : archive);
+        session.user.uPass = c.wrongPassword ? QStringLiteral("wrong") : QStringLiteral("secret1");
+        const ResultStatus st = session.sendNewDocument(document(c.type, c.pto), c.emptyArchive ? QByteArray() : archive);
         EXPECT_EQ(st.errCode, c.code) << c.what;
         EXPECT_EQ(st.errCode == -98, !st.errText.isEmpty()) << c.what;
         EXPECT_EQ(requestCount(), before) << c.what;
     }
     // The same file twice is refused with the server's text; the first stays.
-    dm.UI.uPass = QStringLiteral("secret1");
-    const TUploadInfo d = document("ЭГТД", "06611");
-    ASSERT_EQ(dm.sendNewDocument(d, archive).errCode, 0);
-    const TStatus again = dm.sendNewDocument(d, archive);
+    session.user.uPass = QStringLiteral("secret1");
+    const UploadInfo d = document("ЭГТД", "06611");
+    ASSERT_EQ(session.sendNewDocument(d, archive).errCode, 0);
+    const ResultStatus again = session.sendNewDocument(d, archive);
     EXPECT_EQ(again.errCode, -98);
     EXPECT_TRUE(again.errText.contains(QStringLiteral("идентификатором файла"))) << again.errText.toStdString();
 }
 
 TEST_F(SubmissionTest, CorrectionOnlyInCorrectableStatuses)
 {
-    const TUploadInfo original = document("ЭГТД", "06611");
-    ASSERT_EQ(dm.sendNewDocument(original, archive).errCode, 0);
-    const int rq = dm.checkFileGuid(original.fileId).rqId;
+    const UploadInfo original = document("ЭГТД", "06611");
+    ASSERT_EQ(session.sendNewDocument(original, archive).errCode, 0);
+    const int rq = session.checkFileGuid(original.fileId).rqId;
     const int other = ZotraTestServer::addDocument(
         admin, ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"), QStringLiteral("secret1"), 2),
         QStringLiteral("ЭГТД"), 3);
@@ -146,30 +146,30 @@ TEST_F(SubmissionTest, CorrectionOnlyInCorrectableStatuses)
     };
     for (const auto &c : cases) {
         setStatus(c.status);
-        TUploadInfo correction = original;
+        UploadInfo correction = original;
         correction.existId = c.rqId;
         correction.remark = QStringLiteral("ИСПР-%1").arg(c.status);
         QByteArray changed = archive;
         changed.append(char(c.status));
-        const TStatus st = dm.replaceDocument(correction, changed);
+        const ResultStatus st = session.replaceDocument(correction, changed);
         EXPECT_EQ(st.errCode, c.code) << c.what;
         if (c.code == 0) {
-            EXPECT_EQ(dm.checkFileGuid(original.fileId).rqStatus, 1) << c.what;
+            EXPECT_EQ(session.checkFileGuid(original.fileId).rqStatus, 1) << c.what;
             EXPECT_EQ(storedArchive(rq), changed) << c.what;
         }
     }
-    TUploadInfo correction = original;
+    UploadInfo correction = original;
     correction.existId = rq;
-    dm.UI.uPass = QStringLiteral("wrong");
-    EXPECT_EQ(dm.replaceDocument(correction, archive).errCode, -20);
+    session.user.uPass = QStringLiteral("wrong");
+    EXPECT_EQ(session.replaceDocument(correction, archive).errCode, -20);
 }
 
 TEST_F(SubmissionTest, GuaranteeFieldsOnlyWithCarrierDetails)
 {
-    dm.SI.ptoDepartment = QStringLiteral("06611");
-    dm.SI.branchId = 4;
+    session.setup.ptoDepartment = QStringLiteral("06611");
+    session.setup.branchId = 4;
     for (bool withDetails : {false, true}) {
-        TUploadInfo d = document("ЭГС", "06611");
+        UploadInfo d = document("ЭГС", "06611");
         d.hasAddCertInfo = withDetails;
         d.ctGuid = QStringLiteral("ct");
         d.csGuid = QStringLiteral("cs");
@@ -177,8 +177,8 @@ TEST_F(SubmissionTest, GuaranteeFieldsOnlyWithCarrierDetails)
         d.ts2Guid = QStringLiteral("ts2");
         d.guaranteeNum = QStringLiteral("Г-1");
         d.summOf = 150000;
-        ASSERT_EQ(dm.sendNewDocument(d, archive).errCode, 0);
-        const TResultSet r = admin.open(
+        ASSERT_EQ(session.sendNewDocument(d, archive).errCode, 0);
+        const ResultSet r = admin.open(
             QStringLiteral("select rq_ctguid, rq_ts2guid, rq_ptodept, rq_guarantee, rq_summof, rq_branchid, rq_mac "
                            "from request where rq_fileguid = :f"),
             {{QStringLiteral("f"), d.fileId}});
@@ -188,15 +188,15 @@ TEST_F(SubmissionTest, GuaranteeFieldsOnlyWithCarrierDetails)
         EXPECT_EQ(r.asString(3), withDetails ? QStringLiteral("Г-1") : QString());
         EXPECT_EQ(r.asInt(4), withDetails ? 150000 : 0);
         EXPECT_EQ(r.asInt(5), withDetails ? 4 : 0);
-        EXPECT_EQ(r.asString(6), dm.macAddr);
+        EXPECT_EQ(r.asString(6), session.adapterAddress);
     }
 }
 
 TEST_F(SubmissionTest, TransportFailureIsMinus98)
 {
-    dm.MC.disconnect();
-    dm.MC.settings.port = 1;
-    const TStatus st = dm.sendNewDocument(document("ЭГТД", "06611"), archive);
+    session.connection.disconnect();
+    session.connection.settings.port = 1;
+    const ResultStatus st = session.sendNewDocument(document("ЭГТД", "06611"), archive);
     EXPECT_EQ(st.errCode, -98);
     EXPECT_FALSE(st.errText.isEmpty());
 }
@@ -223,12 +223,12 @@ TEST_F(SubmissionTest, DialogChecks)
         {"no-such-declaration", "290000003", false},
     };
     for (const auto &c : unpCases)
-        EXPECT_EQ(dm.checkUnpList(c.docGuid ? QString::fromLatin1(c.docGuid) : guid, QString::fromLatin1(c.unpList)),
+        EXPECT_EQ(session.checkUnpList(c.docGuid ? QString::fromLatin1(c.docGuid) : guid, QString::fromLatin1(c.unpList)),
                   c.result) << (c.docGuid ? c.docGuid : "own");
 
     admin.execute(QStringLiteral("insert into ignore_transport values ('06611/010126/0000001')"));
-    EXPECT_TRUE(dm.isIgnoreTransport(QStringLiteral("06611/010126/0000001")));
-    EXPECT_FALSE(dm.isIgnoreTransport(QStringLiteral("06611/010126/0000002")));
+    EXPECT_TRUE(session.isIgnoreTransport(QStringLiteral("06611/010126/0000001")));
+    EXPECT_FALSE(session.isIgnoreTransport(QStringLiteral("06611/010126/0000002")));
 
     // Guarantee certificates by registration number: the client variant knows those in force only.
     const int inForce = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГС"), 8);
@@ -238,12 +238,12 @@ TEST_F(SubmissionTest, DialogChecks)
     auto docGuid = [&](int id) {
         return admin.open(QStringLiteral("select rq_docguid from request where rq_id = :id"), {{QStringLiteral("id"), id}}).asString(0);
     };
-    EXPECT_EQ(dm.getGuaranteeId(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
-    EXPECT_EQ(dm.getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
-    EXPECT_EQ(dm.getGuaranteeId(QStringLiteral("ГС/%1").arg(pending)), docGuid(pending));
-    EXPECT_EQ(dm.getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(pending)), QString());
-    EXPECT_EQ(dm.getGuaranteeId(QStringLiteral("ГС/0")), QString());
-    EXPECT_EQ(dm.getGuaranteeId(QString()), QString());
+    EXPECT_EQ(session.getGuaranteeId(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
+    EXPECT_EQ(session.getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
+    EXPECT_EQ(session.getGuaranteeId(QStringLiteral("ГС/%1").arg(pending)), docGuid(pending));
+    EXPECT_EQ(session.getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(pending)), QString());
+    EXPECT_EQ(session.getGuaranteeId(QStringLiteral("ГС/0")), QString());
+    EXPECT_EQ(session.getGuaranteeId(QString()), QString());
 }
 
 TEST_F(SubmissionTest, MainDeclarationList)
@@ -258,19 +258,19 @@ TEST_F(SubmissionTest, MainDeclarationList)
                   {{QStringLiteral("a"), own}, {QStringLiteral("b"), foreign}});
     const QString foreignRegNo = QStringLiteral("06611/010126/%1").arg(foreign, 7, 10, QLatin1Char('0'));
 
-    TResultSet mine = dm.getDTList(QString());
+    ResultSet mine = session.getDTList(QString());
     ASSERT_EQ(mine.rowCount(), 1);
     EXPECT_FALSE(mine.asString(QStringLiteral("rq_docguid")).isEmpty());
     for (const char *c : {"rq_dateof", "rq_remark", "rq_fileguid", "rq_regno"})
         EXPECT_GE(mine.columnIndex(QString::fromLatin1(c)), 0) << c;
-    EXPECT_EQ(dm.getDTList(foreignRegNo.left(19)).rowCount(), 1); // too short to search: own list
+    EXPECT_EQ(session.getDTList(foreignRegNo.left(19)).rowCount(), 1); // too short to search: own list
 
-    TResultSet found = dm.getDTList(foreignRegNo);
+    ResultSet found = session.getDTList(foreignRegNo);
     ASSERT_EQ(found.rowCount(), 1);
     EXPECT_EQ(found.asString(QStringLiteral("rq_regno")), foreignRegNo);
 
-    dm.UI.uPass = QStringLiteral("wrong");
-    EXPECT_EQ(dm.getDTList(foreignRegNo).rowCount(), 0);
+    session.user.uPass = QStringLiteral("wrong");
+    EXPECT_EQ(session.getDTList(foreignRegNo).rowCount(), 0);
 }
 
 } // namespace
@@ -287,9 +287,9 @@ protected:
     }
     int sentEpi(int status)
     {
-        const TUploadInfo d = document("ЭПИ", "06650");
-        EXPECT_EQ(dm.sendNewDocument(d, ZotraTestServer::serverZip(admin, QStringLiteral("epi.xml"), "<ЭПИ/>")).errCode, 0);
-        const int rq = dm.checkFileGuid(d.fileId).rqId;
+        const UploadInfo d = document("ЭПИ", "06650");
+        EXPECT_EQ(session.sendNewDocument(d, ZotraTestServer::serverZip(admin, QStringLiteral("epi.xml"), "<ЭПИ/>")).errCode, 0);
+        const int rq = session.checkFileGuid(d.fileId).rqId;
         admin.execute(QStringLiteral("update request set rq_status = :s where rq_id = :rq"),
                       {{QStringLiteral("s"), status}, {QStringLiteral("rq"), rq}});
         return rq;
@@ -304,31 +304,31 @@ TEST_F(RevisionTest, RevocationOnlyOfOwnDocumentInStatus3)
         admin, ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"), QStringLiteral("secret1"), 2),
         QStringLiteral("ЭГТД"), 3);
 
-    const TRQInfo info = dm.getRQInfo(registered);
+    const RequestInfo info = session.getRQInfo(registered);
     EXPECT_TRUE(info.found);
     EXPECT_EQ(info.rqStatus, 3);
     EXPECT_FALSE(info.rqDocGuid.isEmpty());
-    EXPECT_FALSE(dm.getRQInfo(999999).found);
+    EXPECT_FALSE(session.getRQInfo(999999).found);
 
-    EXPECT_EQ(dm.revokeDocument(released, archive).errCode, -13);
-    EXPECT_EQ(dm.revokeDocument(foreign, archive).errCode, -12);
-    EXPECT_EQ(dm.revokeDocument(registered, QByteArray()).errCode, -98);
-    ASSERT_EQ(dm.revokeDocument(registered, archive).errCode, 0);
-    EXPECT_EQ(dm.getRQInfo(registered).rqStatus, 16);
+    EXPECT_EQ(session.revokeDocument(released, archive).errCode, -13);
+    EXPECT_EQ(session.revokeDocument(foreign, archive).errCode, -12);
+    EXPECT_EQ(session.revokeDocument(registered, QByteArray()).errCode, -98);
+    ASSERT_EQ(session.revokeDocument(registered, archive).errCode, 0);
+    EXPECT_EQ(session.getRQInfo(registered).rqStatus, 16);
     EXPECT_EQ(admin.open(QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = 23"),
                          {{QStringLiteral("rq"), registered}}).asBytes(0), archive);
-    EXPECT_EQ(dm.getRQInfo(foreign).rqStatus, 3);
-    dm.UI.uPass = QStringLiteral("wrong");
-    EXPECT_EQ(dm.revokeDocument(registered, archive).errCode, -20);
+    EXPECT_EQ(session.getRQInfo(foreign).rqStatus, 3);
+    session.user.uPass = QStringLiteral("wrong");
+    EXPECT_EQ(session.revokeDocument(registered, archive).errCode, -20);
 }
 
 TEST_F(RevisionTest, RerouteOfPreliminaryInformation)
 {
     const int epi = sentEpi(5);
-    const auto stored = dm.getEpiBlob(epi);
+    const auto stored = session.getEpiBlob(epi);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(*stored, QStringLiteral("<ЭПИ/>").toUtf8());
-    EXPECT_EQ(dm.getEpiBlob(999999), std::nullopt);
+    EXPECT_EQ(session.getEpiBlob(999999), std::nullopt);
 
     const QByteArray rerouted = ZotraTestServer::serverZip(admin, QStringLiteral("epi.xml"), "<ЭПИ new/>");
     struct {
@@ -342,20 +342,20 @@ TEST_F(RevisionTest, RerouteOfPreliminaryInformation)
     for (const auto &c : cases) {
         admin.execute(QStringLiteral("update request set rq_status = :s where rq_id = :rq"),
                       {{QStringLiteral("s"), c.status}, {QStringLiteral("rq"), epi}});
-        EXPECT_EQ(dm.updateEpiDocument(QString::fromLatin1(c.pto), epi, rerouted).errCode, c.code) << c.what;
+        EXPECT_EQ(session.updateEpiDocument(QString::fromLatin1(c.pto), epi, rerouted).errCode, c.code) << c.what;
     }
-    EXPECT_EQ(dm.getEpiBlob(epi), QStringLiteral("<ЭПИ new/>").toUtf8());
-    EXPECT_EQ(dm.getRQInfo(epi).rqStatus, 1);
-    dm.refreshDocumentList(QString(), 0);
-    ASSERT_TRUE(dm.qRQlist.locate(QStringLiteral("rq_id"), epi));
-    EXPECT_EQ(dm.qRQlist.asString(QStringLiteral("rq_ptoid")), QStringLiteral("07270"));
+    EXPECT_EQ(session.getEpiBlob(epi), QStringLiteral("<ЭПИ new/>").toUtf8());
+    EXPECT_EQ(session.getRQInfo(epi).rqStatus, 1);
+    session.refreshDocumentList(QString(), 0);
+    ASSERT_TRUE(session.documentList.locate(QStringLiteral("rq_id"), epi));
+    EXPECT_EQ(session.documentList.asString(QStringLiteral("rq_ptoid")), QStringLiteral("07270"));
 
     const int notEpi = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 5);
-    EXPECT_EQ(dm.updateEpiDocument(QStringLiteral("07270"), notEpi, rerouted).errCode, -13);
+    EXPECT_EQ(session.updateEpiDocument(QStringLiteral("07270"), notEpi, rerouted).errCode, -13);
 
     // A stored value that is not an archive fails like a server error.
     ZotraTestServer::addFile(admin, notEpi, 0, "not a zip");
-    EXPECT_ANY_THROW(dm.getEpiBlob(notEpi));
+    EXPECT_ANY_THROW(session.getEpiBlob(notEpi));
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(CustomsRoad, RegistrationAndReleaseSetTheRequestsNumbersAndDates)
 
     // The released consignment is found by its vehicle, with the permission notice's file.
     const QString vehicle = QStringLiteral("%1 AB-%2").arg(rq % 10000, 4, 10, QLatin1Char('0')).arg(rq % 7 + 1);
-    const TResultSet found = admin.open(QStringLiteral("call en_getCstmByParameters_v2(:car)"), {{"car", vehicle}});
+    const ResultSet found = admin.open(QStringLiteral("call en_getCstmByParameters_v2(:car)"), {{"car", vehicle}});
     ASSERT_EQ(found.rowCount(), 1);
     EXPECT_EQ(found.asString("rq_regno"), column(rq, "rq_regno"));
     EXPECT_EQ(found.asString("add_cmr"), "CMR ИСХ-200");

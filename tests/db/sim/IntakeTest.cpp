@@ -2,7 +2,7 @@
 #include "SimTestServer.h"
 #include "UploadInspection.h"
 #include "document/CommonUtils.h"
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 #include "document/SigningOutput.h"
 
 #include <functional>
@@ -13,7 +13,7 @@ using namespace SimUploads;
 
 QByteArray unsignedEnvelope(const QString &fixture)
 {
-    TDocument doc(nullptr, senderKey, QStringLiteral(VORLENT_FIXTURES "/") + fixture);
+    Document doc(nullptr, senderKey, QStringLiteral(VORLENT_FIXTURES "/") + fixture);
     return SigningOutput::storedForm(SigningOutput::textLines(doc.buildEnvelope()));
 }
 

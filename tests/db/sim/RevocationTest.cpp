@@ -2,7 +2,7 @@
 #include "SimTestServer.h"
 #include "ZotraTestServer.h"
 #include "document/CommonUtils.h"
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 
 #include <memory>
 
@@ -21,7 +21,7 @@ protected:
     // client's own call; returns the server's result code.
     int sendRevocation(int rqId, const QString &revokedGuid, bool sign = true)
     {
-        std::unique_ptr<TDocument> request(TDocument::createRevocation(nullptr, senderKey, rqId, revokedGuid));
+        std::unique_ptr<Document> request(Document::createRevocation(nullptr, senderKey, rqId, revokedGuid));
         const QByteArray xml = request->xdoc.toUtf8();
         ZotraConnection client;
         client.settings = ZotraTestServer::clientSettings();

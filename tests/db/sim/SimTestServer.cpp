@@ -2,7 +2,7 @@
 #include "ZotraTestServer.h"
 
 #include "document/CommonUtils.h"
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 #include "document/SigningOutput.h"
 #include "document/SigningToken.h"
 #include "softtoken.h"
@@ -44,7 +44,7 @@ QByteArray signXml(const QByteArray &xml, const QString &id, const QString &seri
 
 QByteArray signedEnvelope(const QString &fixture, const QString &serial)
 {
-    TDocument doc(nullptr, serial, QStringLiteral(VORLENT_FIXTURES "/") + fixture);
+    Document doc(nullptr, serial, QStringLiteral(VORLENT_FIXTURES "/") + fixture);
     if (doc.docType.isEmpty())
         throw std::runtime_error("fixture not recognised: " + fixture.toStdString());
     return signXml(doc.buildEnvelope().toUtf8(), doc.docId, serial);
@@ -100,7 +100,7 @@ QString SimTest::column(int rqId, const QString &name)
     static const QStringList allowed = {"rq_status", "rq_regno", "rq_appno", "rq_datereg", "rq_dateapp", "rq_update", "rq_docguid"};
     if (!allowed.contains(name))
         throw std::invalid_argument("column not allowed");
-    const TResultSet rs = admin.open(QStringLiteral("select %1 from request where rq_id = :rq").arg(name),
+    const ResultSet rs = admin.open(QStringLiteral("select %1 from request where rq_id = :rq").arg(name),
                                      {{QStringLiteral("rq"), rqId}});
     const QVariant v = rs.field(0);
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs) : v.toString();
@@ -108,7 +108,7 @@ QString SimTest::column(int rqId, const QString &name)
 
 QList<int> SimTest::noticeTypes(int rqId)
 {
-    const TResultSet rs = admin.open(QStringLiteral("select f_type from rq_file where rq_id = :rq and f_type <> 0 order by f_id"),
+    const ResultSet rs = admin.open(QStringLiteral("select f_type from rq_file where rq_id = :rq and f_type <> 0 order by f_id"),
                                      {{QStringLiteral("rq"), rqId}});
     QList<int> types;
     for (int i = 0; i < rs.rowCount(); ++i)
@@ -118,7 +118,7 @@ QList<int> SimTest::noticeTypes(int rqId)
 
 QByteArray SimTest::notice(int rqId, int fileType)
 {
-    const TResultSet rs = admin.open(
+    const ResultSet rs = admin.open(
         QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = :t order by f_id desc limit 1"),
         {{QStringLiteral("rq"), rqId}, {QStringLiteral("t"), fileType}});
     return rs.isEmpty() ? QByteArray() : unzipFirst(rs.asBytes(0)).value_or(QByteArray());

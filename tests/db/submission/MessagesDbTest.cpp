@@ -3,7 +3,7 @@
 #include "ZotraTestServer.h"
 
 #include "messages/ServerMessages.h"
-#include "messages/TMessageListViewer.h"
+#include "gui/messages/MessageListViewer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -31,28 +31,28 @@ protected:
                                      "(:id, 0, 1, 'Личное сообщение', now() - interval 1 hour), "
                                      "(:id, 2, 1, 'Перед отправкой', now() - interval 1 hour)"),
                       {{QStringLiteral("id"), account.id}});
-        ASSERT_TRUE(logIn(dm, ZotraTestServer::clientSettings(), account));
+        ASSERT_TRUE(logIn(session, ZotraTestServer::clientSettings(), account));
     }
 
-    static QStringList texts(const TMessageList &list)
+    static QStringList texts(const ServerMessageList &list)
     {
         QStringList t;
-        for (const TMessage &m : list)
+        for (const ServerMessage &m : list)
             t << m.msgText;
         return t;
     }
 
     ZotraConnection admin;
-    TDM dm;
+    Session session;
 };
 
 TEST_F(ServerMessagesTest, LoginListStartsWithTheCertificateAndEndsWithThePermission)
 {
-    const TMessageList list = collectMessages(dm, 0);
+    const ServerMessageList list = collectMessages(session, 0);
     ASSERT_GE(list.size(), 3);
     EXPECT_TRUE(list.first().msgText.contains(QStringLiteral("истек"))) << list.first().msgText.toStdString();
     EXPECT_TRUE(texts(list).contains(QStringLiteral("Личное сообщение")));
-    const TMessage &warning = list.last();
+    const ServerMessage &warning = list.last();
     EXPECT_EQ(warning.id, 0);
     EXPECT_EQ(warning.msgType, 1);
     EXPECT_TRUE(warning.msgText.contains(QStringLiteral("ЭУВР"))) << warning.msgText.toStdString();
@@ -61,7 +61,7 @@ TEST_F(ServerMessagesTest, LoginListStartsWithTheCertificateAndEndsWithThePermis
 
 TEST_F(ServerMessagesTest, SendingListHoldsServerMessagesOnly)
 {
-    const QStringList list = texts(collectMessages(dm, 2));
+    const QStringList list = texts(collectMessages(session, 2));
     EXPECT_TRUE(list.contains(QStringLiteral("Перед отправкой")));
     EXPECT_FALSE(list.contains(QStringLiteral("Личное сообщение")));
     for (const QString &text : list)
@@ -70,10 +70,10 @@ TEST_F(ServerMessagesTest, SendingListHoldsServerMessagesOnly)
 
 TEST_F(ServerMessagesTest, ModeTwoFetchesNothingAtAll)
 {
-    dm.UI.msgMode = 2;
-    dm.Disconnect(); // any server call would now fail
-    EXPECT_TRUE(collectMessages(dm, 0).isEmpty());
-    ShowMessages(dm, nullptr, 0); // returns without a window
+    session.user.msgMode = 2;
+    session.Disconnect(); // any server call would now fail
+    EXPECT_TRUE(collectMessages(session, 0).isEmpty());
+    showServerMessages(session, nullptr, 0); // returns without a window
 }
 
 TEST_F(ServerMessagesTest, ShownInTheCountdownWindow)
@@ -85,19 +85,19 @@ TEST_F(ServerMessagesTest, ShownInTheCountdownWindow)
     QTimer watcher;
     watcher.setInterval(10);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto *viewer = qobject_cast<TMessageListViewer *>(QApplication::activeModalWidget());
+        auto *viewer = qobject_cast<MessageListViewer *>(QApplication::activeModalWidget());
         if (!viewer)
             return;
         watcher.stop();
-        shown = viewer->Memo->toPlainText();
-        closable = viewer->cxCloseBtn->isEnabled();
+        shown = viewer->messagesEdit->toPlainText();
+        closable = viewer->closeButton->isEnabled();
         viewer->setClock([&] { return now; });
         now = now.addSecs(8);
-        viewer->Timer1Timer();
-        viewer->cxCloseBtn->click();
+        viewer->onCloseTick();
+        viewer->closeButton->click();
     });
     watcher.start();
-    ShowMessages(dm, nullptr, 2);
+    showServerMessages(session, nullptr, 2);
     EXPECT_TRUE(shown.contains(QStringLiteral("--------------\nПеред отправкой\n")));
     EXPECT_FALSE(closable);
 }

@@ -2,11 +2,11 @@
 #include "SubmissionAccounts.h"
 #include "ZotraTestServer.h"
 
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 #include "document/SignComponents.h"
 #include "document/SigningToken.h"
 #include "submission/SendingWorkflow.h"
-#include "submission/SubmissionCalls.h"
+#include "submission/SubmissionService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,14 +21,14 @@ namespace {
 const QString keySerial = QStringLiteral("2900000000000777");
 
 // The main window's side of the sending, recorded.
-class RecordingHost : public TSendingHost
+class RecordingHost : public SendingHost
 {
 public:
     QWidget *dialogOwner() override { return nullptr; }
     void displayMessage(const QString &msg, UserPrompts::Icon, bool) override { messages << msg; }
     void displayErrorMessage(const QString &msg) override { errors << msg; }
-    void RefreshData(bool) override { ++refreshes; }
-    void ShowSimpleMessage(int msgCode) override { templates << msgCode; }
+    void refreshData(bool) override { ++refreshes; }
+    void showSimpleMessage(int msgCode) override { templates << msgCode; }
 
     QStringList messages, errors;
     QList<int> templates;
@@ -54,7 +54,7 @@ protected:
         const TestAccount account = createAccount(
             admin, QStringLiteral("send_") + QString::number(QCoreApplication::applicationPid()), keySerial,
             QStringLiteral("ЭГТД,ЭУВР"));
-        ASSERT_TRUE(logIn(dm, client, account));
+        ASSERT_TRUE(logIn(session, client, account));
     }
 
     // A declaration that only one office processes, under a file name the server has not seen.
@@ -69,9 +69,9 @@ protected:
 
     RecordingPrompts prompts;
     QTemporaryDir tokens, outbox;
-    TDM dm;
+    Session session;
     RecordingHost host;
-    TSendingState state;
+    SendingState state;
 };
 
 // The session on the run's server, with the real server calls.
@@ -86,8 +86,8 @@ protected:
     }
 
     ZotraConnection admin;
-    TSubmissionCalls calls{dm};
-    TSendingWorkflow workflow{calls, host, state};
+    SubmissionService calls{session};
+    SendingWorkflow workflow{calls, host, state};
 };
 
 TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
@@ -102,10 +102,10 @@ TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
     EXPECT_EQ(host.refreshes, 1);
     EXPECT_FALSE(QFile::exists(file));
 
-    const TFileGuidCheck held = dm.checkFileGuid(fileId);
+    const FileGuidCheck held = session.checkFileGuid(fileId);
     EXPECT_GT(held.rqId, 0);
     EXPECT_EQ(held.rqStatus, 1);
-    const TResultSet stored = admin.open(QStringLiteral("select rq_type, rq_ptoid, rq_remark from zotra.request where rq_id = :id"),
+    const ResultSet stored = admin.open(QStringLiteral("select rq_type, rq_ptoid, rq_remark from zotra.request where rq_id = :id"),
                                          {{QStringLiteral("id"), held.rqId}});
     ASSERT_EQ(stored.rowCount(), 1);
     EXPECT_EQ(stored.asString(0), QStringLiteral("ЭУВР"));
@@ -120,7 +120,7 @@ TEST_F(RunServerSending, SameFileAgainBecomesACorrectionAfterTheQuestion)
     const QByteArray bytes = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     workflow.sendDocumentFile(file, true);
     ASSERT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
-    const int rqId = dm.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
+    const int rqId = session.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
 
     QFile again(file);
     ASSERT_TRUE(again.open(QIODevice::WriteOnly));
@@ -141,11 +141,11 @@ TEST_F(RunServerSending, RevocationIsSignedAndTakenOnlyInTheAcceptedStatus)
     const QString file = outboxFile();
     workflow.sendDocumentFile(file, true);
     ASSERT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
-    const int rqId = dm.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
+    const int rqId = session.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
     ASSERT_GT(rqId, 0);
 
-    const std::unique_ptr<TDocument> revocation(
-        TDocument::createRevocation(nullptr, keySerial, rqId, QStringLiteral("7E7E7E7E-0000-4000-8000-0000000000A1")));
+    const std::unique_ptr<Document> revocation(
+        Document::createRevocation(nullptr, keySerial, rqId, QStringLiteral("7E7E7E7E-0000-4000-8000-0000000000A1")));
     EXPECT_EQ(calls.revokeDocument(*revocation).errCode, -13); // still "Передан в ЗОТРА"
     admin.execute(QStringLiteral("update zotra.request set rq_status = 3 where rq_id = :id"), {{QStringLiteral("id"), rqId}});
     EXPECT_EQ(calls.revokeDocument(*revocation).errCode, 0);
@@ -156,17 +156,17 @@ TEST_F(RunServerSending, RevocationIsSignedAndTakenOnlyInTheAcceptedStatus)
 }
 
 // The server stops while the archive is on its way: the file must survive for the next scan.
-class StoppingCalls : public TSubmissionCalls
+class StoppingCalls : public SubmissionService
 {
 public:
-    StoppingCalls(TDM &dm, QString serverDir) : TSubmissionCalls(dm), m_serverDir(std::move(serverDir)) {}
-    TStatus sendNewDocument(TDocument &document) override
+    StoppingCalls(Session &session, QString serverDir) : SubmissionService(session), m_serverDir(std::move(serverDir)) {}
+    ResultStatus sendNewDocument(Document &document) override
     {
         if (stopBeforeUpload) {
             stopBeforeUpload = false;
             EXPECT_EQ(QProcess::execute(QStringLiteral(VORLENT_SOURCE_DIR "/zotra/stop"), {m_serverDir}), 0);
         }
-        return TSubmissionCalls::sendNewDocument(document);
+        return SubmissionService::sendNewDocument(document);
     }
     bool stopBeforeUpload = true;
 
@@ -209,8 +209,8 @@ TEST_F(SendingSession, ServerStoppingDuringTheUploadLosesNothing)
     login(admin, client);
     admin.disconnect();
 
-    StoppingCalls calls(dm, serverDir.path());
-    TSendingWorkflow workflow(calls, host, state);
+    StoppingCalls calls(session, serverDir.path());
+    SendingWorkflow workflow(calls, host, state);
     const QString file = outboxFile();
     workflow.sendDocumentFile(file, true);
     EXPECT_EQ(workflow.lastStatus.errCode, -98);
@@ -232,7 +232,7 @@ TEST_F(SendingSession, ServerStoppingDuringTheUploadLosesNothing)
     workflow.sendDocumentFile(file, true);
     EXPECT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_GT(dm.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
+    EXPECT_GT(session.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
 }
 
 } // namespace

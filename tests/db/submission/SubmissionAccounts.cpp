@@ -14,8 +14,8 @@ TestAccount createAccount(ZotraConnection &admin, const QString &login, const QS
     return account;
 }
 
-bool logIn(TDM &dm, const ZotraConnectionSettings &client, const TestAccount &account)
+bool logIn(Session &session, const ZotraConnectionSettings &client, const TestAccount &account)
 {
-    dm.MC.settings = client;
-    return dm.readSetup() && dm.authorize(account.login, account.login, QStringLiteral("TESTER")) == 1;
+    session.connection.settings = client;
+    return session.readSetup() && session.authorize(account.login, account.login, QStringLiteral("TESTER")) == 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include "server/DMUnit.h"
+#include "server/Session.h"
 
-// An account of the demo enterprise made for one test, with one permission, logged in on dm.
+// An account of the demo enterprise made for one test, with one permission, logged in on session.
 struct TestAccount {
     QString login;
     int id = 0;
@@ -13,4 +13,4 @@ TestAccount createAccount(ZotraConnection &admin, const QString &login, const QS
                           const QString &docTypes, const QString &dateOff = QStringLiteral("now() + interval 30 day"));
 
 // Reads the setup and authorizes; false when either fails.
-bool logIn(TDM &dm, const ZotraConnectionSettings &client, const TestAccount &account);
+bool logIn(Session &session, const ZotraConnectionSettings &client, const TestAccount &account);

@@ -1,7 +1,7 @@
 // The whole road: the client's packer signs a declaration, the client's session uploads it,
 // zotra-sim runs once, and the client's next refresh and inbox download see customs' answer.
 #include "ZotraTestServer.h"
-#include "app/InboxReceiver.h"
+#include "refresh/InboxReceiver.h"
 #include "document/CommonUtils.h"
 #include "document/SigningToken.h"
 
@@ -53,15 +53,15 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
     QFile archive(archivePath);
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
 
-    ASSERT_EQ(dm.authorize(login, QStringLiteral("secret1"), QString()), 1);
-    TUploadInfo upload;
+    ASSERT_EQ(session.authorize(login, QStringLiteral("secret1"), QString()), 1);
+    UploadInfo upload;
     upload.selectedPTO = "06611";
     upload.fileId = "1A2B3C4D-0000-1111-2222-333344445555";
     upload.remark = "ИСХ-900";
     upload.docType = "ЭГТД";
     upload.g05 = 2;
-    ASSERT_EQ(dm.sendNewDocument(upload, archive.readAll()).errCode, 0);
-    const TZotraDocument sent = dm.getMaxUpdated();
+    ASSERT_EQ(session.sendNewDocument(upload, archive.readAll()).errCode, 0);
+    const LatestChange sent = session.getMaxUpdated();
     ASSERT_EQ(sent.status, 1);
 
     ASSERT_EQ(run("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}, tokens.path(),
@@ -69,15 +69,15 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
               0)
         << output.toStdString();
 
-    const TZotraDocument changed = dm.getMaxUpdated();
+    const LatestChange changed = session.getMaxUpdated();
     EXPECT_EQ(changed.id, sent.id);
     EXPECT_GT(changed.updated, sent.updated);
     EXPECT_EQ(changed.status, 3);
-    ASSERT_EQ(dm.refreshDocumentList(QString(), 0), 1);
-    EXPECT_EQ(dm.qRQlist.asInt("rq_status"), 3);
-    const QString fileGuid = dm.qRQlist.asString("rq_fileguid");
+    ASSERT_EQ(session.refreshDocumentList(QString(), 0), 1);
+    EXPECT_EQ(session.documentList.asInt("rq_status"), 3);
+    const QString fileGuid = session.documentList.asString("rq_fileguid");
 
-    EXPECT_EQ(TInboxReceiver(dm).receive(inbox.path()), 1);
+    EXPECT_EQ(InboxReceiver(session).receive(inbox.path()), 1);
     const QStringList received = QDir(inbox.path()).entryList(QDir::Files);
     ASSERT_EQ(received.size(), 1);
     EXPECT_TRUE(received.first().startsWith(fileGuid + "-"));
@@ -87,5 +87,5 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
     EXPECT_EQ(getDocText(xml, "s:Body/-DocumentAcceptanceNotice/-NoticeInfo/-AcceptanceNumber", {}),
               "06611/П" + QString::number(sent.id).rightJustified(7, u'0'));
     // Delivered once: the next download finds nothing new.
-    EXPECT_EQ(TInboxReceiver(dm).receive(inbox.path()), 0);
+    EXPECT_EQ(InboxReceiver(session).receive(inbox.path()), 0);
 }

@@ -1,7 +1,7 @@
 #include "SendingFixture.h"
 
-#include "document/DocumentUnit.h"
-#include "submission/TSelectDocForm.h"
+#include "document/Document.h"
+#include "gui/submission/SendDocumentDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,29 +10,29 @@
 void ScriptedCalls::readPermissions()
 {
     ++permissionReads;
-    dm.permissionList.permissions = permissions;
+    session.permissionList.permissions = permissions;
 }
 
-TPtoRecList ScriptedCalls::getPtoList(const QString &, const QString &)
+CustomsOfficeList ScriptedCalls::getPtoList(const QString &, const QString &)
 {
     return offices;
 }
 
-TResultSet ScriptedCalls::getDTList(const QString &searchText)
+ResultSet ScriptedCalls::getDTList(const QString &searchText)
 {
     dtSearches << searchText;
     return dtList;
 }
 
-TStatus ScriptedCalls::record(TDocument &document, bool correction)
+ResultStatus ScriptedCalls::record(Document &document, bool correction)
 {
     uploads.append({correction, document.selectedPTO, document.docType, document.dtGuid, document.existId});
     return uploadAnswer;
 }
 
-TPermission permissionFor(const QString &docType, const QDateTime &dateOff, bool blocked, const QString &contract)
+Permission permissionFor(const QString &docType, const QDateTime &dateOff, bool blocked, const QString &contract)
 {
-    TPermission p;
+    Permission p;
     p.docType = docType;
     p.dateOff = dateOff;
     p.isBlocked = blocked;
@@ -42,12 +42,12 @@ TPermission permissionFor(const QString &docType, const QDateTime &dateOff, bool
 
 SendingTest::SendingTest()
 {
-    dm.UI.uName = QStringLiteral("demo");
-    dm.UI.ptoDef = QStringLiteral("06111");
-    dm.UI.entpId = 2;
-    dm.UI.entpUnp = QStringLiteral("190000001");
-    dm.SI.corrStatus.set(1);
-    dm.SI.corrStatus.set(3);
+    session.user.uName = QStringLiteral("demo");
+    session.user.ptoDef = QStringLiteral("06111");
+    session.user.entpId = 2;
+    session.user.entpUnp = QStringLiteral("190000001");
+    session.setup.corrStatus.set(1);
+    session.setup.corrStatus.set(3);
     calls.permissions = {permissionFor(QStringLiteral("ЭГТД,ЭДТТ,ЭДТС,ЭВТП,ЭПИ,ЭГС,КДТ"),
                                        QDateTime::currentDateTime().addDays(30))};
     calls.offices = {{QStringLiteral("06111"), QStringLiteral("Брест")}};
@@ -69,13 +69,13 @@ QString SendingTest::outboxFile(const QString &fixture, const std::function<QByt
     return path;
 }
 
-void SendingTest::send(const QString &file, bool autoMode, const std::function<void(TSelectDocForm &)> &dialogAction)
+void SendingTest::send(const QString &file, bool autoMode, const std::function<void(SendDocumentDialog &)> &dialogAction)
 {
     dialogShown = false;
     QTimer watcher;
     watcher.setInterval(10);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto *form = qobject_cast<TSelectDocForm *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<SendDocumentDialog *>(QApplication::activeModalWidget());
         if (!form || !form->isVisible())
             return;
         watcher.stop();

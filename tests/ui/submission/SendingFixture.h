@@ -1,26 +1,26 @@
 #pragma once
 #include "RecordingPrompts.h"
-#include "server/DMUnit.h"
+#include "server/Session.h"
 #include "submission/SendingWorkflow.h"
-#include "submission/SubmissionCalls.h"
+#include "submission/SubmissionService.h"
 
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
-class TSelectDocForm;
+class SendDocumentDialog;
 
 // The server side of the sending, answered from the test's tables; uploads are recorded.
-class ScriptedCalls : public TSubmissionCalls
+class ScriptedCalls : public SubmissionService
 {
 public:
-    using TSubmissionCalls::TSubmissionCalls;
+    using SubmissionService::SubmissionService;
 
-    QList<TPermission> permissions;
-    TPtoRecList offices;
-    TFileGuidCheck held;
-    TStatus uploadAnswer;
-    TResultSet dtList;
+    QList<Permission> permissions;
+    CustomsOfficeList offices;
+    FileGuidCheck held;
+    ResultStatus uploadAnswer;
+    ResultSet dtList;
     bool unpMatches = true;
     QString guaranteeId = QStringLiteral("G-1");
 
@@ -34,28 +34,28 @@ public:
     int permissionReads = 0;
 
     void readPermissions() override;
-    TPtoRecList getPtoList(const QString &docType, const QString &ptoDef) override;
-    TFileGuidCheck checkFileGuid(const QString &) override { return held; }
+    CustomsOfficeList getPtoList(const QString &docType, const QString &ptoDef) override;
+    FileGuidCheck checkFileGuid(const QString &) override { return held; }
     bool checkUnpList(const QString &, const QString &) override { return unpMatches; }
     QString getGuaranteeId(const QString &) override { return guaranteeId; }
     QString getGuaranteeIdClient(const QString &) override { return guaranteeId; }
-    TResultSet getDTList(const QString &searchText) override;
-    TStatus sendNewDocument(TDocument &document) override { return record(document, false); }
-    TStatus replaceDocument(TDocument &document) override { return record(document, true); }
+    ResultSet getDTList(const QString &searchText) override;
+    ResultStatus sendNewDocument(Document &document) override { return record(document, false); }
+    ResultStatus replaceDocument(Document &document) override { return record(document, true); }
 
 private:
-    TStatus record(TDocument &document, bool correction);
+    ResultStatus record(Document &document, bool correction);
 };
 
 // What the sending shows through the main window.
-class RecordingHost : public TSendingHost
+class RecordingHost : public SendingHost
 {
 public:
     QWidget *dialogOwner() override { return nullptr; }
     void displayMessage(const QString &msg, UserPrompts::Icon, bool) override { messages << msg; }
     void displayErrorMessage(const QString &msg) override { errors << msg; }
-    void RefreshData(bool enforce) override { refreshes << enforce; }
-    void ShowSimpleMessage(int msgCode) override { templates << msgCode; }
+    void refreshData(bool enforce) override { refreshes << enforce; }
+    void showSimpleMessage(int msgCode) override { templates << msgCode; }
 
     QStringList messages, errors;
     QList<bool> refreshes;
@@ -73,18 +73,18 @@ protected:
     QString outboxFile(const QString &fixture, const std::function<QByteArray(QByteArray)> &edit = {},
                        const QString &asName = QString());
     // Runs the sending; dialogAction, when given, acts on the dialog once it is shown modally.
-    void send(const QString &file, bool autoMode, const std::function<void(TSelectDocForm &)> &dialogAction = {});
+    void send(const QString &file, bool autoMode, const std::function<void(SendDocumentDialog &)> &dialogAction = {});
     bool listed(const QString &file) const { return state.rejectedFiles.contains(QLatin1Char(';') + file); }
 
     RecordingPrompts prompts;
-    TDM dm;
-    ScriptedCalls calls{dm};
+    Session session;
+    ScriptedCalls calls{session};
     RecordingHost host;
-    TSendingState state;
-    TSendingWorkflow workflow{calls, host, state};
+    SendingState state;
+    SendingWorkflow workflow{calls, host, state};
     QTemporaryDir outbox;
     bool dialogShown = false;
 };
 
-TPermission permissionFor(const QString &docType, const QDateTime &dateOff, bool blocked = false,
+Permission permissionFor(const QString &docType, const QDateTime &dateOff, bool blocked = false,
                           const QString &contract = QString());

@@ -2,7 +2,7 @@
 
 #include "certificates/KeyPresence.h"
 #include "document/SignComponents.h"
-#include "submission/TSelectDocForm.h"
+#include "gui/submission/SendDocumentDialog.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -47,7 +47,7 @@ TEST_F(SendingTest, RefusalsByRightsShowTheirTemplateAndListTheFile)
 {
     const QDateTime now = QDateTime::currentDateTime();
     struct Case {
-        QList<TPermission> permissions;
+        QList<Permission> permissions;
         int expectedTemplate;
     } cases[] = {
         {{}, 21},
@@ -95,9 +95,9 @@ TEST_F(SendingTest, AutomaticModeShowsTheDialogWhenAMainDeclarationIsNeeded)
 {
     const QString file = outboxFile(QStringLiteral("dts-default.xml"));
     bool sendEnabled = true;
-    send(file, true, [&](TSelectDocForm &form) {
-        sendEnabled = form.cxOKButton->isEnabled();
-        QTest::mouseClick(form.cxCancelButton, Qt::LeftButton);
+    send(file, true, [&](SendDocumentDialog &form) {
+        sendEnabled = form.sendButton->isEnabled();
+        QTest::mouseClick(form.cancelButton, Qt::LeftButton);
     });
     EXPECT_TRUE(dialogShown);
     EXPECT_FALSE(sendEnabled);
@@ -109,9 +109,9 @@ TEST_F(SendingTest, AutomaticModeShowsTheDialogWhenAMainDeclarationIsNeeded)
 TEST_F(SendingTest, SendButtonTakesTheDeleteChoice)
 {
     const QString file = outboxFile(QStringLiteral("esad-im-default.xml"));
-    send(file, false, [](TSelectDocForm &form) {
-        form.cxDoDelete->setChecked(false);
-        QTest::mouseClick(form.cxOKButton, Qt::LeftButton);
+    send(file, false, [](SendDocumentDialog &form) {
+        form.deleteAfterSendCheck->setChecked(false);
+        QTest::mouseClick(form.sendButton, Qt::LeftButton);
     });
     EXPECT_TRUE(dialogShown);
     ASSERT_EQ(calls.uploads.size(), 1);
@@ -195,15 +195,15 @@ TEST_F(SendingTest, UnreadableFileIsReportedAndOfferedAgain)
 TEST_F(SendingTest, TransitWithoutRepresentativeGetsTheNoticeAndIsSent)
 {
     // The declarant's number differs from the user's enterprise and no representative is known.
-    dm.UI.entpUnp = QStringLiteral("190000009");
+    session.user.entpUnp = QStringLiteral("190000009");
     const QString file = outboxFile(QStringLiteral("esad-transit-default.xml"));
     send(file, true);
     EXPECT_EQ(host.templates, QList<int>{26});
     EXPECT_EQ(calls.uploads.size(), 1);
 
     host.templates.clear();
-    dm.customer_agentList.custom_agent.append(TCustomerAgent{});
-    dm.customer_agentList.custom_agent.last().unp = QStringLiteral("190000009");
+    session.customerAgents.custom_agent.append(CustomerAgent{});
+    session.customerAgents.custom_agent.last().unp = QStringLiteral("190000009");
     send(outboxFile(QStringLiteral("esad-transit-default.xml")), true);
     EXPECT_TRUE(host.templates.isEmpty());
 }
@@ -214,8 +214,8 @@ class EpiKeyTest : public SendingTest
 protected:
     EpiKeyTest()
     {
-        dm.UI.keySerial = QStringLiteral("2900000000000101");
-        dm.UI.epiKeyEnabled = true;
+        session.user.keySerial = QStringLiteral("2900000000000101");
+        session.user.epiKeyEnabled = true;
         calls.offices = {{QStringLiteral("06611"), QStringLiteral("Минск")}};
         previousTokens = qgetenv("VORLENT_TOKENS");
         qputenv("VORLENT_TOKENS", tokens.path().toUtf8());
@@ -243,7 +243,7 @@ TEST_F(EpiKeyTest, AbsentDeviceStopsWithCode6AndKeepsTheFile)
 
 TEST_F(EpiKeyTest, SerialOf15CharactersStopsWithCode7)
 {
-    dm.UI.keySerial = QStringLiteral("290000000000010");
+    session.user.keySerial = QStringLiteral("290000000000010");
     send(outboxFile(QStringLiteral("esad-transit-epi-default.xml")), true);
     ASSERT_EQ(host.errors.size(), 1);
     EXPECT_TRUE(host.errors[0].startsWith(QStringLiteral("Ошибка -7: (ЭЦП) Ошибка доступа к ключу ЭЦП: ")));
@@ -252,12 +252,12 @@ TEST_F(EpiKeyTest, SerialOf15CharactersStopsWithCode7)
 
 TEST_F(EpiKeyTest, PluggedInDeviceLetsItThroughAndOtherKindsAreNotChecked)
 {
-    QDir(tokens.path()).mkpath(dm.UI.keySerial);
+    QDir(tokens.path()).mkpath(session.user.keySerial);
     send(outboxFile(QStringLiteral("esad-transit-epi-default.xml")), true);
     EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join('|').toStdString();
     EXPECT_EQ(calls.uploads.size(), 1);
 
-    QDir(tokens.path()).rmdir(dm.UI.keySerial);
+    QDir(tokens.path()).rmdir(session.user.keySerial);
     send(outboxFile(QStringLiteral("esad-im-default.xml")), true);
     EXPECT_TRUE(host.errors.isEmpty());
     EXPECT_EQ(calls.uploads.size(), 2);

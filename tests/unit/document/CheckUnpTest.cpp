@@ -60,28 +60,28 @@ TEST(CheckUnp, MatchesTheDigitsOfTheTaxpayerExtension)
         {{}, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TDocument::CheckUNP(c.unp, cert), c.result) << c.unp.join(u',').toStdString();
+        EXPECT_EQ(Document::CheckUNP(c.unp, cert), c.result) << c.unp.join(u',').toStdString();
 }
 
 TEST(CheckUnp, OnlyDigitsOfTheStoredValueCount)
 {
-    EXPECT_EQ(TDocument::CheckUNP({QStringLiteral("190000001")}, certificateBase64("УНП 190-000-001")), 1);
-    EXPECT_EQ(TDocument::CheckUNP({QStringLiteral("190000001")}, certificateBase64("190000001", V_ASN1_PRINTABLESTRING)), 1);
+    EXPECT_EQ(Document::CheckUNP({QStringLiteral("190000001")}, certificateBase64("УНП 190-000-001")), 1);
+    EXPECT_EQ(Document::CheckUNP({QStringLiteral("190000001")}, certificateBase64("190000001", V_ASN1_PRINTABLESTRING)), 1);
     // Certificates in PEM body form (line breaks) decode the same.
     QString wrapped = certificateBase64("190000001");
     for (qsizetype at = 64; at < wrapped.size(); at += 65)
         wrapped.insert(at, u'\n');
-    EXPECT_EQ(TDocument::CheckUNP({QStringLiteral("190000001")}, wrapped), 1);
+    EXPECT_EQ(Document::CheckUNP({QStringLiteral("190000001")}, wrapped), 1);
 }
 
 TEST(CheckUnp, UnreadableCertificateOrNoExtensionIsNoMatch)
 {
     const QStringList any = {QString(), QStringLiteral("190000001")};
-    EXPECT_EQ(TDocument::CheckUNP(any, certificateBase64("", V_ASN1_UTF8STRING, false)), 0);
-    EXPECT_EQ(TDocument::CheckUNP(any, certificateBase64("no digits")), 0);
-    EXPECT_EQ(TDocument::CheckUNP(any, QStringLiteral("bm90IGEgY2VydGlmaWNhdGU=")), 0);
-    EXPECT_EQ(TDocument::CheckUNP(any, QString()), 0);
-    EXPECT_EQ(TDocument::CheckUNP(any, certificateBase64("190000001").left(200)), 0);
+    EXPECT_EQ(Document::CheckUNP(any, certificateBase64("", V_ASN1_UTF8STRING, false)), 0);
+    EXPECT_EQ(Document::CheckUNP(any, certificateBase64("no digits")), 0);
+    EXPECT_EQ(Document::CheckUNP(any, QStringLiteral("bm90IGEgY2VydGlmaWNhdGU=")), 0);
+    EXPECT_EQ(Document::CheckUNP(any, QString()), 0);
+    EXPECT_EQ(Document::CheckUNP(any, certificateBase64("190000001").left(200)), 0);
 }
 
 } // namespace

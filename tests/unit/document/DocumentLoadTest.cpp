@@ -51,7 +51,7 @@ TEST_P(FixtureKinds, RecognisedWithEveryField)
 {
     const auto &[e, style] = GetParam();
     const QString name = QString::fromUtf8(e.fixture) + u'-' + QString::fromUtf8(style) + QStringLiteral(".xml");
-    const TDocument doc(nullptr, QString(), fixturePath(name));
+    const Document doc(nullptr, QString(), fixturePath(name));
     EXPECT_EQ(doc.docType, QString::fromUtf8(e.docType));
     EXPECT_EQ(doc.displayType, QString::fromUtf8(e.displayType));
     EXPECT_EQ(doc.docId, QString::fromUtf8(e.docId));
@@ -110,7 +110,7 @@ TEST_F(DocumentFiles, FileIdIsTheFirst36CharactersOfTheName)
     };
     for (const Case &c : cases) {
         const QString path = write(c.name, c.zip ? zipSingle(QStringLiteral("inner.xml"), xml) : xml);
-        const TDocument doc(nullptr, QString(), path);
+        const Document doc(nullptr, QString(), path);
         EXPECT_EQ(doc.fileId, c.fileId) << c.name.toStdString();
         EXPECT_EQ(doc.docType, QStringLiteral("ЭСД")) << c.name.toStdString();
     }
@@ -121,34 +121,34 @@ TEST_F(DocumentFiles, ZipIsReadFromItsFirstEntryWhateverItsName)
     const QByteArray xml = fixtureBytes(QStringLiteral("guarantee-prefixed.xml"));
     const QString path = write(QStringLiteral("x.zip"), zipOf({{QStringLiteral("not-the-document.bin"), xml},
                                                                {QStringLiteral("other.xml"), "<UVD/>"}}));
-    const TDocument doc(nullptr, QString(), path);
+    const Document doc(nullptr, QString(), path);
     EXPECT_EQ(doc.docType, QStringLiteral("ЭГС"));
     EXPECT_EQ(doc.fileName, path);
 }
 
 TEST_F(DocumentFiles, NothingToReadLeavesTheDocumentUnrecognised)
 {
-    const TDocument missing(nullptr, QString(), dir.filePath(QStringLiteral("missing.xml")));
+    const Document missing(nullptr, QString(), dir.filePath(QStringLiteral("missing.xml")));
     EXPECT_TRUE(missing.docType.isEmpty());
     EXPECT_TRUE(missing.fileName.isEmpty());
     EXPECT_TRUE(missing.defPTO);
     EXPECT_TRUE(missing.needSign);
 
-    const TDocument empty(nullptr, QString(), write(QStringLiteral("empty.zip"), zipOf({})));
+    const Document empty(nullptr, QString(), write(QStringLiteral("empty.zip"), zipOf({})));
     EXPECT_TRUE(empty.docType.isEmpty());
     EXPECT_EQ(empty.fileId, QStringLiteral("empty.zip"));
 
-    const TDocument unknown(nullptr, QString(), write(QStringLiteral("u.xml"), "<Unknown><DocumentID>1</DocumentID></Unknown>"));
+    const Document unknown(nullptr, QString(), write(QStringLiteral("u.xml"), "<Unknown><DocumentID>1</DocumentID></Unknown>"));
     EXPECT_TRUE(unknown.docType.isEmpty());
     EXPECT_TRUE(unknown.displayType.isEmpty());
 }
 
 TEST_F(DocumentFiles, UnreadableInputFailsWithTheReason)
 {
-    EXPECT_THROW(TDocument(nullptr, QString(), write(QStringLiteral("bad.xml"), "<r><a></r>")), DocumentError);
-    EXPECT_THROW(TDocument(nullptr, QString(), write(QStringLiteral("bad.zip"), "<r/>")), DocumentError);
+    EXPECT_THROW(Document(nullptr, QString(), write(QStringLiteral("bad.xml"), "<r><a></r>")), DocumentError);
+    EXPECT_THROW(Document(nullptr, QString(), write(QStringLiteral("bad.zip"), "<r/>")), DocumentError);
     const QByteArray archive = zipSingle(QStringLiteral("d.xml"), fixtureBytes(QStringLiteral("kdt-default.xml")));
-    EXPECT_THROW(TDocument(nullptr, QString(), write(QStringLiteral("cut.zip"), archive.left(archive.size() - 30))),
+    EXPECT_THROW(Document(nullptr, QString(), write(QStringLiteral("cut.zip"), archive.left(archive.size() - 30))),
                  DocumentError);
 }
 
@@ -157,7 +157,7 @@ TEST_F(DocumentFiles, FileOverTheLimitIsRefusedBeforeReading)
     const qint64 saved = maxUnzippedSize();
     setMaxUnzippedSize(100);
     const QString path = write(QStringLiteral("big.xml"), fixtureBytes(QStringLiteral("dts-default.xml")));
-    EXPECT_THROW(TDocument(nullptr, QString(), path), DocumentError);
+    EXPECT_THROW(Document(nullptr, QString(), path), DocumentError);
     setMaxUnzippedSize(saved);
 }
 
@@ -172,7 +172,7 @@ TEST(DocumentStream, FileNameBecomesTheIdentifier)
 TEST(DocumentDefaults, EmptyDocumentHasTheDefaults)
 {
     QObject owner;
-    auto *doc = new TDocument(&owner, QStringLiteral("0123456789ABCDEF"));
+    auto *doc = new Document(&owner, QStringLiteral("0123456789ABCDEF"));
     EXPECT_EQ(doc->parent(), &owner);
     EXPECT_TRUE(doc->docType.isEmpty());
     EXPECT_TRUE(doc->defPTO && doc->needSign);

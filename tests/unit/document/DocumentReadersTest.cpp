@@ -203,7 +203,7 @@ TEST(ReleaseApplication, OutgoingNumberFromTheFileName)
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        return TDocument(nullptr, QString(), path).remark;
+        return Document(nullptr, QString(), path).remark;
     };
     EXPECT_EQ(load(QStringLiteral("123e4567-e89b-12d3-a456-0a1b2c3d4e5f_ZV.zip"), zipSingle(QStringLiteral("e.xml"), xml)),
               QStringLiteral("0a1b2c3d4e5f"));

@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <zip.h>
 
-std::unique_ptr<TDocument> documentFromXml(const QByteArray &xml)
+std::unique_ptr<Document> documentFromXml(const QByteArray &xml)
 {
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
-    return std::make_unique<TDocument>(nullptr, QString(), buffer);
+    return std::make_unique<Document>(nullptr, QString(), buffer);
 }
 
 XmlDocument parseXml(const QByteArray &xml) { return XmlDocument::parse(xml); }

@@ -1,12 +1,12 @@
 #pragma once
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
 // A document recognised from XML text, as if fetched back from the server.
-std::unique_ptr<TDocument> documentFromXml(const QByteArray &xml);
+std::unique_ptr<Document> documentFromXml(const QByteArray &xml);
 // The XML of a document, parsed (throws DocumentError).
 XmlDocument parseXml(const QByteArray &xml);
 // A fixture file of tests/fixtures/documents.

@@ -1,8 +1,7 @@
 #include "DocumentTestSupport.h"
 #include "document/CommonUtils.h"
+#include "platform/Clipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,11 +68,17 @@ TEST(Branch, FromTheDepartmentCodePrefix)
         EXPECT_EQ(branchFromDepartment(QString::fromUtf8(c.code)), c.branch) << c.code;
 }
 
-TEST(Clipboard, HoldsTheCyrillicTextAsUnicode)
+TEST(Clipboard, CopyGoesToTheInstalledClipboardWhole)
 {
-    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    struct Recorder : Clipboard {
+        QStringList texts;
+        void setText(const QString &text) override { texts.append(text); }
+    } recorder;
+    copyToClipboardRu(QStringLiteral("без буфера")); // nothing installed: nothing happens
+    Clipboard::install(&recorder);
     copyToClipboardRu(QStringLiteral("Рег. номер 06650/050321/0001234"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Рег. номер 06650/050321/0001234"));
+    Clipboard::install(nullptr);
+    EXPECT_EQ(recorder.texts, QStringList {QStringLiteral("Рег. номер 06650/050321/0001234")});
 }
 
 } // namespace

@@ -1,20 +1,20 @@
-#include "DocumentActions.h"
+#include "lists/DocumentActions.h"
 #include "server/DocumentStatuses.h"
-#include "server/TResultSet.h"
+#include "server/ResultSet.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TDocumentStatuses statuses()
+DocumentStatuses statuses()
 {
-    TDocumentStatuses s;
-    s.add(TDocumentStatusInfo::createStatusInfo(1, "Отправлен", "", ""));
-    s.add(TDocumentStatusInfo::createStatusInfo(3, "Зарегистрирован", "-3-27-", ""));
-    s.add(TDocumentStatusInfo::createStatusInfo(5, "Принят", "-5-", ""));
-    s.add(TDocumentStatusInfo::createStatusInfo(6, "Требование", "-6-", ""));
-    s.add(TDocumentStatusInfo::createStatusInfo(8, "Выпуск разрешен", "-8-", ""));
-    s.add(TDocumentStatusInfo::createStatusInfo(80, "Выпуск ЭПИ", "-78-80-", ""));
+    DocumentStatuses s;
+    s.add(DocumentStatusInfo::createStatusInfo(1, "Отправлен", "", ""));
+    s.add(DocumentStatusInfo::createStatusInfo(3, "Зарегистрирован", "-3-27-", ""));
+    s.add(DocumentStatusInfo::createStatusInfo(5, "Принят", "-5-", ""));
+    s.add(DocumentStatusInfo::createStatusInfo(6, "Требование", "-6-", ""));
+    s.add(DocumentStatusInfo::createStatusInfo(8, "Выпуск разрешен", "-8-", ""));
+    s.add(DocumentStatusInfo::createStatusInfo(80, "Выпуск ЭПИ", "-78-80-", ""));
     return s;
 }
 
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, DocumentActionsTest, ::testing::ValuesIn(actionC
 TEST(SelectedDocumentTest, ReadsTheCurrentRowAndKnowsWhenThereIsNone)
 {
     const QStringList columns {"rq_id", "rq_regno", "rq_appno", "rq_status", "rq_type"};
-    TResultSet list(columns, {{1, "R1", "", 3, "ЭГТД"}, {2, "", "A2", 8, "ЭПИ"}});
+    ResultSet list(columns, {{1, "R1", "", 3, "ЭГТД"}, {2, "", "A2", 8, "ЭПИ"}});
     list.setCurrentRow(1);
     const SelectedDocument doc = SelectedDocument::fromCurrentRow(list);
     EXPECT_TRUE(doc.exists);
@@ -96,8 +96,8 @@ TEST(SelectedDocumentTest, ReadsTheCurrentRowAndKnowsWhenThereIsNone)
     EXPECT_EQ(doc.status, 8);
     EXPECT_EQ(doc.type, QStringLiteral("ЭПИ"));
 
-    EXPECT_FALSE(SelectedDocument::fromCurrentRow(TResultSet(columns, {})).exists);
-    EXPECT_FALSE(SelectedDocument::fromCurrentRow(TResultSet()).exists);
+    EXPECT_FALSE(SelectedDocument::fromCurrentRow(ResultSet(columns, {})).exists);
+    EXPECT_FALSE(SelectedDocument::fromCurrentRow(ResultSet()).exists);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "PageText.h"
+#include "lists/PageText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "server/TResultSet.h"
+#include "server/ResultSet.h"
 #include "server/ZotraError.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@ namespace {
 class ResultSetTest : public ::testing::Test
 {
 protected:
-    TResultSet rs{{QStringLiteral("rq_id"), QStringLiteral("rq_remark"), QStringLiteral("rq_blob")},
+    ResultSet rs{{QStringLiteral("rq_id"), QStringLiteral("rq_remark"), QStringLiteral("rq_blob")},
                   {{qlonglong(7), QStringLiteral("ИСХ-1"), QByteArray("\x00\x01", 2)},
                    {qlonglong(9), QVariant(), QByteArray()}}};
 };
@@ -42,10 +42,10 @@ TEST_F(ResultSetTest, CurrentRowMovesAndLocates)
 
 TEST(ResultSet, EmptyAndClosed)
 {
-    TResultSet closed;
+    ResultSet closed;
     EXPECT_FALSE(closed.isOpen());
     EXPECT_TRUE(closed.eof());
-    TResultSet empty({QStringLiteral("a")}, {});
+    ResultSet empty({QStringLiteral("a")}, {});
     EXPECT_TRUE(empty.isOpen());
     EXPECT_TRUE(empty.eof());
     EXPECT_EQ(empty.asInt(QStringLiteral("a")), 0);

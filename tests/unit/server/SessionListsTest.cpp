@@ -8,11 +8,11 @@ namespace {
 
 TEST(DocumentStatuses, LookupsTakeFirstEntryWithNonEmptyText)
 {
-    TDocumentStatuses s;
-    s.add(TDocumentStatusInfo::createStatusInfo(3, QString(), QStringLiteral("-3-"), QString()));
-    s.add(TDocumentStatusInfo::createStatusInfo(3, QStringLiteral("Принят"), QStringLiteral("-27-"), QString()));
-    s.add(TDocumentStatusInfo::createStatusInfo(3, QStringLiteral("Второй"), QString(), QStringLiteral("xml")));
-    s.add(TDocumentStatusInfo::createStatusInfo(8, QStringLiteral("Выдано разрешение"), QStringLiteral("-8-"), QString()));
+    DocumentStatuses s;
+    s.add(DocumentStatusInfo::createStatusInfo(3, QString(), QStringLiteral("-3-"), QString()));
+    s.add(DocumentStatusInfo::createStatusInfo(3, QStringLiteral("Принят"), QStringLiteral("-27-"), QString()));
+    s.add(DocumentStatusInfo::createStatusInfo(3, QStringLiteral("Второй"), QString(), QStringLiteral("xml")));
+    s.add(DocumentStatusInfo::createStatusInfo(8, QStringLiteral("Выдано разрешение"), QStringLiteral("-8-"), QString()));
 
     EXPECT_EQ(s.findStatusNameById(3), QStringLiteral("Принят"));
     EXPECT_EQ(s.findMessageTypeById(3), QStringLiteral("-3-"));
@@ -26,25 +26,25 @@ class PermissionListTest : public ::testing::Test
 {
 protected:
     const QDateTime now = QDateTime(QDate(2026, 6, 15), QTime(12, 0));
-    TPermission perm(const char *types, int daysLeft, bool blocked = false)
+    Permission perm(const char *types, int daysLeft, bool blocked = false)
     {
-        TPermission p;
+        Permission p;
         p.docType = QString::fromUtf8(types);
         p.dateOff = now.addDays(daysLeft);
         p.isBlocked = blocked;
         return p;
     }
-    const TPermission *find(const TPermissionList &l, const char *kind) { return l.findPermission(QString::fromUtf8(kind), now); }
+    const Permission *find(const PermissionList &l, const char *kind) { return l.findPermission(QString::fromUtf8(kind), now); }
 };
 
 TEST_F(PermissionListTest, FirstValidMatchElseLastMatch)
 {
-    TPermissionList l;
+    PermissionList l;
     l.permissions = {perm("ЭГТД", -1), perm("ЭГТД,ЭДТТ", 5), perm("ЭДТТ", 9)};
     EXPECT_EQ(find(l, "ЭГТД"), &l.permissions[1]);
     EXPECT_EQ(find(l, "ЭДТТ"), &l.permissions[1]);
 
-    TPermissionList expired;
+    PermissionList expired;
     expired.permissions = {perm("ЭГТД", -3), perm("ЭГТД", -1, true), perm("ЭПИ", 5)};
     EXPECT_EQ(find(expired, "ЭГТД"), &expired.permissions[1]);
 
@@ -54,15 +54,15 @@ TEST_F(PermissionListTest, FirstValidMatchElseLastMatch)
 
 TEST_F(PermissionListTest, DateOffEqualToNowIsStillValid)
 {
-    TPermissionList l;
+    PermissionList l;
     l.permissions = {perm("ЭГТД", 0), perm("ЭГТД", 3, true)};
     EXPECT_EQ(find(l, "ЭГТД"), &l.permissions[0]);
 }
 
 TEST(CustomerAgentList, LastExactMatchWins)
 {
-    TCustomerAgentList l;
-    TCustomerAgent a, b, c;
+    CustomerAgentList l;
+    CustomerAgent a, b, c;
     a.unp = QStringLiteral("190000001");
     a.id = 1;
     b.unp = QStringLiteral("1900000011");
@@ -76,14 +76,14 @@ TEST(CustomerAgentList, LastExactMatchWins)
 
 TEST(MessageTemplates, FirstMatchWinsAndMissingIdsGiveEmpty)
 {
-    TMessageTemplates t;
+    MessageTemplates t;
     t.msg = {{21, QString(), QStringLiteral("пустой")},
              {21, QStringLiteral("второй"), QStringLiteral("Заголовок")},
              {3, QStringLiteral("Истекает %DATEOFF%, повторно %DATEOFF%"), QString()}};
     EXPECT_EQ(t.getMsgText(21), QStringLiteral("второй"));
     EXPECT_EQ(t.getTemplate(21).headerText, QStringLiteral("пустой"));
     EXPECT_EQ(t.getMsgText(7), QString());
-    const TMessageTemplate none = t.getTemplate(7);
+    const MessageTemplate none = t.getTemplate(7);
     EXPECT_EQ(none.id, 0);
     EXPECT_TRUE(none.msgText.isEmpty());
     EXPECT_TRUE(none.headerText.isEmpty());

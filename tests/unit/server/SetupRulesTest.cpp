@@ -1,4 +1,4 @@
-#include "server/DMUnit.h"
+#include "server/Session.h"
 #include "server/SetupRules.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +64,14 @@ namespace {
 TEST(SessionIdentity, WindowsUserNameIsLoginInUpperCase)
 {
     const QByteArray saved = qgetenv("USER");
-    TDM dm;
+    Session session;
     for (const auto &[login, expected] : {std::pair{"ivanov", "IVANOV"}, {"иванов_ю", "ИВАНОВ_Ю"}}) {
         qputenv("USER", QByteArray(login));
-        EXPECT_EQ(dm.GetUserName_Windows(), QString::fromUtf8(expected));
+        EXPECT_EQ(session.systemUserName(), QString::fromUtf8(expected));
     }
     qputenv("USER", saved);
-    EXPECT_EQ(dm.currVersion, QStringLiteral("3.1.10"));
-    EXPECT_FALSE(dm.macAddr.isEmpty());
+    EXPECT_EQ(session.version, QStringLiteral("3.1.10"));
+    EXPECT_FALSE(session.adapterAddress.isEmpty());
 }
 
 } // namespace

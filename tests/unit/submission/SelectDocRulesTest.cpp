@@ -1,4 +1,4 @@
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 #include "server/SessionRecords.h"
 #include "submission/SelectDocRules.h"
 
@@ -27,7 +27,7 @@ TEST(SelectDocRules, FolderOf66CharactersKeepsHeadAndTail)
 
 TEST(SelectDocRules, KindLabelShowsCountAndNumberOrTheGuaranteeSum)
 {
-    TDocument declaration(nullptr, QString());
+    Document declaration(nullptr, QString());
     declaration.docType = QStringLiteral("ЭГТД");
     declaration.displayType = QStringLiteral("ЭДТ ИМ 40");
     declaration.g05 = 2;
@@ -35,7 +35,7 @@ TEST(SelectDocRules, KindLabelShowsCountAndNumberOrTheGuaranteeSum)
     EXPECT_EQ(kindLabel(declaration),
               QStringLiteral("Тип документа: ЭДТ ИМ 40\r\nКоличество товаров: 2\r\nИсх. номер: ИСХ-17"));
 
-    TDocument guarantee(nullptr, QString());
+    Document guarantee(nullptr, QString());
     guarantee.docType = QStringLiteral("ЭГС");
     guarantee.displayType = QStringLiteral("ЭГС");
     guarantee.summOf = 150000;
@@ -54,10 +54,10 @@ TEST(SelectDocRules, DefaultOfficeFollowsDocumentThenExportDefaultThenUserDefaul
         {"", "ЭДТ ИМ 40", "07260", "06611"},
         {"", "КДТ ЭК 10", "07260", "06611"},
     };
-    TUserInfo user;
+    UserInfo user;
     user.ptoDef = QStringLiteral("06611");
     for (const Case &c : cases) {
-        TDocument doc(nullptr, QString());
+        Document doc(nullptr, QString());
         doc.ptoDoc = QString::fromUtf8(c.ptoDoc);
         doc.displayType = QString::fromUtf8(c.displayType);
         user.ptoDefEk = QString::fromUtf8(c.ptoDefEk);
@@ -87,13 +87,13 @@ TEST(SelectDocRules, SendIsEnabledOnlyWithOfficeMainDeclarationAndCarrierDetails
         {"ЭГС", "02000", false, "", false, 2, false, true},
     };
     for (const Case &c : cases) {
-        TDocument doc(nullptr, QString());
+        Document doc(nullptr, QString());
         doc.docType = QString::fromUtf8(c.docType);
         doc.selectedPTO = QString::fromUtf8(c.selectedPTO);
         doc.isDTS = c.isDTS;
         doc.dtGuid = QString::fromUtf8(c.dtGuid);
         if (c.hasCertInfo)
-            doc.addCertInfo = std::make_unique<TAddCertInfo>();
+            doc.addCertInfo = std::make_unique<CarrierDetails>();
         EXPECT_EQ(canSend(doc, c.isStop, c.entpId), c.expected)
             << c.docType << " pto=" << c.selectedPTO << " dt=" << c.dtGuid << " stop=" << c.isStop
             << " entp=" << c.entpId;

@@ -1,7 +1,7 @@
-#include "document/DocumentUnit.h"
+#include "document/Document.h"
 #include "document/SigningToken.h"
-#include "server/DMUnit.h"
-#include "submission/SubmissionCalls.h"
+#include "server/Session.h"
+#include "submission/SubmissionService.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@ protected:
         previousTokens = qgetenv("VORLENT_TOKENS");
         qputenv("VORLENT_TOKENS", tokens.path().toUtf8());
         qputenv("VORLENT_CRYPTOXML_PATH", tokens.filePath(QStringLiteral("no-library.so")).toUtf8());
-        dm.MC.settings.host = QStringLiteral("127.0.0.1");
-        dm.MC.settings.port = 1; // nothing listens there
-        dm.MC.settings.connectTimeoutSeconds = 1;
+        session.connection.settings.host = QStringLiteral("127.0.0.1");
+        session.connection.settings.port = 1; // nothing listens there
+        session.connection.settings.connectTimeoutSeconds = 1;
     }
 
     void TearDown() override
@@ -32,44 +32,44 @@ protected:
 
     QTemporaryDir tokens;
     QByteArray previousTokens;
-    TDM dm;
-    TSubmissionCalls calls{dm};
+    Session session;
+    SubmissionService calls{session};
 };
 
 TEST_F(UploadSigningTest, FailedSigningSendsNothingAndReturnsTheSigningCode)
 {
-    using Upload = TStatus (TSubmissionCalls::*)(TDocument &);
+    using Upload = ResultStatus (SubmissionService::*)(Document &);
     const struct {
         const char *name;
         Upload upload;
         bool useCryptoXML;
         int expected;
     } cases[] = {
-        {"new, signed-XML server", &TSubmissionCalls::sendNewDocument, false, 3},
-        {"new, signing library", &TSubmissionCalls::sendNewDocument, true, -9},
-        {"correction, signing library", &TSubmissionCalls::replaceDocument, true, -9},
-        {"revocation, signed-XML server", &TSubmissionCalls::revokeDocument, false, 3},
-        {"rerouting ignores the signing library", &TSubmissionCalls::updateEpiDocument, true, 3},
+        {"new, signed-XML server", &SubmissionService::sendNewDocument, false, 3},
+        {"new, signing library", &SubmissionService::sendNewDocument, true, -9},
+        {"correction, signing library", &SubmissionService::replaceDocument, true, -9},
+        {"revocation, signed-XML server", &SubmissionService::revokeDocument, false, 3},
+        {"rerouting ignores the signing library", &SubmissionService::updateEpiDocument, true, 3},
     };
     for (const auto &c : cases) {
-        dm.SI.useCryptoXML = c.useCryptoXML;
-        TDocument document(nullptr, QStringLiteral("2900000000000999"),
+        session.setup.useCryptoXML = c.useCryptoXML;
+        Document document(nullptr, QStringLiteral("2900000000000999"),
                            QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
         document.selectedPTO = QStringLiteral("06611");
         document.existId = 5;
-        const TStatus status = (calls.*c.upload)(document);
+        const ResultStatus status = (calls.*c.upload)(document);
         EXPECT_EQ(status.errCode, c.expected) << c.name << ": " << status.errText.toStdString();
     }
-    EXPECT_FALSE(dm.MC.isConnected());
+    EXPECT_FALSE(session.connection.isConnected());
 }
 
 TEST_F(UploadSigningTest, SignedDocumentThatCannotReachTheServerGives98WithTheError)
 {
     const QString serial = QStringLiteral("2900000000000999");
     SigningToken::create(serial, QStringLiteral("190000001"), QStringLiteral("Отправитель"));
-    TDocument document(nullptr, serial, QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
+    Document document(nullptr, serial, QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
     document.selectedPTO = QStringLiteral("06611");
-    const TStatus status = calls.sendNewDocument(document);
+    const ResultStatus status = calls.sendNewDocument(document);
     EXPECT_EQ(status.errCode, -98);
     EXPECT_FALSE(status.errText.isEmpty());
 }

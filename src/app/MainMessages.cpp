@@ -1,8 +1,0 @@
-#include "MainUnit.h"
-
-#include "messages/ServerMessages.h"
-
-void TVorlentForm::ShowMessages(QWidget *owner, int typeFilter)
-{
-    ::ShowMessages(dm(), owner, typeFilter);
-}

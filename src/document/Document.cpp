@@ -1,0 +1,156 @@
+#include "Document.h"
+#include "CommonUtils.h"
+#include "DocumentError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace {
+
+// The whole content, refused once it passes the size limit (read in chunks: a stream of
+// unknown length is never trusted with one huge allocation).
+QByteArray readLimited(QIODevice &device)
+{
+    const auto tooLarge = [] {
+        return DocumentError(QStringLiteral("Файл больше допустимого размера (%1 байт)").arg(maxUnzippedSize()));
+    };
+    if (!device.isSequential() && device.size() - device.pos() > maxUnzippedSize())
+        throw tooLarge();
+    QByteArray bytes;
+    if (!device.isSequential())
+        bytes.reserve(qsizetype(device.size() - device.pos()));
+    char chunk[65536];
+    for (;;) {
+        const qint64 got = device.read(chunk, sizeof chunk);
+        if (got < 0)
+            throw DocumentError(QStringLiteral("Ошибка чтения: %1").arg(device.errorString()));
+        if (got == 0)
+            break;
+        if (bytes.size() + got > maxUnzippedSize())
+            throw tooLarge();
+        bytes.append(chunk, qsizetype(got));
+    }
+    return bytes;
+}
+
+// 32 characters become 8-8-4-12 with three dashes (not the usual five-group form).
+QString regrouped(const QString &id)
+{
+    if (id.size() != 32)
+        return id;
+    return id.left(8) + u'-' + id.mid(8, 8) + u'-' + id.mid(16, 4) + u'-' + id.mid(20);
+}
+
+bool rootMatches(XmlNode root, const QString &name, const QString &namespaceUri)
+{
+    if (root.qualifiedName() != name && root.localName() != name)
+        return false;
+    return namespaceUri.isEmpty() || sameNamespace(root.namespaceUri(), namespaceUri);
+}
+
+} // namespace
+
+Document::Document(QObject *owner, const QString &keySerial) : QObject(owner), keySerial(keySerial) {}
+
+Document::Document(QObject *owner, const QString &keySerial, const QString &path) : Document(owner, keySerial)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    fileName = path;
+    fileId = info.fileName().left(36);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DocumentError(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString()));
+    QByteArray bytes = readLimited(file);
+    file.close();
+    if (info.fileName().toUpper().endsWith(u".ZIP")) {
+        std::optional<QByteArray> first = unzipFirst(bytes);
+        if (!first)
+            return;
+        bytes = std::move(*first);
+    }
+    loadBytes(bytes);
+}
+
+Document::Document(QObject *owner, const QString &keySerial, QIODevice &stream) : Document(owner, keySerial)
+{
+    loadBytes(readLimited(stream));
+    fileName = docId + QStringLiteral(".xml");
+}
+
+Document::~Document() = default;
+
+void Document::loadBytes(const QByteArray &bytes)
+{
+    xdoc = XmlDocument::parse(bytes);
+    classify();
+}
+
+const QList<std::pair<QString, QString Document::*>> &Document::prefixFields()
+{
+    static const QList<std::pair<QString, QString Document::*>> fields = {
+        {QStringLiteral("ESADout_CU"), &Document::ESADout_CU}, {QStringLiteral("DTSout_CU"), &Document::DTSout_CU},
+        {QStringLiteral("KDTout"), &Document::KDTout},         {QStringLiteral("stat_cu"), &Document::stat_cu},
+        {QStringLiteral("cat_ru"), &Document::cat_ru},         {QStringLiteral("report_by"), &Document::report_by},
+        {QStringLiteral("gc"), &Document::gc},                 {QStringLiteral("cat"), &Document::cat},
+        {QStringLiteral("pia"), &Document::pia},               {QStringLiteral("gra"), &Document::gra},
+        {QStringLiteral("gd"), &Document::gd},                 {QStringLiteral("cvd"), &Document::cvd},
+        {QStringLiteral("gdc"), &Document::gdc},               {QStringLiteral("rwpi"), &Document::rwpi},
+        {QStringLiteral("atpi"), &Document::atpi},             {QStringLiteral("arpi"), &Document::arpi},
+        {QStringLiteral("ecd"), &Document::ecd},
+    };
+    return fields;
+}
+
+QString Document::namespaceOf(const QString &prefix) const
+{
+    for (const auto &[name, field] : prefixFields())
+        if (name == prefix)
+            return this->*field;
+    return {};
+}
+
+void Document::classify()
+{
+    const XmlNode root = xdoc.documentElement();
+    if (!root)
+        return;
+    for (const auto &[prefix, field] : prefixFields())
+        this->*field = root.declaredNamespaceUri(prefix);
+    isSigned = !::findChild(root, QStringLiteral("Signature")).isNull();
+
+    struct Row {
+        const char16_t *root;
+        QString Document::*namespaceField;   // null: any namespace
+        void (Document::*reader)();
+    };
+    static const Row rows[] = {
+        {u"UVD", nullptr, &Document::readUvd},
+        {u"UVD_ZTK", nullptr, &Document::readUvdZtk},
+        {u"ESADout_CU", &Document::ESADout_CU, &Document::readEsad},
+        {u"DTSout_CU", &Document::DTSout_CU, &Document::readDts},
+        {u"KDTout_CU", &Document::DTSout_CU, &Document::readKdt},   // the DTS prefix, as customs software does
+        {u"Stat_CU", &Document::stat_cu, &Document::readStatDeclaration},
+        {u"WorkProcessExtract", &Document::report_by, &Document::readWorkProcess},
+        {u"GuaranteeCertificate", &Document::gc, &Document::readGuarantee},
+        {u"PIAirInformationCU", &Document::pia, &Document::readPiAir},
+        {u"GoodsReleaseApplication", &Document::gra, &Document::readReleaseApplication},
+        {u"GoodsDeclaration", &Document::gd, &Document::readGoodsDeclaration},
+        {u"CustomsValueDeclaration", &Document::cvd, &Document::readCvd},
+        {u"GoodsDeclarationCorrection", &Document::gdc, &Document::readGoodsDeclarationCorrection},
+        {u"AutoPreliminaryInformation", &Document::atpi, &Document::readAutoPi},
+        {u"RWPreliminaryInformation", &Document::rwpi, &Document::readRailPi},
+        {u"AirPreliminaryInformation", &Document::arpi, &Document::readAirPi},
+        {u"ExpressCargoDeclaration", &Document::ecd, &Document::readExpressCargo},
+    };
+    for (const Row &row : rows) {
+        const QString uri = row.namespaceField ? this->*row.namespaceField : QString();
+        if (rootMatches(root, QString::fromUtf16(row.root), uri))
+            (this->*row.reader)();
+    }
+    if (displayType.isEmpty())
+        displayType = docType;
+    docId = regrouped(docId);
+}

@@ -1,0 +1,128 @@
+#pragma once
+#include "XmlDom.h"
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QIODevice;
+struct ResultStatus;
+
+// Carrier and contract details added to a guarantee certificate by the guarantee dialog.
+struct CarrierDetails
+{
+    QString ctGuid;       // contract
+    QString csGuid;       // carrier
+    QString ts1Guid;      // first vehicle (tractor)
+    QString ts2Guid;      // second vehicle (trailer)
+    QString contractNum;
+    qint32 maxSumm = 0;   // largest guarantee sum the contract allows
+};
+
+using array_of_string = QStringList;
+
+// One outgoing customs document: parsed, recognised by its root element and the prefixes
+// the root declares, with the fields the sending workflow checks and sends.
+// The loading constructors throw DocumentError for a file that cannot be read, an archive
+// that cannot be unpacked, XML that is not well-formed, or a reader's conversion failure.
+class Document : public QObject
+{
+    Q_OBJECT
+public:
+    // keySerial is the session user's signing-key serial, the one part of the user record
+    // the document reads (for signing).
+    Document(QObject *owner, const QString &keySerial);
+    // Loads a file (a ".zip" is read from its first entry) and classifies it. A missing file
+    // or an archive without entries leaves the document unrecognised (empty docType).
+    Document(QObject *owner, const QString &keySerial, const QString &fileName);
+    // Loads a stream (a document fetched back from the server) and classifies it;
+    // fileName becomes docId + ".xml".
+    Document(QObject *owner, const QString &keySerial, QIODevice &stream);
+    ~Document() override;
+
+    // A revocation request for the server document revokeDocId, with a new identifier.
+    static Document *createRevocation(QObject *owner, const QString &keySerial, qint32 existId,
+                                       const QString &revokeDocId);
+
+    QString fileName;
+    QString fileId;         // first 36 characters of the source file's name
+    XmlDocument xdoc;
+    QString docId;
+    QString docType;        // empty when not recognised
+    QString displayType;
+    QString remark;         // outgoing number
+    qint32 g05 = 0;         // goods count; thousands of the sum for guarantee certificates
+    bool isSigned = false;
+    bool isDTS = false;     // needs a main declaration chosen
+    bool defPTO = true;     // the user's default customs office applies
+    bool doDelete = false;
+    QString dtGuid;
+    QString xmlPTO;
+    QString unpList;        // comma-separated
+    QString unpDecl;
+    QString ptoDoc;
+    QString selectedPTO;
+    QString selectedPTOName;
+    qint32 existId = 0;
+    bool needSign = true;
+    qint32 summOf = 0;
+    QString guaranteeNum;
+    std::unique_ptr<CarrierDetails> addCertInfo;
+    QString prevRegNum;     // code/ddmmyy/number
+    QString prevGuid;
+
+    qint32 getCountGoodsForPia() const;
+    // 1 when one of unp equals the taxpayer number in the certificate (base64 DER), else 0.
+    static qint32 CheckUNP(const array_of_string &unp, const QString &cert);
+
+    // Signing (implemented with the signing components). The archive is the signed envelope
+    // packed with zipSingle under the last component of fileName; nullopt when status is not 0.
+    QString buildEnvelope();
+    std::optional<QByteArray> signDocument(ResultStatus &status);
+    std::optional<QByteArray> signDocumentDll(ResultStatus &status);
+    std::optional<QStringList> signText(const QString &documentId, QString &envelopeText,
+                                        ResultStatus &status);
+    std::optional<QStringList> signTextDll(const QString &documentId, const QString &envelopeText,
+                                           ResultStatus &status);
+    // Writes selectedPTO / selectedPTOName into a preliminary information of the ESADout_CU
+    // family and gives it a new DocumentID; throws DocumentError when the elements are missing.
+    void changeXMLPto();
+
+    // Namespace URIs the root binds to the prefixes of the same name (empty when undeclared).
+    QString namespaceOf(const QString &prefix) const;
+
+private:
+    struct DeclarationPaths;
+    static const QList<std::pair<QString, QString Document::*>> &prefixFields();
+
+    void loadBytes(const QByteArray &bytes);
+    void classify();
+
+    void readUvd();
+    void readUvdZtk();
+    void readExpressCargo();
+    void readEsad();
+    void readGoodsDeclaration();
+    void splitDeclarationKind(const DeclarationPaths &paths);
+    void readKdt();
+    void markElectronic();
+    void readGoodsDeclarationCorrection();
+    void readPiAir();
+    void readAirPi();
+    void readAutoPi();
+    void readRailPi();
+    void readPreliminaryInformation(const QString &display, const QString &quantityPath,
+                                    const QString &officePath);
+    void readDts();
+    void readCvd();
+    qint32 countGoodsItems(const QString &itemName, const QString &codePath) const;
+    void readWorkProcess();
+    void readReleaseApplication();
+    void readGuarantee();
+    void readStatDeclaration();
+
+    QString keySerial;
+    QString ESADout_CU, DTSout_CU, KDTout, stat_cu, cat_ru, report_by, gc, cat, pia, gra, gd,
+        cvd, gdc, rwpi, atpi, arpi, ecd;
+};

@@ -1,0 +1,155 @@
+#include "LoginDialog.h"
+
+#include "platform/UserPrompts.h"
+#include "server/Session.h"
+#include "server/SetupRules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString authCaption = QStringLiteral("Ошибка авторизации");
+
+QLineEdit *loginField(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setAlignment(Qt::AlignCenter);
+    e->setFont(QFont(QStringLiteral("Tahoma"), 12));
+    return e;
+}
+} // namespace
+
+LoginDialog::LoginDialog(Session &session, std::function<void()> startSession, std::function<void(QWidget *)> showMessages,
+                       QWidget *parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_startSession(std::move(startSession))
+    , m_showMessages(std::move(showMessages))
+{
+    setWindowTitle(QStringLiteral("Vorlent - авторизация"));
+    setFixedSize(416, 254);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Имя пользователя"), this));
+    nameEdit = loginField(this);
+    layout->addWidget(nameEdit);
+    layout->addWidget(new QLabel(QStringLiteral("Пароль"), this));
+    passwordEdit = loginField(this);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    layout->addWidget(passwordEdit);
+    saveSettingsCheck = new QCheckBox(QStringLiteral("запомнить на этом компьютере"), this);
+    layout->addWidget(saveSettingsCheck);
+
+    auto *buttons = new QHBoxLayout;
+    okButton = new QPushButton(QStringLiteral("Войти в систему"), this);
+    okButton->setFixedSize(185, 41);
+    cancelButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    layout->addLayout(buttons);
+    statusLabel = new QLabel(QStringLiteral("Версия ") + m_session.version, this);
+    layout->addWidget(statusLabel);
+
+    // Enter is handled by the fields themselves, never by a default button.
+    okButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
+    nameEdit->installEventFilter(this);
+    passwordEdit->installEventFilter(this);
+    okButton->installEventFilter(this);
+    connect(okButton, &QPushButton::clicked, this, &LoginDialog::onOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(passwordEdit, &QLineEdit::textChanged, this, &LoginDialog::onPasswordChanged);
+}
+
+void LoginDialog::prefill(const QString &userName, const QString &password, bool restrictedWorkstation)
+{
+    noPaste = restrictedWorkstation;
+    if (restrictedWorkstation)
+        return;
+    nameEdit->setText(userName);
+    passwordEdit->setText(password);
+    saveSettingsCheck->setChecked(!userName.isEmpty());
+    if (!userName.isEmpty())
+        okButton->setFocus();
+}
+
+bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == nameEdit)
+                passwordEdit->setFocus();
+            else if (watched == passwordEdit)
+                authorize();
+            else if (watched == okButton)
+                onOkClicked();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LoginDialog::onPasswordChanged(const QString &text)
+{
+    // Typing adds one character per change; a paste adds several at once.
+    if (noPaste && text.size() > m_previousPass.size() + 1) {
+        m_previousPass.clear();
+        passwordEdit->clear();
+        return;
+    }
+    m_previousPass = text;
+}
+
+void LoginDialog::onOkClicked()
+{
+    if (authorize() && m_showMessages)
+        m_showMessages(this);
+}
+
+bool LoginDialog::authorize()
+{
+    UserPrompts &prompts = UserPrompts::instance();
+    if (!m_session.readSetup())
+        return false;
+    if (versionSortsBefore(m_session.version, m_session.setup.minVersion)) {
+        prompts.message(authCaption,
+                        QStringLiteral("Доступ запрещен: Версия Vorlent устарела. Необходимо провести обновление."),
+                        UserPrompts::Icon::Error);
+        return false;
+    }
+    const QString windowsUser = m_session.systemUserName();
+    if (m_session.authorize(nameEdit->text(), passwordEdit->text(), windowsUser) == 0) {
+        prompts.message(authCaption,
+                        QStringLiteral("Доступ запрещен: Неизвестный пользователь или неправильный пароль."),
+                        UserPrompts::Icon::Error);
+        return false;
+    }
+    if (m_session.user.userBan >= 1) {
+        prompts.message(authCaption,
+                        QStringLiteral("Доступ запрещен: Учетная запись пользователя заблокирована.\r\n"
+                                       "Свяжитесь с РУП \"Тарвенис\" для выяснения причин блокировки.\r\n"
+                                       "Номера телефонов: ")
+                            + m_session.setup.helpPhones,
+                        UserPrompts::Icon::Error);
+        return false;
+    }
+    if (m_session.setup.isUpdateAvailable)
+        prompts.message(QStringLiteral("Обновление"),
+                        QStringLiteral("Доступна новая версия Vorlent. Рекомендуется провести обновление."),
+                        UserPrompts::Icon::Information);
+    m_session.user.uSaveSettings = saveSettingsCheck->isChecked();
+    statusLabel->setText(QStringLiteral("Выполняется вход в систему. Подождите..."));
+    statusLabel->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_startSession)
+        m_startSession();
+    accept();
+    return true;
+}

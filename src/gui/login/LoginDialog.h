@@ -1,0 +1,46 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Session;
+
+// The login dialog shown before the main window.
+class LoginDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // startSession prepares the main window for the user and runs the first refresh;
+    // showMessages shows the server messages after a login by the button.
+    LoginDialog(Session &session, std::function<void()> startSession, std::function<void(QWidget *)> showMessages,
+               QWidget *parent = nullptr);
+
+    // Pre-filling by the start-up sequence.
+    void prefill(const QString &userName, const QString &password, bool restrictedWorkstation);
+
+    // The login; true when the session started and the dialog closed with OK.
+    bool authorize();
+
+    QLineEdit *nameEdit;
+    QLineEdit *passwordEdit;
+    QCheckBox *saveSettingsCheck;
+    QPushButton *okButton;
+    QPushButton *cancelButton;
+    QLabel *statusLabel;
+    bool noPaste = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onOkClicked();
+    void onPasswordChanged(const QString &text);
+
+    Session &m_session;
+    std::function<void()> m_startSession;
+    std::function<void(QWidget *)> m_showMessages;
+    QString m_previousPass;
+};

@@ -1,0 +1,143 @@
+#include "DocumentListModel.h"
+
+#include "server/DocumentStatuses.h"
+#include "server/ResultSet.h"
+
+QColor winColorToQColor(WinColor color)
+{
+    if (color < 0)
+        return {};
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+DocumentListModel::DocumentListModel(ResultSet &list, QList<GridBand> bands, bool blankOfficeForEdt,
+                                       QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_list(list)
+    , m_bands(std::move(bands))
+    , m_blankOfficeForEdt(blankOfficeForEdt)
+{
+}
+
+void DocumentListModel::setStatusNames(const DocumentStatuses &statuses)
+{
+    m_statusNames.clear();
+    for (const DocumentStatusInfo &s : statuses.items())
+        if (!m_statusNames.contains(s.statusId))
+            m_statusNames.insert(s.statusId, s.statusName);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void DocumentListModel::setRowStyles(const RowStyle &even, const RowStyle &odd)
+{
+    m_even = even;
+    m_odd = odd;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int DocumentListModel::reload(const std::function<int()> &read)
+{
+    beginResetModel();
+    struct End {
+        DocumentListModel *m;
+        ~End() { m->endResetModel(); }
+    } end {this};
+    return read();
+}
+
+QString DocumentListModel::fieldText(int row, const QString &field) const
+{
+    const int column = m_list.columnIndex(field);
+    if (row < 0 || row >= m_list.rowCount() || column < 0)
+        return {};
+    const QVariant v = m_list.value(row, column);
+    if (v.isNull())
+        return {};
+    if (field == QLatin1String("rq_status")) {
+        const int id = v.toInt();
+        return m_statusNames.value(id, QString::number(id));
+    }
+    if (field == QLatin1String("rq_ptoid") && m_blankOfficeForEdt
+        && m_list.value(row, QStringLiteral("dcl_type_new")).toString() == QStringLiteral("ЭДТ"))
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime t = v.toDateTime();
+        return field == QLatin1String("rq_update") ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+                                                    : t.toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    return v.toString();
+}
+
+QList<const GridField *> DocumentListModel::visibleFields(int band) const
+{
+    QList<const GridField *> fields;
+    const GridBand &b = m_bands.at(band);
+    for (const QList<GridField> *row : {&b.bothRows, &b.upperRow, &b.lowerRow})
+        for (const GridField &f : *row)
+            if (!f.hidden)
+                fields.append(&f);
+    return fields;
+}
+
+QStringList DocumentListModel::bandTexts(int row, int band) const
+{
+    QStringList texts;
+    for (const GridField *f : visibleFields(band))
+        texts.append(fieldText(row, f->field));
+    return texts;
+}
+
+int DocumentListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_list.rowCount();
+}
+
+int DocumentListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_bands.size());
+}
+
+QVariant DocumentListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const int row = index.row();
+    const RowStyle &style = row % 2 == 0 ? m_even : m_odd;
+    switch (role) {
+    case BandTextsRole:
+        return bandTexts(row, index.column());
+    case Qt::DisplayRole:
+        return bandTexts(row, index.column()).join(QLatin1Char(' '));
+    case Qt::ToolTipRole: {
+        QStringList lines;
+        for (const GridField *f : visibleFields(index.column()))
+            lines.append(f->caption + QStringLiteral(": ") + fieldText(row, f->field));
+        return lines.join(QLatin1Char('\n'));
+    }
+    case Qt::BackgroundRole: {
+        const QColor c = winColorToQColor(style.background);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor c = winColorToQColor(style.textColor);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant DocumentListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole || role == BandTextsRole) {
+        QStringList captions;
+        for (const GridField *f : visibleFields(section))
+            captions.append(f->caption);
+        return role == BandTextsRole ? QVariant(captions) : QVariant(captions.join(QStringLiteral(" / ")));
+    }
+    return {};
+}

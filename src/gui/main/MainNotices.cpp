@@ -1,0 +1,60 @@
+#include "gui/main/MainWindow.h"
+
+#include "gui/main/DocumentListModel.h"
+#include "gui/notices/FilesListDialog.h"
+#include "platform/BusyCursor.h"
+#include "server/Session.h"
+
+#include <QTimer>
+
+namespace {
+
+// Puts the refresh timer back on every exit, errors included.
+struct TimerRestore
+{
+    QTimer *timer;
+    bool running;
+    ~TimerRestore()
+    {
+        if (running)
+            timer->start();
+    }
+};
+
+} // namespace
+
+void MainWindow::viewLastNotice()
+{
+    const ResultSet &list = session().documentList;
+    if (!list.isOpen() || list.eof())
+        return;
+    refreshTimer->stop();
+    const TimerRestore restart {refreshTimer, true};
+    const int rqId = list.asInt(QStringLiteral("rq_id"));
+    const QString fileGuid = list.asString(QStringLiteral("rq_fileguid"));
+    int code = 0;
+    {
+        BusyCursor busy;
+        (void)session().getLastFile(rqId, session().statusTypes.findMessageTypeById(list.asInt(QStringLiteral("rq_status"))),
+                               code);
+    }
+    // No notice viewer exists yet: whether a notice came back or not, the document's files are listed.
+    showFilesList(rqId, fileGuid, false);
+}
+
+void MainWindow::showFilesList(int rqId, const QString &fileName, bool isArchive)
+{
+    if (rqId <= 0)
+        return;
+    const TimerRestore restore {refreshTimer, refreshTimer->isActive()};
+    refreshTimer->stop();
+    FilesListDialog form(this, session(), rqId, fileName, isArchive);
+    form.setTypeItems(session().fileTypes);
+    form.setRowColors({winColorToQColor(evenStyle.background), winColorToQColor(evenStyle.textColor),
+                       winColorToQColor(oddStyle.background), winColorToQColor(oddStyle.textColor)});
+    form.exec();
+}
+
+void MainWindow::copyBoxD()
+{
+}

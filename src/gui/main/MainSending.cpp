@@ -1,0 +1,66 @@
+#include "gui/main/MainWindow.h"
+#include "gui/main/MessageFlags.h"
+
+#include "messages/ServerMessages.h"
+#include "gui/messages/SimpleMessageViewer.h"
+#include "server/Session.h"
+#include "submission/SendingWorkflow.h"
+#include "submission/SubmissionService.h"
+
+#include <QFileDialog>
+#include <QTimer>
+
+namespace {
+
+// The main window as the sending sees it.
+class MainWindowSending : public SendingHost
+{
+public:
+    explicit MainWindowSending(MainWindow &form) : m_form(form) {}
+
+    QWidget *dialogOwner() override { return &m_form; }
+    void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) override
+    {
+        m_form.displayMessage(msg, icon == UserPrompts::Icon::Information ? MessageFlags::iconInformation : 0,
+                              withLog);
+    }
+    void displayErrorMessage(const QString &msg) override { m_form.displayErrorMessage(msg); }
+    void refreshData(bool enforceRefresh) override { m_form.refreshData(enforceRefresh); }
+    void showSimpleMessage(int msgCode) override { ::showSimpleMessage(&m_form, m_form.session().templates, msgCode); }
+
+private:
+    MainWindow &m_form;
+};
+
+QString documentFilter()
+{
+    return QStringLiteral("Файлы XML (ZIP-XML) (*.xml %1.zip %2_??.zip)")
+        .arg(QString(32, QLatin1Char('?')), QString(36, QLatin1Char('?')));
+}
+
+} // namespace
+
+void MainWindow::sendDocumentFile(const QString &fileName, bool autoMode)
+{
+    SendingState state{documentsPath, doDeleteDocument, rejectedFiles, unreadableFiles};
+    MainWindowSending host(*this);
+    SubmissionService calls(session());
+    SendingWorkflow workflow(calls, host, state);
+    workflow.sendDocumentFile(fileName, autoMode);
+    documentsPath = state.documentsPath;
+    doDeleteDocument = state.doDeleteDocument;
+    rejectedFiles = state.rejectedFiles;
+    unreadableFiles = state.unreadableFiles;
+}
+
+void MainWindow::onNewDocumentClicked()
+{
+    refreshTimer->stop();
+    // The cycle resumes however the sending ends.
+    const std::unique_ptr<QTimer, void (*)(QTimer *)> restart(refreshTimer, [](QTimer *t) { t->start(); });
+    showServerMessages(this, 2);
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Выбор документа для отправки"),
+                                                      documentsPath, documentFilter());
+    if (!file.isEmpty())
+        sendDocumentFile(file, false);
+}

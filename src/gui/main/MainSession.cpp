@@ -1,0 +1,186 @@
+// The session's frame: settings read at start-up, the login, the status bar, and the
+// settings written back at close.
+#include "gui/main/MainWindow.h"
+#include "gui/main/MainWindowText.h"
+
+#include "gui/main/DocumentListModel.h"
+#include "gui/login/LoginDialog.h"
+#include "refresh/RefreshRules.h"
+#include "settings/RememberedPassword.h"
+#include "gui/main/TrayNotifier.h"
+#include "certificates/KeyPresence.h"
+#include "document/CommonUtils.h"
+#include "document/SignComponents.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/MachineKey.h"
+#include "platform/UserPrompts.h"
+#include "server/Session.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using MainWindowText::caption;
+
+void MainWindow::readSettings()
+{
+    const IniFile ini(m_settingsPath);
+    m_settings.read(ini, m_machineKey);
+    const AppSettings &s = m_settings;
+    UVDInbox = s.uvdInbox;
+    UVDOutbox = s.uvdOutbox;
+    if (s.trayIcon)
+        buildTrayIcon();
+    doDeleteDocument = s.deleteCompletedDocuments;
+    Log::setEnabled(s.logging);
+    nextRefreshTime = QDateTime::currentDateTime().addSecs(RefreshRules::refreshPeriodSeconds);
+    documentsPath = s.documentsPath;
+    evenStyle = s.evenStyle;
+    oddStyle = s.oddStyle;
+    applyRowStyles();
+    pingInterval = s.pingInterval;
+    m_session->user.msgMode = s.showMessageMode;
+    // "CryptoXML" counts only when the signing library's SignXML was found at start.
+    m_session->setup.useCryptoXML = SignComponents::useCryptoXml(SigningLibrary::instance().hasSignXml(), s.cryptoXML);
+    setMaxUnzippedSize(s.maxDocumentSize);
+    setCustomsServiceNamespace(s.customsServiceNamespace);
+    m_session->setup.ptoDBPath = s.ptoDBPath;
+    m_session->setup.ptoDBUser = s.ptoDBUser;
+    m_session->setup.ptoDBPassw = s.ptoDBPassw;
+    m_session->setup.ptoDepartment = s.ptoDepartment;
+    m_session->setup.branchId = branchFromDepartment(s.ptoDepartment);
+}
+
+void MainWindow::applyRowStyles()
+{
+    documentsModel->setRowStyles(evenStyle, oddStyle);
+    archiveModel->setRowStyles(evenStyle, oddStyle);
+}
+
+bool MainWindow::startUp()
+{
+    saveStyles = false;
+    m_machineKey = machineKey();
+    readSettings();
+
+    writeLog(QString(47, QLatin1Char('=')));
+    writeLog(windowTitle());
+    const QString rememberedPassword = RememberedPassword::unscramble(m_settings.userPass, m_machineKey);
+    if (tray)
+        tray->setHint(QStringLiteral("Vorlent ") + m_session->version);
+
+    ZotraConnectionSettings &connection = m_session->connection.settings;
+    connection.host = m_settings.serverAddress;
+    connection.port = m_settings.serverPort;
+    connection.database = m_settings.database;
+    connection.account = m_settings.account;
+    connection.accountPassword = m_settings.accountPassword;
+
+    // The session starts with the first refresh, forced, before the dialog closes.
+    const auto startSession = [this] {
+        Login();
+        refreshData(true);
+    };
+    LoginDialog login(*m_session, startSession, [this](QWidget *owner) { showServerMessages(owner, 0); });
+    m_loginForm = &login;
+    login.prefill(m_settings.userName, rememberedPassword, m_settings.restrictedWorkstation);
+    const bool loggedIn = login.exec() == QDialog::Accepted;
+    m_loginForm = nullptr;
+    if (!loggedIn)
+        return false;
+    m_loggedIn = true;
+
+    if (m_settings.restrictedWorkstation)
+        m_session->user.restriction = 4;
+    fillStatusBar();
+    pingTime = QDateTime::currentDateTime();
+    if (tabs->currentWidget() != archiveTab)
+        refreshTimer->start();
+    tabs->setTabVisible(tabs->indexOf(vehicleSearchTab), m_session->user.entpId == 1);
+    return true;
+}
+
+void MainWindow::fillStatusBar()
+{
+    userPane->setText(QStringLiteral("Пользователь: ") + m_session->user.uName);
+    QString version = QStringLiteral("Версия: ") + m_session->version
+        + (m_session->setup.useCryptoXML ? QStringLiteral(" (CryptoXML)") : QStringLiteral(" (STBCrypt)"));
+    if (m_session->setup.isUpdateAvailable) {
+        version += QStringLiteral(" (Доступно обновление)");
+        QFont f = versionPane->font();
+        f.setBold(true);
+        f.setUnderline(true);
+        versionPane->setFont(f);
+        versionPane->setCursor(Qt::PointingHandCursor);
+    }
+    versionPane->setText(version);
+    if (tray)
+        tray->setHint(tray->hint() + QStringLiteral(" - ") + m_session->user.uName);
+}
+
+void MainWindow::Login()
+{
+    addStatusMessage(QStringLiteral("Вход в систему выполнен успешно"));
+    documentsSkip = 0;
+    archiveSkip = 0;
+    searchEpiButton->setVisible(m_session->user.epiSearchEnabled);
+    tabs->setTabEnabled(tabs->indexOf(settingsTab), (m_session->user.restriction & 1) == 0);
+    if (m_session->user.restriction & 2)
+        m_session->user.uSaveSettings = false;
+    documentsModel->setStatusNames(m_session->statusTypes);
+    archiveModel->setStatusNames(m_session->statusTypes);
+    updatePagingVisibility();
+}
+
+void MainWindow::addStatusMessage(const QString &message)
+{
+    writeLog(message);
+}
+
+void MainWindow::activateFromAnotherStart()
+{
+    QWidget *front = m_loginForm ? static_cast<QWidget *>(m_loginForm) : this;
+    if (front->isMinimized() || front->isHidden())
+        front->showNormal();
+    else
+        front->show();
+    front->raise();
+    front->activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    refreshTimer->stop();
+    saveSettingsAtClose();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::saveSettingsAtClose()
+{
+    if (!m_loggedIn || m_settingsWritten)
+        return;
+    m_settingsWritten = true;
+    IniFile ini(m_settingsPath);
+    SessionAtClose session;
+    session.remembered = m_session->user.uSaveSettings;
+    session.userName = m_session->user.uName;
+    session.password = m_session->user.uPass;
+    session.restriction = m_session->user.restriction;
+    session.barcodeTemplate = m_settings.barcodeTemplate;
+    session.documentsPath = documentsPath;
+    session.doDeleteDocument = doDeleteDocument;
+    session.saveStyles = saveStyles;
+    session.evenStyle = evenStyle;
+    session.oddStyle = oddStyle;
+    writeSettingsAtClose(ini, session, m_machineKey);
+    QString error;
+    if (!ini.save(&error))
+        UserPrompts::instance().message(caption,
+                                        QStringLiteral("Не удалось сохранить настройки в файл %1: %2")
+                                            .arg(m_settingsPath, error),
+                                        UserPrompts::Icon::Error);
+    KeyPresence::unloadDeviceLibrary();
+}

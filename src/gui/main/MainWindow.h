@@ -1,0 +1,185 @@
+#pragma once
+#include "settings/AppSettings.h"
+#include "refresh/OutboxScanner.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QToolButton;
+class Session;
+class DocumentListModel;
+class LoginDialog;
+class TrayNotifier;
+
+// The main window: owns the session object, the settings of the run, the document lists and
+// the refresh cycle. The decisions it acts on live in widget-free helpers (PageText,
+// DocumentActions, RefreshRules, OutboxScanner, InboxReceiver).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(const QString &settingsPath, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence up to and including the login; false when the login was
+    // not completed (the program then ends without touching the settings file).
+    bool startUp();
+
+    // Prepares the window for the logged-in user (called by the login).
+    void Login();
+    void addStatusMessage(const QString &message);
+
+    // The sending workflow (MainSending.cpp): one outgoing file end to end, and the
+    // button "Передача документов".
+    void sendDocumentFile(const QString &fileName, bool autoMode);
+    void onNewDocumentClicked();
+    QString rejectedFiles;
+    QHash<QString, QString> unreadableFiles; // outgoing files that could not be read, by their stamp
+
+    // Server messages of the given type filter, owned by owner (MainMessages.cpp).
+    void showServerMessages(QWidget *owner, int typeFilter);
+
+    // Notices of the selected document and the files list (MainNotices.cpp).
+    void viewLastNotice();
+    void showFilesList(int rqId, const QString &fileName, bool isArchive);
+    void copyBoxD();
+
+    // One refresh: latest change, list, balloon, inbox download. Errors are logged.
+    void refreshData(bool enforceRefresh);
+    void receiveInboxFiles();
+    void scanOutbox(const QString &folder);
+    // Message boxes captioned "Vorlent"; none in automatic mode (AutoMode 2). flags: MessageFlags.
+    void displayMessage(const QString &msg, int flags, bool withLog);
+    void displayErrorMessage(const QString &msg);
+
+    // Paging of the current list and of the archive.
+    void updatePagingVisibility();
+    void updatePaging();
+    void refreshArchive();
+    void updateArchivePagingVisibility();
+    void updateArchivePaging();
+    // Enabled state of the actions for the selected current document.
+    void updateDocumentActions();
+    // The row styles of both grids from evenStyle and oddStyle (after the settings tab changed them).
+    void applyRowStyles();
+
+    // Brings the window (or the login dialog still in front of it) to the front.
+    void activateFromAnotherStart();
+
+    Session &session() { return *m_session; }
+    LoginDialog *loginForm() const { return m_loginForm; }
+    int autoMode() const { return m_settings.autoMode; }
+    TrayNotifier *trayNotifier() const { return tray; }
+
+    // Tabs and status bar panes.
+    QTabWidget *tabs;
+    QWidget *currentTab;
+    QWidget *archiveTab;
+    QWidget *vehicleSearchTab;
+    QWidget *settingsTab;
+    QLabel *userPane;
+    QLabel *updatePane;
+    QLabel *doUpdatePane = nullptr;
+    QLabel *versionPane;
+    TrayNotifier *tray = nullptr; // null when the TrayIcon setting is "0"
+
+    // Current documents.
+    QTableView *documentsView = nullptr;
+    DocumentListModel *documentsModel;
+    QPushButton *newDocumentButton;
+    QPushButton *filesButton;
+    QLabel *searchLabel;
+    QLineEdit *searchEdit;
+    QLabel *pageLabel;
+    QPushButton *prevPageButton;
+    QPushButton *firstPageButton;
+    QPushButton *nextPageButton;
+    QToolButton *searchEpiButton;
+    QToolButton *answerRequestButton;
+    QMenu *documentMenu;
+    QAction *copyRegNumberAction;
+    QAction *copyAppNumberAction;
+    QAction *printBarcodeAction;
+    QAction *revokeAction;
+    QAction *changeEpiRouteAction;
+    QAction *viewLastNoticeAction;
+    QAction *copyBoxDAction;
+    QAction *answerRequestAction;
+
+    // Archive.
+    QTableView *archiveView = nullptr;
+    DocumentListModel *archiveModel;
+    QPushButton *archiveFilesButton;
+    QLineEdit *archiveSearchEdit;
+    QLabel *archivePageLabel;
+    QPushButton *archivePrevPageButton;
+    QPushButton *archiveFirstPageButton;
+    QPushButton *archiveNextPageButton;
+
+    // The refresh cycle.
+    QTimer *refreshTimer;
+    QDateTime lastMaxUpdated; // null until the first refresh saw a change time
+
+    // Settings of the run.
+    bool saveStyles = false;
+    bool doDeleteDocument = true;
+    QString documentsPath;
+    QString UVDInbox;
+    QString UVDOutbox;
+    int pingInterval = 0;
+    QDateTime pingTime;
+    QDateTime nextRefreshTime;
+    RowStyle evenStyle;
+    RowStyle oddStyle;
+    int documentsSkip = 0;
+    int archiveSkip = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void readSettings();
+    void buildWindow();
+    QWidget *buildDocumentsTab();
+    QWidget *buildArchiveTab();
+    QTableView *buildGrid(DocumentListModel *model);
+    void buildActions();
+    void buildTrayIcon();
+    void fillStatusBar();
+    void saveSettingsAtClose();
+
+    void onRefreshTick();
+    void onTabChanged(int index);
+    void pageDocuments(int skip);
+    void pageArchive(int skip);
+    void selectCurrentRow(QTableView *view, DocumentListModel *model);
+    void showFilesOfSelected(bool isArchive);
+    void onBalloonClicked(int tag);
+    void pingConnection(bool logSuccess);
+    // Interactive handlers: an error ends the action with a message box of its text.
+    void runInteractive(const std::function<void()> &action);
+
+    QString m_settingsPath;
+    QByteArray m_machineKey;
+    AppSettings m_settings;
+    std::unique_ptr<Session> m_session;
+    LoginDialog *m_loginForm = nullptr;
+    OutboxScanner m_outboxScanner;
+    bool m_loggedIn = false;
+    bool m_settingsWritten = false;
+    bool m_archiveRead = false;
+    bool m_inTick = false;
+    QWidget *m_lastTab = nullptr;
+};

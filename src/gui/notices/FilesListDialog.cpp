@@ -1,0 +1,153 @@
+#include "FilesListDialog.h"
+
+#include "FilesListRules.h"
+#include "platform/BusyCursor.h"
+#include "platform/UserPrompts.h"
+#include "server/Session.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int formWidth = 696;
+constexpr int formHeight = 412;
+constexpr int gridHeight = 369;
+}
+
+FilesListDialog::FilesListDialog(QWidget *owner, Session &session, int rqId, const QString &fileName, bool archive)
+    : QDialog(owner), rqid(rqId), rqFileName(fileName), isArchive(archive), m_session(session)
+{
+    setWindowTitle(QStringLiteral("Cписок документов")); // the first letter is a Latin C
+    setFixedSize(formWidth, formHeight);
+
+    model = new FilesListModel(this);
+    grid = new QTableView(this);
+    grid->setModel(model);
+    grid->setFixedHeight(gridHeight);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSortingEnabled(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setSectionsMovable(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    // The two columns share the width 100 : 300.
+    grid->setColumnWidth(FilesListModel::DateColumn, (formWidth - 20) / 4);
+
+    viewButton = new QPushButton(QStringLiteral("Просмотр"), this);
+    saveButton = new QPushButton(QStringLiteral("Сохранить как..."), this);
+    closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    for (QPushButton *b : {viewButton, saveButton, closeButton})
+        b->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(viewButton);
+    buttons->addWidget(saveButton);
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grid);
+    layout->addLayout(buttons);
+
+    connect(viewButton, &QPushButton::clicked, this, [this] { openCurrentFile(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveCurrentFile(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
+    connect(grid, &QTableView::doubleClicked, this, [this] { openCurrentFile(); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
+
+    {
+        BusyCursor busy;
+        model->setFiles(m_session.getFilesList(rqid, isArchive));
+    }
+    setCurrentRow(0);
+    updateButtons();
+}
+
+int FilesListDialog::currentRow() const
+{
+    const int row = grid->currentIndex().row();
+    return row >= 0 && row < model->rowCount() ? row : -1;
+}
+
+void FilesListDialog::setCurrentRow(int row)
+{
+    if (row >= 0 && row < model->rowCount())
+        grid->setCurrentIndex(model->index(row, 0));
+}
+
+void FilesListDialog::updateButtons()
+{
+    const int row = currentRow();
+    const int type = row < 0 ? 0 : model->fileType(row);
+    viewButton->setEnabled(row >= 0 && FilesListRules::canView(type));
+    saveButton->setEnabled(row >= 0 && FilesListRules::canSave(model->rowCount() > 0, type));
+}
+
+void FilesListDialog::openCurrentFile()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    BusyCursor busy;
+    // Until the notice viewers exist the file is fetched and nothing is shown.
+    (void)m_session.getFile(model->fileId(row), isArchive);
+}
+
+QString FilesListDialog::currentExtension() const
+{
+    const int row = currentRow();
+    return row < 0 ? QString() : m_session.fileTypes.findFileTypeById(model->fileType(row));
+}
+
+QString FilesListDialog::proposedFileName() const
+{
+    const QString ext = currentExtension();
+    if (ext.isEmpty())
+        return {};
+    const int row = currentRow();
+    return FilesListRules::savedFileName(rqFileName, model->fileId(row), model->postfix(row), ext);
+}
+
+void FilesListDialog::saveCurrentFile()
+{
+    const QString name = proposedFileName();
+    if (name.isEmpty())
+        return;
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(FilesListRules::saveFilter(currentExtension()));
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    saveCurrentFileTo(dialog.selectedFiles().constFirst());
+}
+
+bool FilesListDialog::saveCurrentFileTo(const QString &path)
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    std::optional<QByteArray> file;
+    {
+        BusyCursor busy;
+        file = m_session.getFile(model->fileId(row), isArchive);
+    }
+    if (!file)
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*file) != file->size() || !out.commit()) {
+        UserPrompts::instance().message(windowTitle(),
+                                        QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, out.errorString()),
+                                        UserPrompts::Icon::Error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "gui/notices/FilesListModel.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTableView;
+class Session;
+
+// The files of one document, current or archived: their dates and kinds, opening and saving.
+// Building it reads the list from the server; a server error leaves the constructor.
+class FilesListDialog : public QDialog
+{
+public:
+    FilesListDialog(QWidget *owner, Session &session, int rqId, const QString &rqFileName, bool isArchive);
+
+    void setTypeItems(const DocumentStatuses &types) { model->setTypeItems(types); }
+    void setRowColors(const FilesListRowColors &colors) { model->setRowColors(colors); }
+
+    // -1 when the list is empty.
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    // Fetches the current file. No viewer exists yet, so nothing is shown.
+    void openCurrentFile();
+    // Asks for a file name, then saves the current file there.
+    void saveCurrentFile();
+    // The proposed name of the current file; empty when its kind has no extension.
+    QString proposedFileName() const;
+    // Writes the current file whole to path, or nothing when the server gives no file.
+    // False when nothing was written.
+    bool saveCurrentFileTo(const QString &path);
+
+    int rqid;
+    QString rqFileName;
+    bool isArchive;
+
+    FilesListModel *model;
+    QTableView *grid;
+    QPushButton *viewButton;
+    QPushButton *saveButton;
+    QPushButton *closeButton;
+
+private:
+    void updateButtons();
+    QString currentExtension() const;
+
+    Session &m_session;
+};

@@ -1,0 +1,80 @@
+#include "FilesListModel.h"
+
+#include <QLocale>
+
+void FilesListModel::setFiles(ResultSet files)
+{
+    beginResetModel();
+    m_files = std::move(files);
+    endResetModel();
+}
+
+void FilesListModel::setTypeItems(const DocumentStatuses &types)
+{
+    m_types = types;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, TypeColumn), index(rowCount() - 1, TypeColumn));
+}
+
+void FilesListModel::setRowColors(const FilesListRowColors &colors)
+{
+    m_colors = colors;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+int FilesListModel::fileId(int row) const
+{
+    return m_files.value(row, QStringLiteral("f_id")).toInt();
+}
+
+int FilesListModel::fileType(int row) const
+{
+    return m_files.value(row, QStringLiteral("f_type")).toInt();
+}
+
+QString FilesListModel::postfix(int row) const
+{
+    return m_files.value(row, QStringLiteral("dcl_postfix")).toString();
+}
+
+int FilesListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_files.rowCount();
+}
+
+int FilesListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FilesListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const bool even = index.row() % 2 == 0;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.column() == DateColumn)
+            return QLocale().toString(m_files.value(index.row(), QStringLiteral("f_dateof")).toDateTime(),
+                                      QLocale::ShortFormat);
+        return m_types.findStatusNameById(fileType(index.row()));
+    case Qt::BackgroundRole: {
+        const QColor &c = even ? m_colors.evenBackground : m_colors.oddBackground;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor &c = even ? m_colors.evenText : m_colors.oddText;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant FilesListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == DateColumn ? QStringLiteral("Дата/время") : QStringLiteral("Тип документа");
+}

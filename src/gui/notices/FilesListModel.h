@@ -1,0 +1,45 @@
+#pragma once
+#include "server/DocumentStatuses.h"
+#include "server/ResultSet.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+// Colours of even and odd rows, as the main window's lists draw them.
+struct FilesListRowColors
+{
+    QColor evenBackground;
+    QColor evenText;
+    QColor oddBackground;
+    QColor oddText;
+};
+
+// The files of one document (f_id, f_type, f_dateof, dcl_postfix) as two columns:
+// the date-time and the description of the file's kind.
+class FilesListModel : public QAbstractTableModel
+{
+public:
+    enum Column { DateColumn, TypeColumn, ColumnCount };
+
+    explicit FilesListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+
+    void setFiles(ResultSet files);
+    // The kinds' descriptions, looked up by the file-type code.
+    void setTypeItems(const DocumentStatuses &types);
+    void setRowColors(const FilesListRowColors &colors);
+
+    const ResultSet &files() const { return m_files; }
+    int fileId(int row) const;
+    int fileType(int row) const;
+    QString postfix(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    ResultSet m_files;
+    DocumentStatuses m_types;
+    FilesListRowColors m_colors;
+};

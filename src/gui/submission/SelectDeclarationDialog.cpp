@@ -1,0 +1,113 @@
+#include "SelectDeclarationDialog.h"
+
+#include "SubmissionService.h"
+#include "document/Document.h"
+#include "platform/UserPrompts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Column {
+    const char *field;
+    const char *caption;
+};
+const Column columns[] = {{"rq_dateof", "Дата"},
+                          {"rq_remark", "Исх.номер"},
+                          {"rq_fileguid", "Идентификатор файла"},
+                          {"rq_docguid", "Идентификатор ЗОТРА"},
+                          {"rq_regno", "Рег. номер"}};
+
+} // namespace
+
+QString displayValue(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return value.toString();
+}
+
+SelectDeclarationDialog::SelectDeclarationDialog(QWidget *owner, Document &mainDocument, SubmissionService &calls)
+    : QDialog(owner), mainDocument(mainDocument), m_calls(calls)
+{
+    setWindowTitle(QStringLiteral("Выбор ДТ"));
+    resize(760, 420);
+
+    grid = new QTableWidget(0, int(std::size(columns)), this);
+    QStringList captions;
+    for (const Column &c : columns)
+        captions << QString::fromUtf8(c.caption);
+    grid->setHorizontalHeaderLabels(captions);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->hide();
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { onSelectClicked(); });
+
+    searchEdit = new QLineEdit(this);
+    searchEdit->setMaxLength(30);
+    selectButton = new QPushButton(QStringLiteral("Выбрать"), this);
+    closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    connect(selectButton, &QPushButton::clicked, this, &SelectDeclarationDialog::onSelectClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    searchTimer = new QTimer(this);
+    searchTimer->setSingleShot(true);
+    searchTimer->setInterval(searchPauseMs);
+    connect(searchTimer, &QTimer::timeout, this, &SelectDeclarationDialog::refreshList);
+    connect(searchEdit, &QLineEdit::textChanged, searchTimer, qOverload<>(&QTimer::start));
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Поиск по полному рег. номеру:"), this));
+    bottom->addWidget(searchEdit, 1);
+    bottom->addWidget(selectButton);
+    bottom->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grid);
+    layout->addLayout(bottom);
+
+    refreshList();
+}
+
+void SelectDeclarationDialog::refreshList()
+{
+    m_list = m_calls.getDTList(searchEdit->text());
+    grid->setRowCount(m_list.rowCount());
+    for (int row = 0; row < m_list.rowCount(); ++row)
+        for (int col = 0; col < int(std::size(columns)); ++col)
+            grid->setItem(row, col,
+                          new QTableWidgetItem(displayValue(m_list.value(row, QString::fromUtf8(columns[col].field)))));
+    if (m_list.rowCount() > 0)
+        grid->selectRow(0);
+    selectButton->setEnabled(m_list.rowCount() > 0);
+}
+
+QString SelectDeclarationDialog::currentValue(const QString &column) const
+{
+    const int row = grid->currentRow();
+    if (row < 0 || row >= m_list.rowCount())
+        return QString();
+    return displayValue(m_list.value(row, column));
+}
+
+void SelectDeclarationDialog::onSelectClicked()
+{
+    if (!searchEdit->text().isEmpty()
+        && !m_calls.checkUnpList(currentValue(QStringLiteral("rq_docguid")), mainDocument.unpList)) {
+        UserPrompts::instance().message(
+            QStringLiteral("Vorlent"),
+            QStringLiteral("Выбранный основной документ не совместим с подаваемым документом."),
+            UserPrompts::Icon::Error);
+        return;
+    }
+    if (m_list.rowCount() > 0)
+        accept();
+}

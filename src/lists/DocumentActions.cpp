@@ -1,0 +1,49 @@
+#include "DocumentActions.h"
+
+#include "server/DocumentStatuses.h"
+#include "server/ResultSet.h"
+
+
+namespace {
+// Kinds a registered declaration may be revoked for: a kind that occurs within this list,
+// so "ЭДТ" (inside "ЭДТТ") counts as well; an empty kind never does.
+bool isRevocableType(const QString &type)
+{
+    return !type.isEmpty() && QStringLiteral("ЭГТД,ЭДТТ,ЭДТС,ЭУВР").contains(type);
+}
+
+// Length from which a permission number carries a box D worth copying.
+constexpr int minGTextAppNoLength = 15;
+} // namespace
+
+SelectedDocument SelectedDocument::fromCurrentRow(const ResultSet &list)
+{
+    SelectedDocument doc;
+    if (!list.isOpen() || list.eof())
+        return doc;
+    doc.exists = true;
+    doc.regNo = list.asString(QStringLiteral("rq_regno"));
+    doc.appNo = list.asString(QStringLiteral("rq_appno"));
+    doc.status = list.asInt(QStringLiteral("rq_status"));
+    // The archive has no rq_type; none of the type-bound actions applies there.
+    if (list.columnIndex(QStringLiteral("rq_type")) >= 0)
+        doc.type = list.asString(QStringLiteral("rq_type"));
+    return doc;
+}
+
+DocumentActionStates documentActionStates(const SelectedDocument &doc, const DocumentStatuses &statusTypes)
+{
+    DocumentActionStates a;
+    if (!doc.exists)
+        return a;
+    const QString noticeTypes = statusTypes.findMessageTypeById(doc.status);
+    a.copyRegNumber = !doc.regNo.isEmpty();
+    a.copyAppNumber = !doc.appNo.isEmpty();
+    a.printBarcode = !doc.regNo.isEmpty();
+    a.revokeDocument = doc.status == 3 && isRevocableType(doc.type);
+    a.changeEpiRoute = doc.type == QStringLiteral("ЭПИ") && (doc.status == 3 || doc.status == 5 || doc.status == 8);
+    a.viewLastFile = !noticeTypes.isEmpty();
+    a.copyGText = doc.appNo.size() >= minGTextAppNoLength && noticeTypes.contains(QStringLiteral("-8-"));
+    a.answerForRequest = doc.type == QStringLiteral("ЭГТД") && doc.status == 6;
+    return a;
+}

@@ -1,0 +1,116 @@
+#include "AppSettings.h"
+
+#include "settings/RememberedPassword.h"
+#include "document/CommonUtils.h"
+#include "platform/IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+const QString setup = QStringLiteral("Setup");
+const QString styles = QStringLiteral("Styles");
+const QString ptodb = QStringLiteral("PTODB");
+const QString serverSection = QStringLiteral("Server");
+const QString restrictedMode = QStringLiteral("$04");
+
+QString pathBesideExecutable(const QString &suffix, QStandardPaths::StandardLocation fallback)
+{
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    if (QFileInfo(exe.absolutePath()).isWritable())
+        return exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + suffix;
+    QString dir = QStandardPaths::writableLocation(fallback);
+    if (fallback == QStandardPaths::GenericConfigLocation)
+        dir += QStringLiteral("/vorlent");
+    QDir().mkpath(dir);
+    return dir + QStringLiteral("/vorlent") + suffix;
+}
+} // namespace
+
+QString AppSettings::defaultAccountPassword()
+{
+    return QStringLiteral("%mT7kw");
+}
+
+void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
+{
+    userName = ini.readString(setup, QStringLiteral("UserName"), QString());
+    userPass = ini.readString(setup, QStringLiteral("UserPass"), QString());
+    uvdInbox = ini.readString(setup, QStringLiteral("UVDInbox"), QString());
+    uvdOutbox = ini.readString(setup, QStringLiteral("UVDOutbox"), QString());
+    trayIcon = ini.readString(setup, QStringLiteral("TrayIcon"), QStringLiteral("1")) != QLatin1String("0");
+    autoMode = ini.readInteger(setup, QStringLiteral("AutoMode"), 1);
+    deleteCompletedDocuments = ini.readBool(setup, QStringLiteral("DeleteCompletedDocuments"), true);
+    logging = ini.readInteger(setup, QStringLiteral("Logging"), 1) == 1;
+    serverPort = ini.readInteger(setup, QStringLiteral("ServerPort"), 3306);
+    barcodeTemplate = ini.readString(setup, QStringLiteral("BarcodeTemplate"), QString());
+    restrictedWorkstation = ini.readString(setup, QStringLiteral("User"), QStringLiteral("$00")) == restrictedMode;
+    documentsPath = ini.readString(setup, QStringLiteral("DocumentsPath"), QString());
+    evenStyle.background = ini.readInteger(styles, QStringLiteral("BackgroundEven"), 16777215);
+    evenStyle.textColor = ini.readInteger(styles, QStringLiteral("TextColorEven"), -16777208);
+    oddStyle.background = ini.readInteger(styles, QStringLiteral("BackgroundOdd"), 15724527);
+    oddStyle.textColor = ini.readInteger(styles, QStringLiteral("TextColorOdd"), -16777208);
+    pingInterval = ini.readInteger(setup, QStringLiteral("PingInterval"), 0);
+    showMessageMode = ini.readInteger(setup, QStringLiteral("ShowMessageMode"), 0);
+    cryptoXML = ini.readString(setup, QStringLiteral("CryptoXML"), QStringLiteral("0"));
+    const int maxMiB = ini.readInteger(setup, QStringLiteral("MaxDocumentSizeMB"), 512);
+    maxDocumentSize = (maxMiB > 0 ? maxMiB : 512) * 1024LL * 1024;
+    // The requests' namespace is always a ".../CustomsService" address; anything else keeps the default.
+    const QString ns = ini.readString(setup, QStringLiteral("CustomsServiceNamespace"), QString());
+    customsServiceNamespace = ns.endsWith(QLatin1String("/CustomsService")) ? ns : ::customsServiceNamespace();
+    ptoDBPath = ini.readString(ptodb, QStringLiteral("PTODBPath"), QString());
+    ptoDBUser = ini.readString(ptodb, QStringLiteral("PTODBUser"), QStringLiteral("SYSDBA"));
+    ptoDBPassw = ini.readString(ptodb, QStringLiteral("PTODBPassw"), QStringLiteral("orchidvex"));
+    ptoDepartment = ini.readString(ptodb, QStringLiteral("PTODepartment"), QString());
+
+    serverAddress = ini.readString(serverSection, QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+    database = ini.readString(serverSection, QStringLiteral("Database"), QStringLiteral("zotra"));
+    account = ini.readString(serverSection, QStringLiteral("Account"), QStringLiteral("zotra_client"));
+    const QString storedAccountPassword = ini.readString(serverSection, QStringLiteral("AccountPassword"), QString());
+    const QString accountPasswordText = RememberedPassword::unscramble(storedAccountPassword, machineKey);
+    accountPassword = accountPasswordText.isEmpty() ? defaultAccountPassword() : accountPasswordText;
+}
+
+void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey)
+{
+    ini.writeString(serverSection, QStringLiteral("Host"), server.host);
+    ini.writeInteger(setup, QStringLiteral("ServerPort"), server.port);
+    ini.writeString(serverSection, QStringLiteral("Database"), server.database);
+    ini.writeString(serverSection, QStringLiteral("Account"), server.account);
+    ini.writeString(serverSection, QStringLiteral("AccountPassword"),
+                    RememberedPassword::scramble(server.accountPassword, machineKey));
+}
+
+void writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArray &machineKey)
+{
+    if (s.remembered && !machineKey.isEmpty()) {
+        ini.writeString(setup, QStringLiteral("UserName"), s.userName);
+        ini.writeString(setup, QStringLiteral("UserPass"), RememberedPassword::scramble(s.password, machineKey));
+        ini.writeString(setup, QStringLiteral("User"), QStringLiteral("$00"));
+        ini.writeString(setup, QStringLiteral("BarcodeTemplate"), s.barcodeTemplate);
+        ini.writeString(setup, QStringLiteral("DocumentsPath"), s.documentsPath);
+        ini.writeBool(setup, QStringLiteral("DeleteCompletedDocuments"), s.doDeleteDocument);
+    } else {
+        ini.writeString(setup, QStringLiteral("UserName"), QString());
+        ini.writeString(setup, QStringLiteral("UserPass"), QString());
+        ini.writeString(setup, QStringLiteral("User"), (s.restriction & 4) ? restrictedMode : QStringLiteral("$00"));
+    }
+    if (s.saveStyles) {
+        ini.writeInteger(styles, QStringLiteral("BackgroundEven"), s.evenStyle.background);
+        ini.writeInteger(styles, QStringLiteral("TextColorEven"), s.evenStyle.textColor);
+        ini.writeInteger(styles, QStringLiteral("BackgroundOdd"), s.oddStyle.background);
+        ini.writeInteger(styles, QStringLiteral("TextColorOdd"), s.oddStyle.textColor);
+    }
+}
+
+QString defaultSettingsPath()
+{
+    return pathBesideExecutable(QStringLiteral(".INI"), QStandardPaths::GenericConfigLocation);
+}
+
+QString defaultLogPath()
+{
+    return pathBesideExecutable(QStringLiteral(".log"), QStandardPaths::AppLocalDataLocation);
+}

@@ -1,0 +1,94 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class IniFile;
+
+// Windows colour value (0x00BBGGRR, or a system-colour constant such as -16777208).
+using WinColor = int;
+
+struct RowStyle
+{
+    WinColor background;
+    WinColor textColor;
+};
+
+// Everything the client keeps in its settings file, read once at start-up and
+// written back once at close.
+struct AppSettings
+{
+    // [Setup]
+    QString userName;
+    QString userPass; // as stored: scrambled
+    bool restrictedWorkstation = false; // User = "$04"
+    QString uvdInbox;
+    QString uvdOutbox;
+    bool trayIcon = true;
+    int autoMode = 1;
+    bool deleteCompletedDocuments = true;
+    bool logging = true;
+    int serverPort = 3306;
+    QString barcodeTemplate;
+    QString documentsPath;
+    int pingInterval = 0;
+    int showMessageMode = 0;
+    QString cryptoXML = QStringLiteral("0");
+    // Outgoing documents: the largest file or archive entry read, and the customs-service
+    // namespace of the requests the client builds.
+    qint64 maxDocumentSize = 512LL * 1024 * 1024;
+    QString customsServiceNamespace; // read() fills it, from the file or the built-in address
+    // [Styles]: "Even" colours records 0, 2, 4 ... (rows 1, 3, 5 ... to the user).
+    RowStyle evenStyle {16777215, -16777208};
+    RowStyle oddStyle {15724527, -16777208};
+    // [PTODB]
+    QString ptoDBPath;
+    QString ptoDBUser = QStringLiteral("SYSDBA");
+    QString ptoDBPassw = QStringLiteral("orchidvex");
+    QString ptoDepartment;
+    // [Server]: where the transport server is; the account password is kept scrambled
+    // with the machine key, as the remembered password is, and defaults to the
+    // transport server's issued client password.
+    QString serverAddress = QStringLiteral("127.0.0.1");
+    QString database = QStringLiteral("zotra");
+    QString account = QStringLiteral("zotra_client");
+    QString accountPassword = defaultAccountPassword();
+
+    static QString defaultAccountPassword();
+
+    void read(const IniFile &ini, const QByteArray &machineKey);
+};
+
+// What the close sequence needs to know of the session.
+struct SessionAtClose
+{
+    bool remembered = false; // UserInfo.uSaveSettings
+    QString userName;
+    QString password;
+    int restriction = 0;
+    QString barcodeTemplate;
+    QString documentsPath;
+    bool doDeleteDocument = true;
+    bool saveStyles = false;
+    RowStyle evenStyle {16777215, -16777208};
+    RowStyle oddStyle {15724527, -16777208};
+};
+
+// Where the transport server is (the account password scrambled with the machine key);
+// written by the settings tool and by tests, read back by AppSettings::read.
+struct ServerSettings
+{
+    QString host;
+    int port = 3306;
+    QString database;
+    QString account;
+    QString accountPassword;
+};
+void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey);
+
+// Applies the close-sequence writes to the file (not saved here).
+void writeSettingsAtClose(IniFile &ini, const SessionAtClose &session, const QByteArray &machineKey);
+
+// The client's default settings-file and log paths: beside the executable when that
+// folder is writable, otherwise in the user's configuration and state folders.
+QString defaultSettingsPath();
+QString defaultLogPath();

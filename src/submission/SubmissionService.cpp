@@ -1,0 +1,113 @@
+#include "SubmissionService.h"
+
+#include "document/Document.h"
+#include "platform/BusyCursor.h"
+
+void SubmissionService::readPermissions()
+{
+    BusyCursor busy;
+    session.readPermissions();
+}
+
+CustomsOfficeList SubmissionService::getPtoList(const QString &docType, const QString &ptoDef)
+{
+    BusyCursor busy;
+    return session.getPtoList(docType, ptoDef);
+}
+
+FileGuidCheck SubmissionService::checkFileGuid(const QString &fileGuid)
+{
+    BusyCursor busy;
+    return session.checkFileGuid(fileGuid);
+}
+
+bool SubmissionService::checkUnpList(const QString &docGuid, const QString &unpList)
+{
+    BusyCursor busy;
+    return session.checkUnpList(docGuid, unpList);
+}
+
+QString SubmissionService::getGuaranteeId(const QString &certRegNum)
+{
+    BusyCursor busy;
+    return session.getGuaranteeId(certRegNum);
+}
+
+QString SubmissionService::getGuaranteeIdClient(const QString &certRegNum)
+{
+    BusyCursor busy;
+    return session.getGuaranteeIdClient(certRegNum);
+}
+
+ResultSet SubmissionService::getDTList(const QString &searchText)
+{
+    BusyCursor busy;
+    return session.getDTList(searchText);
+}
+
+ResultStatus SubmissionService::sendNewDocument(Document &document)
+{
+    return signAndSend(document, session.setup.useCryptoXML,
+                       [&](const QByteArray &archive) { return session.sendNewDocument(uploadInfo(document), archive); });
+}
+
+ResultStatus SubmissionService::replaceDocument(Document &document)
+{
+    return signAndSend(document, session.setup.useCryptoXML,
+                       [&](const QByteArray &archive) { return session.replaceDocument(uploadInfo(document), archive); });
+}
+
+ResultStatus SubmissionService::revokeDocument(Document &document)
+{
+    return signAndSend(document, session.setup.useCryptoXML,
+                       [&](const QByteArray &archive) { return session.revokeDocument(document.existId, archive); });
+}
+
+ResultStatus SubmissionService::updateEpiDocument(Document &document)
+{
+    return signAndSend(document, false, [&](const QByteArray &archive) {
+        return session.updateEpiDocument(document.selectedPTO, document.existId, archive);
+    });
+}
+
+UploadInfo uploadInfo(const Document &document)
+{
+    UploadInfo info;
+    info.selectedPTO = document.selectedPTO;
+    info.fileId = document.fileId;
+    info.existId = document.existId;
+    info.remark = document.remark;
+    info.docType = document.docType;
+    info.g05 = document.g05;
+    info.dtGuid = document.dtGuid;
+    if (const CarrierDetails *cert = document.addCertInfo.get()) {
+        info.hasAddCertInfo = true;
+        info.ctGuid = cert->ctGuid;
+        info.csGuid = cert->csGuid;
+        info.ts1Guid = cert->ts1Guid;
+        info.ts2Guid = cert->ts2Guid;
+        info.guaranteeNum = document.guaranteeNum;
+        info.summOf = document.summOf;
+    }
+    return info;
+}
+
+ResultStatus SubmissionService::signAndSend(Document &document, bool viaSigningLibrary, const Send &send)
+{
+    BusyCursor busy;
+    // Signing comes first: a document that cannot be signed is not sent at all.
+    ResultStatus status;
+    std::optional<QByteArray> archive;
+    try {
+        archive = viaSigningLibrary ? document.signDocumentDll(status) : document.signDocument(status);
+    } catch (const std::exception &e) {
+        return {-9, QString::fromUtf8(e.what())};
+    }
+    if (status.errCode != 0)
+        return status;
+    if (!archive)
+        return {-9, QString()};
+    const ResultStatus sent = send(*archive);
+    // The status text stays as the signing left it unless the transport failed.
+    return sent.errCode == -98 ? sent : ResultStatus{sent.errCode, status.errText};
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include "server/Session.h"
+
+#include <functional>
+
+class Document;
+
+// The server calls of the sending workflow and its dialogs, each under a busy cursor.
+// Virtual so that the workflow's decisions can be driven without a server.
+class SubmissionService
+{
+public:
+    explicit SubmissionService(Session &session) : session(session) {}
+    virtual ~SubmissionService() = default;
+
+    Session &session; // the session records (user, setup) and lists the workflow reads
+
+    virtual void readPermissions();
+    virtual CustomsOfficeList getPtoList(const QString &docType, const QString &ptoDef);
+    virtual FileGuidCheck checkFileGuid(const QString &fileGuid);
+    virtual bool checkUnpList(const QString &docGuid, const QString &unpList);
+    virtual QString getGuaranteeId(const QString &certRegNum);
+    virtual QString getGuaranteeIdClient(const QString &certRegNum);
+    // Main declarations for the "Выбор ДТ" dialog (rq_dateof, rq_remark, rq_fileguid,
+    // rq_docguid, rq_regno).
+    virtual ResultSet getDTList(const QString &searchText);
+
+    // The four uploads sign the document and send the archive. They never throw: a signing
+    // failure returns its code with nothing sent, a server or connection failure -98 with the
+    // error's text. The rerouting always signs through the signed-XML server.
+    virtual ResultStatus sendNewDocument(Document &document);
+    virtual ResultStatus replaceDocument(Document &document);
+    virtual ResultStatus revokeDocument(Document &document);
+    virtual ResultStatus updateEpiDocument(Document &document);
+
+private:
+    using Send = std::function<ResultStatus(const QByteArray &archive)>;
+    ResultStatus signAndSend(Document &document, bool viaSigningLibrary, const Send &send);
+};
+
+// What the upload tells the server about the document besides its archive.
+UploadInfo uploadInfo(const Document &document);

@@ -1,0 +1,145 @@
+#include "gui/login/LoginDialog.h"
+#include "RecordingPrompts.h"
+#include "ZotraTestServer.h"
+#include "server/Session.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString authCaption = QStringLiteral("Ошибка авторизации");
+
+void typeText(QWidget *w, const QString &text)
+{
+    // keyClicks cannot type Cyrillic; one character at a time works for every text.
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+struct LoginDialogTest : ::testing::Test
+{
+    RecordingPrompts prompts;
+    Session session;
+    int sessionsStarted = 0;
+    int messagesShown = 0;
+    std::unique_ptr<LoginDialog> form;
+
+    void SetUp() override
+    {
+        session.connection.settings = ZotraTestServer::clientSettings();
+        form = std::make_unique<LoginDialog>(session, [this] { ++sessionsStarted; }, [this](QWidget *) { ++messagesShown; });
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void fill(const QString &name, const QString &pass)
+    {
+        form->nameEdit->setText(name);
+        form->passwordEdit->setText(pass);
+    }
+};
+
+} // namespace
+
+TEST_F(LoginDialogTest, ButtonLoginStartsTheSessionThenShowsServerMessages)
+{
+    fill("demo", "demo");
+    form->saveSettingsCheck->setChecked(true);
+    QTest::mouseClick(form->okButton, Qt::LeftButton);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(sessionsStarted, 1);
+    EXPECT_EQ(messagesShown, 1);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(session.user.uName, QStringLiteral("demo"));
+    EXPECT_TRUE(session.user.uSaveSettings);
+    EXPECT_EQ(form->statusLabel->text(), QStringLiteral("Выполняется вход в систему. Подождите..."));
+}
+
+TEST_F(LoginDialogTest, EnterInTheNameFieldMovesOnAndEnterInThePasswordLogsInWithoutMessages)
+{
+    fill("demo", "demo");
+    form->nameEdit->setFocus();
+    QTest::keyClick(form->nameEdit, Qt::Key_Return);
+    EXPECT_EQ(sessionsStarted, 0);
+    EXPECT_TRUE(form->passwordEdit->hasFocus());
+    QTest::keyClick(form->passwordEdit, Qt::Key_Return);
+    EXPECT_EQ(sessionsStarted, 1);
+    EXPECT_EQ(messagesShown, 0);
+}
+
+TEST_F(LoginDialogTest, RefusalsShowTheirMessageAndLeaveTheDialogOpenWithTheTexts)
+{
+    struct Case { const char *name; const char *pass; QString text; } cases[] = {
+        {"demo", "wrong", QStringLiteral("Доступ запрещен: Неизвестный пользователь или неправильный пароль.")},
+        {"nobody", "demo", QStringLiteral("Доступ запрещен: Неизвестный пользователь или неправильный пароль.")},
+        {"blocked", "blocked",
+         QStringLiteral("Доступ запрещен: Учетная запись пользователя заблокирована.\r\n"
+                        "Свяжитесь с РУП \"Тарвенис\" для выяснения причин блокировки.\r\n"
+                        "Номера телефонов: +375 17 200-00-01, +375 17 200-00-02")},
+    };
+    for (const Case &c : cases) {
+        prompts.boxes.clear();
+        fill(c.name, c.pass);
+        QTest::mouseClick(form->okButton, Qt::LeftButton);
+        ASSERT_EQ(prompts.boxes.size(), 1) << c.name;
+        EXPECT_EQ(prompts.boxes[0].caption, authCaption);
+        EXPECT_EQ(prompts.boxes[0].text, c.text);
+        EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->nameEdit->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(form->passwordEdit->text(), QString::fromUtf8(c.pass));
+    }
+    EXPECT_EQ(sessionsStarted, 0);
+}
+
+TEST_F(LoginDialogTest, OutdatedClientIsRefusedBeforeThePasswordIsSent)
+{
+    session.version = QStringLiteral("3.0.99");
+    fill("demo", "demo");
+    QTest::mouseClick(form->okButton, Qt::LeftButton);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Доступ запрещен: Версия Vorlent устарела. Необходимо провести обновление."));
+    EXPECT_TRUE(session.user.uName.isEmpty()) << "authorize must not have run";
+    EXPECT_EQ(sessionsStarted, 0);
+}
+
+TEST_F(LoginDialogTest, NewerServerVersionIsAnnouncedAndTheLoginGoesOn)
+{
+    session.version = QStringLiteral("3.1.1"); // sorts after 3.1.0, before 3.1.10
+    fill("demo", "demo");
+    QTest::mouseClick(form->okButton, Qt::LeftButton);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Обновление"));
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Доступна новая версия Vorlent. Рекомендуется провести обновление."));
+    EXPECT_EQ(sessionsStarted, 1);
+}
+
+TEST_F(LoginDialogTest, RestrictedWorkstationIsNotPrefilledAndBlocksPastingThePassword)
+{
+    form->prefill("demo", "demo", true);
+    EXPECT_TRUE(form->nameEdit->text().isEmpty());
+    EXPECT_TRUE(form->passwordEdit->text().isEmpty());
+    form->passwordEdit->setFocus();
+    form->passwordEdit->insert(QStringLiteral("pasted")); // several characters in one change
+    EXPECT_TRUE(form->passwordEdit->text().isEmpty());
+    typeText(form->passwordEdit, QStringLiteral("пароль"));
+    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("пароль"));
+    QTest::keyClick(form->passwordEdit, Qt::Key_Backspace);
+    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("парол"));
+}
+
+TEST_F(LoginDialogTest, PrefillOfARememberedUserTicksTheBoxAndFocusesTheButton)
+{
+    form->prefill("demo", "demo", false);
+    EXPECT_EQ(form->nameEdit->text(), QStringLiteral("demo"));
+    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("demo"));
+    EXPECT_TRUE(form->saveSettingsCheck->isChecked());
+    form->passwordEdit->insert(QStringLiteral("xyz")); // pasting is allowed on an ordinary workstation
+    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("demoxyz"));
+}

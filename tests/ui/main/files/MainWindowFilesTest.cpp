@@ -1,0 +1,95 @@
+#include "ListsTestData.h"
+#include "LoggedInMainWindow.h"
+#include "gui/login/LoginDialog.h"
+#include "gui/main/MainWindow.h"
+#include "RecordingPrompts.h"
+#include "gui/notices/FilesListDialog.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/MachineKey.h"
+#include "server/Session.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Enter on a document of the main window opens its files list, modally, with the refresh
+// timer stopped while it is shown and running again afterwards.
+class MainWindowFiles : public LoggedInMainWindow
+{
+protected:
+    void login(const ListsTestUser &user) { LoggedInMainWindow::login(user.login, user.pass); }
+
+    // What the modal files list showed when it came up; it is closed right after.
+    struct Seen
+    {
+        bool shown = false;
+        bool timerActive = true;
+        int rows = -1;
+        int rqid = 0;
+        bool isArchive = true;
+    };
+    void watchForFilesList(Seen &seen)
+    {
+        QTimer::singleShot(0, [this, &seen] {
+            auto *list = dynamic_cast<FilesListDialog *>(QApplication::activeModalWidget());
+            if (!list)
+                return;
+            seen = {true, form->refreshTimer->isActive(), list->model->rowCount(), list->rqid, list->isArchive};
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+    }
+
+};
+
+TEST_F(MainWindowFiles, EnterOnADocumentListsItsFilesWithTheTimerStopped)
+{
+    ListsTestUser user(QStringLiteral("files_main_enter"), QStringLiteral("pw"));
+    const int rqId = user.addDocument(QStringLiteral("GFILES"));
+    user.addNotice(rqId, "<n/>");
+    user.addNotice(rqId, "<m/>");
+    login(user);
+    ASSERT_TRUE(form->session().documentList.locate(QStringLiteral("rq_id"), rqId));
+    form->documentsView->selectRow(form->session().documentList.currentRow());
+    ASSERT_TRUE(form->refreshTimer->isActive());
+
+    Seen seen;
+    watchForFilesList(seen);
+    QTest::keyClick(form->documentsView, Qt::Key_Return);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_FALSE(seen.timerActive);
+    EXPECT_EQ(seen.rqid, rqId);
+    EXPECT_FALSE(seen.isArchive);
+    EXPECT_EQ(seen.rows, 2);
+    EXPECT_TRUE(form->refreshTimer->isActive());
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.size();
+}
+
+TEST_F(MainWindowFiles, StoppedTimerStaysStoppedAndNoDocumentOpensNothing)
+{
+    ListsTestUser user(QStringLiteral("files_main_stop"), QStringLiteral("pw"));
+    const int rqId = user.addDocument(QStringLiteral("GSTOP"));
+    login(user);
+    form->refreshTimer->stop();
+    Seen seen;
+    watchForFilesList(seen);
+    form->showFilesList(rqId, QStringLiteral("GSTOP"), false);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.rows, 0);
+    EXPECT_FALSE(form->refreshTimer->isActive());
+
+    form->refreshTimer->start();
+    Seen none;
+    watchForFilesList(none);
+    form->showFilesList(0, QString(), false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(none.shown);
+    EXPECT_TRUE(form->refreshTimer->isActive());
+}
+
+} // namespace

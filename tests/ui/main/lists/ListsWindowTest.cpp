@@ -1,0 +1,286 @@
+#include "gui/main/DocumentListModel.h"
+#include "ListsTestData.h"
+#include "LoggedInMainWindow.h"
+#include "gui/login/LoginDialog.h"
+#include "gui/main/MainWindow.h"
+#include "RecordingPrompts.h"
+#include "settings/RememberedPassword.h"
+#include "gui/main/TrayNotifier.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/MachineKey.h"
+#include "server/Session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QStringEncoder>
+
+namespace {
+
+// The lists of a main window logged in as a user.
+class ListsWindow : public LoggedInMainWindow
+{
+protected:
+    QString text(int row, const char *field) const { return form->documentsModel->fieldText(row, field); }
+    ResultSet &list() const { return form->session().documentList; }
+
+    int rowOf(int rqId) const
+    {
+        for (int r = 0; r < list().rowCount(); ++r)
+            if (list().value(r, QStringLiteral("rq_id")).toInt() == rqId)
+                return r;
+        return -1;
+    }
+
+    void select(int rqId)
+    {
+        const int row = rowOf(rqId);
+        ASSERT_GE(row, 0);
+        form->documentsView->selectRow(row);
+    }
+
+    QStringList log(const QString &fragment) const
+    {
+        QFile f(Log::path());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')).filter(fragment);
+    }
+
+    void typeInto(QLineEdit *edit, const QString &text)
+    {
+        edit->clear();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    static QString uniqueLogin(const char *prefix)
+    {
+        return QString::fromUtf8(prefix)
+            + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(30);
+    }
+
+};
+
+TEST_F(ListsWindow, DemoListShowsStatusNamesPagesAndSearches)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    ASSERT_EQ(form->documentsModel->rowCount(), 50);
+    EXPECT_TRUE(form->filesButton->isEnabled());
+    EXPECT_TRUE(form->searchEdit->isVisibleTo(form.get()));
+    for (int r = 0; r < 50; ++r) {
+        const QString name =
+            form->session().statusTypes.findStatusNameById(list().value(r, QStringLiteral("rq_status")).toInt());
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_EQ(text(r, "rq_status"), name);
+    }
+    EXPECT_EQ(form->pageLabel->text(), QStringLiteral("Показаны: с 1 по 50"));
+    EXPECT_FALSE(form->prevPageButton->isEnabled());
+    EXPECT_EQ(form->firstPageButton->text(), QStringLiteral("В начало"));
+
+    const QString firstOfPageOne = text(0, "rq_remark");
+    QTest::mouseClick(form->nextPageButton, Qt::LeftButton);
+    EXPECT_EQ(form->documentsSkip, 50);
+    EXPECT_EQ(form->pageLabel->text(), QStringLiteral("Показаны: с 51 по 100"));
+    EXPECT_EQ(form->prevPageButton->text(), QStringLiteral("1 .. 50"));
+    EXPECT_EQ(form->nextPageButton->text(), QStringLiteral("101 .. 150"));
+    EXPECT_TRUE(form->prevPageButton->isEnabled() && form->firstPageButton->isEnabled() && form->nextPageButton->isEnabled());
+    EXPECT_NE(text(0, "rq_remark"), firstOfPageOne);
+
+    // The demo user has 120 current documents: the third page is the last.
+    QTest::mouseClick(form->nextPageButton, Qt::LeftButton);
+    EXPECT_EQ(form->pageLabel->text(), QStringLiteral("Показаны: все документы (20)"));
+    EXPECT_FALSE(form->nextPageButton->isEnabled());
+    QTest::mouseClick(form->prevPageButton, Qt::LeftButton);
+    EXPECT_EQ(form->documentsSkip, 50);
+    QTest::mouseClick(form->firstPageButton, Qt::LeftButton);
+    EXPECT_EQ(form->documentsSkip, 0);
+    EXPECT_EQ(text(0, "rq_remark"), firstOfPageOne);
+
+    // Search by number, typed in lower case; it goes back to the first page.
+    QTest::mouseClick(form->nextPageButton, Qt::LeftButton);
+    typeInto(form->searchEdit, QStringLiteral("исх-0007"));
+    EXPECT_EQ(form->documentsSkip, 0);
+    ASSERT_EQ(form->documentsModel->rowCount(), 1);
+    EXPECT_EQ(text(0, "rq_remark"), QStringLiteral("ИСХ-0007"));
+    EXPECT_EQ(form->pageLabel->text(), QStringLiteral("Показаны: все документы (1)"));
+    typeInto(form->searchEdit, QString());
+    EXPECT_EQ(form->documentsModel->rowCount(), 50);
+}
+
+TEST_F(ListsWindow, SearchPatternReachesTheServerInUpperCase)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    ZotraConnection admin;
+    ZotraTestServer::connectAdmin(admin);
+    admin.execute(QStringLiteral("set global log_output = 'TABLE'"));
+    admin.execute(QStringLiteral("set global general_log = 'ON'"));
+    form->searchEdit->setText(QStringLiteral("рз-ё"));
+    form->refreshData(true);
+    form->searchEdit->clear();
+    form->refreshData(true);
+    admin.execute(QStringLiteral("set global general_log = 'OFF'"));
+    const ResultSet calls = admin.open(QStringLiteral(
+        "select convert(argument using cp1251) from mysql.general_log where argument like '%en3_getrqlist%'"));
+    QStringList texts;
+    for (int r = 0; r < calls.rowCount(); ++r)
+        texts << calls.value(r, 0).toString();
+    admin.execute(QStringLiteral("truncate table mysql.general_log"));
+    const QString all = texts.join(QLatin1Char('\n'));
+    // The server logs the cp1251 bytes of the pattern, those above ASCII as \\xNN.
+    QString logged;
+    for (const char byte : QByteArray(QStringEncoder("windows-1251").encode(QStringLiteral("%РЗ-Ё%"))))
+        logged += uchar(byte) < 0x80 ? QString(QLatin1Char(byte))
+                                     : QStringLiteral("\\x") + QString::number(uchar(byte), 16).toUpper();
+    EXPECT_TRUE(all.contains(QStringLiteral("'%РЗ-Ё%'")) || all.contains("'" + logged + "'")) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("'%%'"))) << all.toStdString();
+}
+
+TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
+{
+    ListsTestUser user(uniqueLogin("lists_act_"), QStringLiteral("pw"));
+    const int epi = user.addDocument({"E1", "ЭПИ", "ЭПИ", 5, "", "", "", 10});
+    const int registered = user.addDocument({"D1", "ЭГТД", "ЭГТД", 3, "06611/010101/0000001", "", "", 20});
+    const int edt = user.addDocument({"T1", "ЭДТТ", "ЭДТ", 8, "", "РЗ-000000000015", "", 30});
+    const int request = user.addDocument({"D2", "ЭГТД", "ЭГТД", 6, "", "", "", 40});
+    login(user.login, user.pass);
+    ASSERT_EQ(form->documentsModel->rowCount(), 4);
+
+    select(epi);
+    EXPECT_TRUE(form->changeEpiRouteAction->isEnabled());
+    EXPECT_FALSE(form->revokeAction->isEnabled());
+    EXPECT_FALSE(form->copyRegNumberAction->isEnabled());
+
+    select(registered);
+    EXPECT_TRUE(form->revokeAction->isEnabled());
+    EXPECT_TRUE(form->copyRegNumberAction->isEnabled());
+    EXPECT_TRUE(form->printBarcodeAction->isEnabled());
+    EXPECT_FALSE(form->changeEpiRouteAction->isEnabled());
+
+    select(edt);
+    EXPECT_EQ(text(rowOf(edt), "rq_ptoid"), QString());
+    EXPECT_EQ(text(rowOf(registered), "rq_ptoid"), QStringLiteral("06611"));
+    EXPECT_TRUE(form->copyAppNumberAction->isEnabled());
+    EXPECT_TRUE(form->copyBoxDAction->isEnabled());
+    EXPECT_FALSE(form->revokeAction->isEnabled());
+
+    select(request);
+    EXPECT_TRUE(form->answerRequestAction->isEnabled());
+    EXPECT_FALSE(form->copyBoxDAction->isEnabled());
+
+    // The selection survives a refresh of the list.
+    form->refreshData(true);
+    EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), request);
+    EXPECT_EQ(form->documentsView->currentIndex().row(), rowOf(request));
+    // Enter on the grid is taken by the grid: until the notice viewers exist it opens the
+    // selected document's files list (modal), which the test closes again.
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            opened = w->windowTitle();
+            w->close();
+        }
+    });
+    QTest::keyClick(form->documentsView, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringLiteral("Cписок документов"));
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
+}
+
+TEST_F(ListsWindow, ChangesAreAnnouncedOnceAndNoticesLandInTheInbox)
+{
+    ListsTestUser user(uniqueLogin("lists_chg_"), QStringLiteral("pw"));
+    const int first = user.addDocument({"G1", "ЭГТД", "ЭГТД", 1, "", "", "ИСХ-1", 100});
+    const int second = user.addDocument({"G2", "ЭДТТ", "ЭДТ", 1, "", "", "ИСХ-2", 200});
+    const int notice = user.addNotice(first, "<n/>");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("in")));
+    login(user.login, user.pass, {{"UVDInbox", dir.filePath(QStringLiteral("in"))}});
+    TrayNotifier *tray = form->trayNotifier();
+    ASSERT_TRUE(tray);
+    // The first refresh of the run reads the list and downloads, but announces nothing.
+    EXPECT_EQ(tray->tag(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("in/G1-%1.xml").arg(notice))));
+    const int reads = log(QStringLiteral("Refresh documents")).size();
+
+    // Nothing changed: no list read, no balloon.
+    form->refreshData(false);
+    EXPECT_EQ(log(QStringLiteral("Refresh documents")).size(), reads);
+
+    const QDateTime later = form->lastMaxUpdated.addSecs(5);
+    user.changeStatus(second, 8, later);
+    form->refreshData(false);
+    EXPECT_EQ(tray->tag(), second);
+    EXPECT_EQ(tray->lastBalloonText(), QStringLiteral("Документу ЭДТТ (исх. №ИСХ-2)\r\nприсвоен новый статус:\r\n")
+                                           + form->session().statusTypes.findStatusNameById(8));
+    EXPECT_EQ(text(rowOf(second), "rq_status"), form->session().statusTypes.findStatusNameById(8));
+
+    // The same time again is no change; a change to status 1 reads the list without a balloon.
+    form->refreshData(false);
+    EXPECT_EQ(log(QStringLiteral("Refresh documents")).size(), reads + 1);
+    user.changeStatus(first, 1, later.addSecs(5));
+    form->refreshData(false);
+    EXPECT_EQ(log(QStringLiteral("Refresh documents")).size(), reads + 2);
+    EXPECT_EQ(tray->tag(), second);
+
+    // A click on the balloon selects its document; an unknown one leaves the selection.
+    select(first);
+    emit tray->balloonClicked(second);
+    EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), second);
+    emit tray->balloonClicked(987654);
+    EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), second);
+}
+
+TEST_F(ListsWindow, RefreshErrorIsLoggedAndTheNextOneScheduled)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    ZotraConnection &mc = form->session().connection;
+    const int port = mc.settings.port;
+    mc.disconnect();
+    mc.settings.port = 1;
+    mc.settings.host = QStringLiteral("127.0.0.1");
+    form->nextRefreshTime = QDateTime::currentDateTime().addSecs(-1);
+    form->refreshData(false);
+    EXPECT_EQ(log(QStringLiteral("ERROR: Ping: ")).size(), 1);
+    EXPECT_EQ(log(QStringLiteral("ERROR: ")).size(), 2);
+    EXPECT_GT(form->nextRefreshTime, QDateTime::currentDateTime().addSecs(170));
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+
+    mc.settings.port = port;
+    form->refreshData(true);
+    EXPECT_EQ(log(QStringLiteral("ERROR: ")).size(), 2);
+    EXPECT_EQ(form->documentsModel->rowCount(), 50);
+}
+
+TEST_F(ListsWindow, ArchiveTabPausesTheCycleAndTheTickRefreshesWhenDue)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    EXPECT_TRUE(form->refreshTimer->isActive());
+    form->tabs->setCurrentWidget(form->archiveTab);
+    EXPECT_FALSE(form->refreshTimer->isActive());
+    EXPECT_EQ(form->archiveModel->rowCount(), 40);
+    EXPECT_EQ(form->archivePageLabel->text(), QStringLiteral("Показаны: все документы (40)"));
+    EXPECT_TRUE(form->archiveFilesButton->isEnabled());
+    typeInto(form->archiveSearchEdit, QStringLiteral("исх-0121"));
+    EXPECT_EQ(form->archiveModel->rowCount(), 1);
+
+    // Overdue while the archive is shown: nothing runs until the documents tab is back.
+    form->nextRefreshTime = QDateTime::currentDateTime().addSecs(-1);
+    QTest::qWait(1000);
+    EXPECT_LT(form->nextRefreshTime, QDateTime::currentDateTime());
+    form->tabs->setCurrentWidget(form->currentTab);
+    EXPECT_TRUE(form->refreshTimer->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->nextRefreshTime > QDateTime::currentDateTime(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->updatePane->text().startsWith("Обновление данных: 17"); }, 3000));
+    EXPECT_FALSE(form->doUpdatePane->isVisibleTo(form.get()));
+}
+
+} // namespace

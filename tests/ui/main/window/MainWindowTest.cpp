@@ -1,0 +1,139 @@
+#include "gui/login/LoginDialog.h"
+#include "gui/main/MainWindow.h"
+#include "RecordingPrompts.h"
+#include "settings/RememberedPassword.h"
+#include "ZotraEnv.h"
+#include "platform/IniFile.h"
+#include "platform/MachineKey.h"
+#include "server/Session.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the start-up sequence and answers the login dialog with the given account.
+struct MainWindowSession : ::testing::Test
+{
+    RecordingPrompts prompts;
+    QTemporaryDir dir;
+    QString iniPath = dir.filePath(QStringLiteral("vorlent.INI"));
+    ZotraEnv env = ZotraEnv::load();
+
+    void SetUp() override { ASSERT_TRUE(env.valid()); }
+
+    void writeIni(const QString &setupLines = QString())
+    {
+        IniFile ini(iniPath);
+        writeServerSettings(ini, {env.host, env.port, env.database, env.account, env.accountPassword}, machineKey());
+        ini.writeString("Setup", "Logging", "0");
+        for (const QString &line : setupLines.split('\n', Qt::SkipEmptyParts))
+            ini.writeString("Setup", line.section('=', 0, 0), line.section('=', 1));
+        ASSERT_TRUE(ini.save());
+    }
+
+    // name empty: the dialog is cancelled. Returns whether start-up completed.
+    bool startAs(MainWindow &form, const QString &name, const QString &pass, bool remember,
+                 QString *prefilledName = nullptr)
+    {
+        QTimer::singleShot(0, [&] {
+            LoginDialog *login = form.loginForm();
+            if (!login)
+                return;
+            if (prefilledName)
+                *prefilledName = login->nameEdit->text();
+            if (name.isEmpty()) {
+                login->reject();
+                return;
+            }
+            login->nameEdit->setText(name);
+            login->passwordEdit->setText(pass);
+            login->saveSettingsCheck->setChecked(remember);
+            login->authorize();
+        });
+        return form.startUp();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowSession, DemoLoginFillsTheStatusBarAndTabs)
+{
+    writeIni();
+    MainWindow form(iniPath);
+    ASSERT_TRUE(startAs(form, "demo", "demo", false));
+    EXPECT_EQ(form.userPane->text(), QStringLiteral("Пользователь: demo"));
+    EXPECT_EQ(form.versionPane->text(), QStringLiteral("Версия: 3.1.10 (STBCrypt)"));
+    EXPECT_FALSE(form.tabs->isTabVisible(form.tabs->indexOf(form.vehicleSearchTab)));
+    EXPECT_TRUE(form.tabs->isTabEnabled(form.tabs->indexOf(form.settingsTab)));
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
+}
+
+TEST_F(MainWindowSession, OperatorSeesTheThirdTabAndKioskLosesSettingsAndRemembering)
+{
+    writeIni();
+    {
+        MainWindow form(iniPath);
+        ASSERT_TRUE(startAs(form, "operator", "operator", false));
+        EXPECT_TRUE(form.tabs->isTabVisible(form.tabs->indexOf(form.vehicleSearchTab)));
+    }
+    {
+        MainWindow form(iniPath);
+        ASSERT_TRUE(startAs(form, "kiosk", "kiosk", true));
+        EXPECT_FALSE(form.tabs->isTabEnabled(form.tabs->indexOf(form.settingsTab)));
+        EXPECT_FALSE(form.session().user.uSaveSettings);
+        form.close();
+    }
+    // Not remembered (restriction bit 2) and a restricted workstation (bit 4) next time.
+    const IniFile ini(iniPath);
+    EXPECT_EQ(ini.readString("Setup", "UserName", "x"), QString());
+    EXPECT_EQ(ini.readString("Setup", "User", ""), QStringLiteral("$04"));
+    MainWindow next(iniPath);
+    QString prefilled = QStringLiteral("unset");
+    EXPECT_FALSE(startAs(next, QString(), QString(), false, &prefilled));
+    EXPECT_EQ(prefilled, QString());
+}
+
+TEST_F(MainWindowSession, RememberedUserIsWrittenAtCloseAndPrefilledAtTheNextStart)
+{
+    writeIni("DocumentsPath=/docs/before");
+    {
+        MainWindow form(iniPath);
+        ASSERT_TRUE(startAs(form, "demo", "demo", true));
+        form.documentsPath = QStringLiteral("/docs/after");
+        form.close();
+    }
+    const IniFile ini(iniPath);
+    EXPECT_EQ(ini.readString("Setup", "UserName", ""), QStringLiteral("demo"));
+    EXPECT_EQ(ini.readString("Setup", "UserPass", "").size(), 48);
+    EXPECT_EQ(ini.readString("Setup", "DocumentsPath", ""), QStringLiteral("/docs/after"));
+    EXPECT_FALSE(ini.valueExists("Styles", "BackgroundEven"));
+
+    MainWindow next(iniPath);
+    QString prefilled;
+    ASSERT_TRUE(startAs(next, "demo", "demo", true, &prefilled));
+    EXPECT_EQ(prefilled, QStringLiteral("demo"));
+}
+
+TEST_F(MainWindowSession, CancelledLoginLeavesTheSettingsFileUntouched)
+{
+    writeIni("UserName=someone");
+    QFile before(iniPath);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    {
+        MainWindow form(iniPath);
+        EXPECT_FALSE(startAs(form, QString(), QString(), false));
+        form.close();
+    }
+    QFile after(iniPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), content);
+}

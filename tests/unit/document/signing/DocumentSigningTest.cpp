@@ -1,0 +1,179 @@
+// Signing a loaded document end to end through the real reference components.
+#include "SigningSupport.h"
+
+#include "document/CommonUtils.h"
+#include "document/Document.h"
+#include "document/SignComponents.h"
+#include "platform/UserPrompts.h"
+#include "server/SessionRecords.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString serial = QStringLiteral("00000000000000AB");
+
+// Answers the question with a fixed answer and remembers what was asked.
+class AnsweringPrompts : public UserPrompts
+{
+public:
+    explicit AnsweringPrompts(bool answer) : answer(answer) { install(this); }
+    ~AnsweringPrompts() override { install(nullptr); }
+    void message(const QString &, const QString &, Icon) override {}
+    bool question(const QString &caption, const QString &text) override
+    {
+        asked << caption + "|" + text;
+        return answer;
+    }
+    bool isShowing(const QString &) const override { return false; }
+
+    bool answer;
+    QStringList asked;
+};
+
+class DocumentSigning : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tokenFolder = tokens.addToken(serial);
+        SigningLibrary::load(buildBinDir() + "/libcryptoxml.so");
+        SignComponents::setComponentDir(buildBinDir());
+    }
+    void TearDown() override { SignComponents::setComponentDir({}); }
+
+    bool verifies(const Entry &entry, const QString &id) const
+    {
+        return signatureVerifies(entry.bytes, id, tokenFolder + "/cert.pem");
+    }
+
+    TokensFolder tokens;
+    QString tokenFolder;
+    AnsweringPrompts prompts{false};
+};
+
+TEST_F(DocumentSigning, BothComponentsUploadOneSignedEntryInStoredForm)
+{
+    for (bool throughLibrary : {true, false}) {
+        SCOPED_TRACE(throughLibrary ? "library" : "server");
+        auto doc = signingFixture("esad-im.xml", serial);
+        ResultStatus status{77, "old"};
+        const auto archive = throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(status);
+        ASSERT_EQ(status.errCode, 0) << status.errText.toStdString();
+        EXPECT_EQ(status.errText, QString());
+        ASSERT_TRUE(archive);
+        const Entry entry = readArchive(*archive);
+        EXPECT_EQ(entry.count, 1);
+        EXPECT_EQ(entry.name, "esad-im.xml");
+        EXPECT_TRUE(isStoredForm(entry.bytes));
+        EXPECT_TRUE(verifies(entry, doc->docId));
+        EXPECT_TRUE(entry.bytes.contains("<DT><Declarant ID=\"" + doc->docId.toUtf8() + "\">"));
+
+        Entry tampered = entry;
+        tampered.bytes.replace("ИМ", "ЭК");
+        EXPECT_FALSE(verifies(tampered, doc->docId));
+    }
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(DocumentSigning, RevocationRequestIsSignedOnItsRequestInfo)
+{
+    std::unique_ptr<Document> doc(Document::createRevocation(nullptr, serial, 12, "A-1"));
+    ResultStatus status;
+    const auto archive = doc->signDocumentDll(status);
+    ASSERT_EQ(status.errCode, 0);
+    const Entry entry = readArchive(*archive);
+    EXPECT_EQ(entry.name, doc->docId + ".xml");
+    EXPECT_TRUE(verifies(entry, doc->docId));
+}
+
+TEST_F(DocumentSigning, MissingTokenGivesCodeThreeWithTheSerialOnlyFromTheLibrary)
+{
+    const QString absent = QStringLiteral("00000000000000FF");
+    auto doc = signingFixture("esad-im.xml", absent);
+    ResultStatus status;
+    EXPECT_FALSE(doc->signDocumentDll(status));
+    EXPECT_EQ(status.errCode, 3);
+    EXPECT_EQ(status.errText, absent);
+
+    EXPECT_FALSE(doc->signDocument(status));
+    EXPECT_EQ(status.errCode, 3);
+    EXPECT_EQ(status.errText, QString());
+}
+
+TEST_F(DocumentSigning, MissingComponentsAreTheProgramsSide)
+{
+    auto doc = signingFixture("esad-im.xml", serial);
+    ResultStatus status;
+    SigningLibrary::load(buildBinDir() + "/libenigmack.so");   // a library without SignXML
+    EXPECT_FALSE(doc->signDocumentDll(status));
+    EXPECT_EQ(status.errCode, -9);
+    EXPECT_FALSE(status.errText.isEmpty());
+
+    QTemporaryDir empty;
+    SignComponents::setComponentDir(empty.path());
+    status = {};
+    EXPECT_FALSE(doc->signDocument(status));
+    EXPECT_EQ(status.errCode, -9);
+    EXPECT_FALSE(status.errText.isEmpty());
+}
+
+TEST_F(DocumentSigning, UnrecognisedDocumentIsTheProgramsSide)
+{
+    auto doc = signingFixture("esad-im.xml", serial);
+    doc->docType.clear();
+    ResultStatus status;
+    EXPECT_FALSE(doc->signDocumentDll(status));
+    EXPECT_EQ(status.errCode, -9);
+}
+
+TEST_F(DocumentSigning, PreliminaryInformationIsSignedOnlyWhenTheUserSaysSoThroughTheServer)
+{
+    struct Case {
+        bool throughLibrary;
+        bool answer;
+        bool signedResult;
+        int questions;
+    } cases[] = {{true, true, false, 0}, {false, true, true, 1}, {false, false, false, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.throughLibrary << c.answer);
+        AnsweringPrompts answering(c.answer);
+        auto doc = signingFixture("esad-epi.xml", serial);
+        ASSERT_EQ(doc->docType, "ЭПИ");
+        ASSERT_FALSE(doc->needSign);
+        ResultStatus status;
+        const auto archive = c.throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(status);
+        ASSERT_EQ(status.errCode, 0);
+        const Entry entry = readArchive(*archive);
+        EXPECT_TRUE(isStoredForm(entry.bytes));
+        EXPECT_EQ(verifies(entry, doc->docId), c.signedResult);
+        EXPECT_EQ(entry.bytes.contains("Signature"), c.signedResult);
+        EXPECT_EQ(answering.asked.size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(answering.asked.first(), "Vorlent|Подписать документ?");
+        }
+    }
+}
+
+TEST_F(DocumentSigning, ArchiveSourceKeepsItsNameForTheEntry)
+{
+    QTemporaryDir dir;
+    QFile source(QStringLiteral(VORLENT_FIXTURES "/signing/esad-im.xml"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString zipPath = dir.filePath("0123456789abcdef0123456789abcdef.zip");
+    QFile zip(zipPath);
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.write(zipSingle("inner.xml", source.readAll()));
+    zip.close();
+
+    Document doc(nullptr, serial, zipPath);
+    ResultStatus status;
+    const auto archive = doc.signDocumentDll(status);
+    ASSERT_EQ(status.errCode, 0);
+    const Entry entry = readArchive(*archive);
+    EXPECT_EQ(entry.name, "0123456789abcdef0123456789abcdef.zip");
+    EXPECT_TRUE(verifies(entry, doc.docId));
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "SigningSupport.h"
+
+#include "document/CommonUtils.h"
+#include "document/DocumentError.h"
+#include "document/Document.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+XmlNode onlyChild(XmlNode node)
+{
+    const NodeList children = node.children();
+    return children.size() == 1 ? children.first() : XmlNode();
+}
+
+TEST(EnvelopeTest, WrapperKindsCarryTheIdAndACopyOfTheDocument)
+{
+    struct Case {
+        const char *file;
+        const char *docType;
+        const char *root;
+    } cases[] = {
+        {"esad-im.xml", "ЭГТД", "DT"},   {"esad-epi.xml", "ЭПИ", "PI"},    {"dts-form1.xml", "ЭДТС", "DTC1"},
+        {"dts-form2.xml", "ЭДТС", "DTC2"}, {"cvd-form2.xml", "ЭДТС", "DTC2"}, {"release.xml", "ЭЗВТ", "ZVT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        auto doc = signingFixture(c.file);
+        ASSERT_EQ(doc->docType, QString::fromUtf8(c.docType));
+        const QString text = doc->buildEnvelope();
+        EXPECT_TRUE(text.startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)"));
+        const XmlDocument envelope = XmlDocument::parse(text.toUtf8());
+        const XmlNode root = envelope.documentElement();
+        EXPECT_EQ(root.qualifiedName(), c.root);
+        EXPECT_EQ(root.namespaceUri(), QString());
+        const XmlNode declarant = onlyChild(root);
+        ASSERT_TRUE(declarant);
+        EXPECT_EQ(declarant.qualifiedName(), "Declarant");
+        EXPECT_EQ(declarant.attribute("ID"), doc->docId);
+        const XmlNode copy = onlyChild(declarant);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy.toUtf8(), doc->xdoc.documentElement().toUtf8());
+    }
+}
+
+TEST(EnvelopeTest, DocumentsSentAsTheyAre)
+{
+    struct Case {
+        const char *file;
+        const char *docType;
+        const char *idHolder;   // path of the element that gets ID, empty: none is added
+    } cases[] = {
+        {"uvd.xml", "ЭУВР", ""},
+        {"work-process.xml", "ЭВТП", "report_by:DeclarantInfo"},
+        {"guarantee.xml", "ЭГС", "gc:DeclarantInfo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        auto doc = signingFixture(c.file);
+        ASSERT_EQ(doc->docType, QString::fromUtf8(c.docType));
+        const XmlDocument envelope = XmlDocument::parse(doc->buildEnvelope().toUtf8());
+        const XmlNode root = envelope.documentElement();
+        EXPECT_EQ(root.qualifiedName(), doc->xdoc.documentElement().qualifiedName());
+        if (*c.idHolder) {
+            EXPECT_EQ(findNodeByPath(root, c.idHolder).attribute("ID"), doc->docId);
+            // The identifier goes on the envelope, not on the user's document.
+            EXPECT_FALSE(findNodeByPath(doc->xdoc.documentElement(), c.idHolder).hasAttribute("ID"));
+            findNodeByPath(root, c.idHolder).setAttribute("ID", {});
+            EXPECT_NE(root.toUtf8(), doc->xdoc.documentElement().toUtf8());
+        } else {
+            EXPECT_EQ(root.toUtf8(), doc->xdoc.documentElement().toUtf8());
+        }
+    }
+}
+
+TEST(EnvelopeTest, UnknownKindIsAnError)
+{
+    auto doc = signingFixture("uvd.xml");
+    doc->docType.clear();
+    EXPECT_THROW(doc->buildEnvelope(), DocumentError);
+}
+
+// Local names of the element children of node, in order.
+QStringList childNames(XmlNode node)
+{
+    QStringList names;
+    for (const XmlNode &child : node.children())
+        if (child.isElement())
+            names << child.localName();
+    return names;
+}
+
+TEST(EnvelopeTest, DtsOfFormTwoIsMarkedAfterCurrencyRate)
+{
+    auto doc = signingFixture("dts-form2.xml");
+    const QString text = doc->buildEnvelope();
+    const XmlNode root = doc->xdoc.documentElement();
+    EXPECT_EQ(childNames(root),
+              QStringList({"DocumentID", "FormDTS", "CurrencyRate", "ElectronicDocumentSign", "DTSoutDeclarant"}));
+    const XmlNode mark = root.children().at(3);
+    EXPECT_EQ(mark.text(), "ЭД");
+    EXPECT_EQ(mark.prefix(), QString());
+    EXPECT_EQ(mark.namespaceUri(), "urn:customs:DTSout_CU");
+    EXPECT_TRUE(text.contains("ElectronicDocumentSign"));
+}
+
+TEST(EnvelopeTest, NoMarkWhereTheRulesDoNotApply)
+{
+    for (const char *file : {"dts-form2-rate-first.xml", "dts-form1.xml", "cvd-form2.xml"}) {
+        SCOPED_TRACE(file);
+        auto doc = signingFixture(file);
+        const QByteArray before = doc->xdoc.toUtf8();
+        const QString text = doc->buildEnvelope();
+        EXPECT_EQ(doc->xdoc.toUtf8(), before);
+        EXPECT_FALSE(text.contains("ElectronicDocumentSign"));
+    }
+}
+
+TEST(EnvelopeTest, GuaranteeCertificateChanges)
+{
+    struct Case {
+        const char *file;
+        QString prevGuid;
+        QStringList children;
+        QString mark;
+    } cases[] = {
+        {"guarantee.xml", {}, {"DocumentID", "DocumentNumber", "CertificateCost", "ElectronicDocumentSign", "PaymentWayCode", "Carrier"}, "ЭД"},
+        {"guarantee.xml", "PREV-GUID", {"DocumentID", "RefDocumentID", "DocumentNumber", "CertificateCost", "ElectronicDocumentSign", "PaymentWayCode", "Carrier"}, "ЭД"},
+        {"guarantee-no-payment-way.xml", {}, {"DocumentID", "DocumentNumber", "CertificateCost", "Carrier", "ElectronicDocumentSign"}, "ЭД"},
+        {"guarantee-marked.xml", {}, {"DocumentID", "DocumentNumber", "CertificateCost", "ElectronicDocumentSign", "PaymentWayCode", "Carrier"}, "бумага"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.prevGuid.toStdString());
+        auto doc = signingFixture(c.file);
+        doc->prevGuid = c.prevGuid;
+        const XmlDocument envelope = XmlDocument::parse(doc->buildEnvelope().toUtf8());
+        const XmlNode info = findNodeByPath(doc->xdoc.documentElement(), "gc:DeclarantInfo");
+        EXPECT_EQ(childNames(info), c.children);
+        const XmlNode mark = findNodeByPath(info, "gc:ElectronicDocumentSign");
+        EXPECT_EQ(mark.text(), c.mark);
+        EXPECT_EQ(mark.namespaceUri(), "urn:customs:GuaranteeCertificate");
+        if (!c.prevGuid.isEmpty()) {
+            const XmlNode ref = findNodeByPath(info, "cat:RefDocumentID");
+            EXPECT_EQ(ref.text(), c.prevGuid);
+            EXPECT_EQ(ref.namespaceUri(), "urn:customs:CommonAggregateTypes");
+        }
+        // The envelope holds the changed document.
+        EXPECT_EQ(childNames(findNodeByPath(envelope.documentElement(), "gc:DeclarantInfo")), c.children);
+    }
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "gui/main/DocumentListModel.h"
+#include "server/DocumentStatuses.h"
+#include "server/ResultSet.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList columns {"rq_id", "rq_dateof", "rq_ptoid", "rq_fileguid", "rq_remark", "rq_regno", "rq_appno",
+                           "rq_status", "dcl_type_new", "rq_update", "rq_g05", "rq_datereg", "rq_dateapp", "rq_lnp",
+                           "rq_type"};
+
+QVariantList row(qlonglong id, const char *type, qlonglong status)
+{
+    const QDateTime t(QDate(2026, 2, 3), QTime(14, 5, 6));
+    return {id, t, "06611", "GUID" + QString::number(id), "ИСХ-" + QString::number(id), "REG", "", status,
+            QString::fromUtf8(type), t, qlonglong(4), QVariant(), t, "ЛНП1", "ЭГТД"};
+}
+
+class DocumentListModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        statuses.add(DocumentStatusInfo::createStatusInfo(3, "Зарегистрирован", "-3-", ""));
+        statuses.add(DocumentStatusInfo::createStatusInfo(8, "Выпуск разрешен", "-8-", ""));
+        list = ResultSet(columns, {row(1, "ЭГТД", 3), row(2, "ЭДТ", 8), row(3, "ЭДТ", 99)});
+        model.setStatusNames(statuses);
+    }
+
+    DocumentStatuses statuses;
+    ResultSet list;
+    DocumentListModel model {list, DocumentGridLayout::currentDocumentsBands(), true};
+};
+
+TEST_F(DocumentListModelTest, ShowsStatusNamesDatesAndBlanksTheOfficeOfEdt)
+{
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.fieldText(0, "rq_status"), QStringLiteral("Зарегистрирован"));
+    EXPECT_EQ(model.fieldText(1, "rq_status"), QStringLiteral("Выпуск разрешен"));
+    EXPECT_EQ(model.fieldText(2, "rq_status"), QStringLiteral("99"));
+    EXPECT_EQ(model.fieldText(0, "rq_ptoid"), QStringLiteral("06611"));
+    EXPECT_EQ(model.fieldText(1, "rq_ptoid"), QString());
+    EXPECT_EQ(model.fieldText(0, "rq_dateof"), QStringLiteral("03.02.2026"));
+    EXPECT_EQ(model.fieldText(0, "rq_update"), QStringLiteral("03.02.2026 14:05:06"));
+    EXPECT_EQ(model.fieldText(0, "rq_datereg"), QString());
+    // Band 0 holds date and office side by side; the hidden ЛНП never shows in band 1.
+    EXPECT_EQ(model.data(model.index(0, 0), DocumentListModel::BandTextsRole).toStringList(),
+              (QStringList {"03.02.2026", "06611"}));
+    EXPECT_EQ(model.data(model.index(1, 1), DocumentListModel::BandTextsRole).toStringList(),
+              (QStringList {"ЭДТ", "GUID2", "REG", "", "4", "ИСХ-2", "", "03.02.2026"}));
+    EXPECT_EQ(model.data(model.index(1, 2), DocumentListModel::BandTextsRole).toStringList(),
+              QStringList {"Выпуск разрешен"});
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, DocumentListModel::BandTextsRole).toStringList(),
+              (QStringList {"Тип", "Идентификатор файла", "Регистрационный номер", "Дата рег.", "Товары",
+                            "Исходящий номер документа", "Номер разрешения", "Дата разр."}));
+}
+
+TEST_F(DocumentListModelTest, ArchiveKeepsTheOfficeOfEdt)
+{
+    DocumentListModel archive(list, DocumentGridLayout::archiveBands(), false);
+    EXPECT_EQ(archive.fieldText(1, "rq_ptoid"), QStringLiteral("06611"));
+    EXPECT_EQ(archive.headerData(0, Qt::Horizontal, DocumentListModel::BandTextsRole).toStringList(),
+              (QStringList {"Дата", "Код ПТО"}));
+}
+
+TEST_F(DocumentListModelTest, RowsAlternateTheConfiguredStyles)
+{
+    model.setRowStyles({0x0000FF, 0x00FF00}, {0xFF0000, -16777208});
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(0, 0, 255));
+    // The system's window-text colour is left to the palette.
+    EXPECT_FALSE(model.data(model.index(1, 1), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(model.data(model.index(2, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+}
+
+TEST_F(DocumentListModelTest, ReloadResetsTheModelEvenWhenTheReadFails)
+{
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    EXPECT_EQ(model.reload([this] {
+        list = ResultSet(columns, {row(9, "ЭГТД", 3)});
+        return 1;
+    }), 1);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_THROW(model.reload([this]() -> int {
+        list.close();
+        throw std::runtime_error("lost");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(reset.count(), 2);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+} // namespace
