@@ -47,20 +47,23 @@ QList<DeclarationRow> SubmissionService::getDTList(const QString &searchText)
 
 ResultStatus SubmissionService::sendNewDocument(Document &document)
 {
-    return signAndSend(document, session.setup.useCryptoXML,
-                       [&](const QByteArray &archive) { return SubmissionCalls(session).sendNewDocument(uploadInfo(document), archive); });
+    return signAndSend(document, session.setup.useCryptoXML, [&](const QByteArray &archive) {
+        return SubmissionCalls(session).sendNewDocument(uploadInfo(document), archive);
+    });
 }
 
 ResultStatus SubmissionService::replaceDocument(Document &document)
 {
-    return signAndSend(document, session.setup.useCryptoXML,
-                       [&](const QByteArray &archive) { return SubmissionCalls(session).replaceDocument(uploadInfo(document), archive); });
+    return signAndSend(document, session.setup.useCryptoXML, [&](const QByteArray &archive) {
+        return SubmissionCalls(session).replaceDocument(uploadInfo(document), archive);
+    });
 }
 
 ResultStatus SubmissionService::revokeDocument(Document &document)
 {
-    return signAndSend(document, session.setup.useCryptoXML,
-                       [&](const QByteArray &archive) { return SubmissionCalls(session).revokeDocument(document.existId, archive); });
+    return signAndSend(document, session.setup.useCryptoXML, [&](const QByteArray &archive) {
+        return SubmissionCalls(session).revokeDocument(document.existId, archive);
+    });
 }
 
 ResultStatus SubmissionService::updateEpiDocument(Document &document)

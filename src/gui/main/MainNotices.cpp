@@ -36,8 +36,8 @@ void MainWindow::viewLastNotice()
     int code = 0;
     {
         BusyCursor busy;
-        (void)FileCalls(session()).getLastFile(rqId, session().statusTypes.findMessageTypeById(list.asInt(QStringLiteral("rq_status"))),
-                               code);
+        (void)FileCalls(session()).getLastFile(
+            rqId, session().statusTypes.findMessageTypeById(list.asInt(QStringLiteral("rq_status"))), code);
     }
     // No notice viewer exists yet: whether a notice came back or not, the document's files are listed.
     showFilesList(rqId, fileGuid, false);
