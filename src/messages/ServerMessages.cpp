@@ -2,6 +2,7 @@
 
 #include "PermissionWarnings.h"
 #include "platform/BusyCursor.h"
+#include "server/MessageCalls.h"
 #include "server/Session.h"
 
 namespace {
@@ -15,7 +16,7 @@ ServerMessageList collectMessages(Session &session, int typeFilter, const QDateT
     ServerMessageList list;
     {
         BusyCursor busy;
-        list = session.getMessages(typeFilter, now);
+        list = MessageCalls(session).getMessages(typeFilter, now);
     }
     if (typeFilter < 2)
         list += permissionWarnings(session.permissionList.permissions, session.setup.warningPeriod, session.templates, now);

@@ -2,6 +2,7 @@
 
 #include "platform/FolderPath.h"
 #include "platform/Log.h"
+#include "server/FileCalls.h"
 #include "server/Session.h"
 
 #include <QSaveFile>
@@ -31,7 +32,7 @@ int InboxReceiver::receive(const QString &inboxFolder)
     int written = 0;
     int previousLast = 0;
     for (;;) {
-        const QList<InboxFile> files = m_session.getUVfiles();
+        const QList<InboxFile> files = FileCalls(m_session).getUVfiles();
         int last = 0;
         for (const InboxFile &f : files) {
             last = f.fileId;
@@ -42,14 +43,14 @@ int InboxReceiver::receive(const QString &inboxFolder)
                          + QStringLiteral(" is not a plain file name; the file is skipped"));
                 continue;
             }
-            const std::optional<QByteArray> content = m_session.getFile(f.fileId, false);
+            const std::optional<QByteArray> content = FileCalls(m_session).getFile(f.fileId, false);
             if (content && store(base + *name, *content))
                 ++written;
         }
         if (last <= 0)
             break;
         writeLog(QStringLiteral("Обновление списка полученных файлов"));
-        m_session.setUVfiles(last);
+        FileCalls(m_session).setUVfiles(last);
         // A server that keeps answering with files already acknowledged would hold the
         // window in this loop for ever.
         if (last <= previousLast) {

@@ -2,7 +2,7 @@
 
 QString MessageTemplates::getMsgText(int id) const
 {
-    for (const MessageTemplate &t : msg)
+    for (const MessageTemplate &t : items)
         if (t.id == id && !t.msgText.isEmpty())
             return t.msgText;
     return QString();
@@ -10,7 +10,7 @@ QString MessageTemplates::getMsgText(int id) const
 
 MessageTemplate MessageTemplates::getTemplate(int id) const
 {
-    for (const MessageTemplate &t : msg)
+    for (const MessageTemplate &t : items)
         if (t.id == id)
             return t;
     return MessageTemplate();

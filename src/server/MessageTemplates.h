@@ -22,7 +22,7 @@ struct MessageTemplate {
 class MessageTemplates
 {
 public:
-    QList<MessageTemplate> msg;
+    QList<MessageTemplate> items;
 
     // The text of the first template with the id whose text is not empty; empty when none.
     QString getMsgText(int id) const;

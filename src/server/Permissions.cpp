@@ -18,7 +18,7 @@ const Permission *PermissionList::findPermission(const QString &docType, const Q
 const CustomerAgent *CustomerAgentList::findCustomerAgent(const QString &unp) const
 {
     const CustomerAgent *found = nullptr;
-    for (const CustomerAgent &a : custom_agent)
+    for (const CustomerAgent &a : agents)
         if (a.unp == unp)
             found = &a;
     return found;

@@ -29,18 +29,18 @@ public:
 
 struct CustomerAgent {
     int id = 0;
-    QString country, doc_number, org_name, org_info, customer_agent, dop_info, unp;
-    QDateTime date_on;
-    bool goods_restriction = false;
-    bool operations_restriction = false;
-    bool transport_restriction = false;
-    bool region_restriction = false;
+    QString country, docNumber, orgName, orgInfo, customerAgent, extraInfo, unp;
+    QDateTime dateOn;
+    bool goodsRestriction = false;
+    bool operationsRestriction = false;
+    bool transportRestriction = false;
+    bool regionRestriction = false;
 };
 
 class CustomerAgentList
 {
 public:
-    QList<CustomerAgent> custom_agent;
+    QList<CustomerAgent> agents;
 
     // The last representative whose unp equals the number exactly; none when there is none.
     const CustomerAgent *findCustomerAgent(const QString &unp) const;

@@ -12,61 +12,64 @@ void SubmissionService::readPermissions()
 CustomsOfficeList SubmissionService::getPtoList(const QString &docType, const QString &ptoDef)
 {
     BusyCursor busy;
-    return session.getPtoList(docType, ptoDef);
+    return SubmissionCalls(session).getPtoList(docType, ptoDef);
 }
 
 FileGuidCheck SubmissionService::checkFileGuid(const QString &fileGuid)
 {
     BusyCursor busy;
-    return session.checkFileGuid(fileGuid);
+    return SubmissionCalls(session).checkFileGuid(fileGuid);
 }
 
 bool SubmissionService::checkUnpList(const QString &docGuid, const QString &unpList)
 {
     BusyCursor busy;
-    return session.checkUnpList(docGuid, unpList);
+    return SubmissionCalls(session).checkUnpList(docGuid, unpList);
 }
 
 QString SubmissionService::getGuaranteeId(const QString &certRegNum)
 {
     BusyCursor busy;
-    return session.getGuaranteeId(certRegNum);
+    return SubmissionCalls(session).getGuaranteeId(certRegNum);
 }
 
 QString SubmissionService::getGuaranteeIdClient(const QString &certRegNum)
 {
     BusyCursor busy;
-    return session.getGuaranteeIdClient(certRegNum);
+    return SubmissionCalls(session).getGuaranteeIdClient(certRegNum);
 }
 
-ResultSet SubmissionService::getDTList(const QString &searchText)
+QList<DeclarationRow> SubmissionService::getDTList(const QString &searchText)
 {
     BusyCursor busy;
-    return session.getDTList(searchText);
+    return SubmissionCalls(session).getDTList(searchText);
 }
 
 ResultStatus SubmissionService::sendNewDocument(Document &document)
 {
-    return signAndSend(document, session.setup.useCryptoXML,
-                       [&](const QByteArray &archive) { return session.sendNewDocument(uploadInfo(document), archive); });
+    return signAndSend(document, session.setup.useCryptoXML, [&](const QByteArray &archive) {
+        return SubmissionCalls(session).sendNewDocument(uploadInfo(document), archive);
+    });
 }
 
 ResultStatus SubmissionService::replaceDocument(Document &document)
 {
-    return signAndSend(document, session.setup.useCryptoXML,
-                       [&](const QByteArray &archive) { return session.replaceDocument(uploadInfo(document), archive); });
+    return signAndSend(document, session.setup.useCryptoXML, [&](const QByteArray &archive) {
+        return SubmissionCalls(session).replaceDocument(uploadInfo(document), archive);
+    });
 }
 
 ResultStatus SubmissionService::revokeDocument(Document &document)
 {
-    return signAndSend(document, session.setup.useCryptoXML,
-                       [&](const QByteArray &archive) { return session.revokeDocument(document.existId, archive); });
+    return signAndSend(document, session.setup.useCryptoXML, [&](const QByteArray &archive) {
+        return SubmissionCalls(session).revokeDocument(document.existId, archive);
+    });
 }
 
 ResultStatus SubmissionService::updateEpiDocument(Document &document)
 {
     return signAndSend(document, false, [&](const QByteArray &archive) {
-        return session.updateEpiDocument(document.selectedPTO, document.existId, archive);
+        return SubmissionCalls(session).updateEpiDocument(document.selectedPTO, document.existId, archive);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "server/Session.h"
+#include "server/SubmissionCalls.h"
 
 #include <functional>
 
@@ -21,9 +22,8 @@ public:
     virtual bool checkUnpList(const QString &docGuid, const QString &unpList);
     virtual QString getGuaranteeId(const QString &certRegNum);
     virtual QString getGuaranteeIdClient(const QString &certRegNum);
-    // Main declarations for the "Выбор ДТ" dialog (rq_dateof, rq_remark, rq_fileguid,
-    // rq_docguid, rq_regno).
-    virtual ResultSet getDTList(const QString &searchText);
+    // Main declarations for the "Выбор ДТ" dialog.
+    virtual QList<DeclarationRow> getDTList(const QString &searchText);
 
     // The four uploads sign the document and send the archive. They never throw: a signing
     // failure returns its code with nothing sent, a server or connection failure -98 with the

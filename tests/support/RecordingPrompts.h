@@ -2,9 +2,11 @@
 #include "platform/UserPrompts.h"
 
 #include <QList>
+#include <algorithm>
 #include <QStringList>
 
-// Records every message box instead of showing it; installed for the test's lifetime.
+// Records every message box instead of showing it; installed for the test's lifetime. With
+// boxesStayOpen a recorded box counts as open until boxes is cleared.
 class RecordingPrompts : public UserPrompts
 {
 public:
@@ -27,7 +29,10 @@ public:
         boxes.append({caption, text, Icon::Question});
         return answer;
     }
-    bool isShowing(const QString &) const override { return false; }
+    bool isShowing(const QString &caption) const override
+    {
+        return boxesStayOpen && std::any_of(boxes.begin(), boxes.end(), [&](const Box &b) { return b.caption == caption; });
+    }
 
     QStringList texts() const
     {
@@ -39,4 +44,5 @@ public:
 
     QList<Box> boxes;
     bool answer = true;
+    bool boxesStayOpen = false;
 };

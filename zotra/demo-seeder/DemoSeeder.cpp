@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "platform/UserPrompts.h"
 #include "submission/SubmissionService.h"
+#include "server/SubmissionCalls.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -118,7 +119,7 @@ QString DemoSeeder::prepare(const SeedDocument &document, qsizetype index)
 QString DemoSeeder::chooseOffice(const QString &docType, const QString &xmlPto)
 {
     // As the sending dialog offers it: the document's own office, else the user's default.
-    const CustomsOfficeList offices = session.getPtoList(docType, session.user.ptoDef);
+    const CustomsOfficeList offices = SubmissionCalls(session).getPtoList(docType, session.user.ptoDef);
     if (offices.isEmpty())
         throw failure(QStringLiteral("the server offers no customs office for ") + docType);
     for (const QString &wanted : {xmlPto, session.user.ptoDef})
@@ -131,7 +132,7 @@ QString DemoSeeder::chooseOffice(const QString &docType, const QString &xmlPto)
 void DemoSeeder::send(const SeedDocument &document, qsizetype index)
 {
     const QString fileId = seedFileId(index);
-    if (const FileGuidCheck held = session.checkFileGuid(fileId); held.rqId > 0) {
+    if (const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(fileId); held.rqId > 0) {
         report(QStringLiteral("%1: already on the server (rq %2)").arg(document.remark).arg(held.rqId));
         return;
     }
@@ -158,8 +159,8 @@ int DemoSeeder::revokeAccepted()
     for (qsizetype i = 0; i < plan.size(); ++i) {
         if (plan[i].fate != SeedDocument::Fate::Revoked)
             continue;
-        const FileGuidCheck held = session.checkFileGuid(seedFileId(i));
-        const RequestInfo info = held.rqId > 0 ? session.getRQInfo(held.rqId) : RequestInfo{};
+        const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(seedFileId(i));
+        const RequestInfo info = held.rqId > 0 ? SubmissionCalls(session).getRQInfo(held.rqId) : RequestInfo{};
         if (!info.found || info.rqStatus != 3)   // the one status a revocation is accepted in
             continue;
         std::unique_ptr<Document> request(Document::createRevocation(nullptr, session.user.keySerial, held.rqId, info.rqDocGuid));
@@ -168,7 +169,7 @@ int DemoSeeder::revokeAccepted()
         if (!archive)
             throw failure(QStringLiteral("%1: revocation not signed, code %2 %3")
                               .arg(plan[i].remark).arg(signing.errCode).arg(signing.errText));
-        const ResultStatus status = session.revokeDocument(held.rqId, *archive);
+        const ResultStatus status = SubmissionCalls(session).revokeDocument(held.rqId, *archive);
         if (status.errCode != 0)
             throw failure(QStringLiteral("%1: revocation refused with code %2 %3")
                               .arg(plan[i].remark).arg(status.errCode).arg(status.errText));
@@ -183,7 +184,7 @@ int DemoSeeder::customsUntilQuiet()
     // Customs work for the whole account: anything else they touch was waiting by mistake.
     QSet<int> planned;
     for (qsizetype i = 0; i < seedPlan().size(); ++i)
-        planned.insert(session.checkFileGuid(seedFileId(i)).rqId);
+        planned.insert(SubmissionCalls(session).checkFileGuid(seedFileId(i)).rqId);
     Simulator customs(admin, session.user.userId);
     int unprocessed = 0;
     for (int pass = 1; pass <= maxCustomsPasses; ++pass) {
@@ -205,7 +206,7 @@ int DemoSeeder::checkOutcome()
     int wrong = 0;
     const QList<SeedDocument> &plan = seedPlan();
     for (qsizetype i = 0; i < plan.size(); ++i) {
-        const FileGuidCheck held = session.checkFileGuid(seedFileId(i));
+        const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(seedFileId(i));
         const Document doc(nullptr, session.user.keySerial, QDir(settings.documentsDir).filePath(plan[i].file));
         const int expected = finalStatus(plan[i], doc.docType);
         if (held.rqId > 0 && held.rqStatus == expected)

@@ -14,6 +14,15 @@
 
 namespace {
 const QString authCaption = QStringLiteral("Ошибка авторизации");
+const QString connectionErrorCaption = QStringLiteral("Ошибка соединения Vorlent");
+
+QString connectionErrorText(const QString &server, int port, const QString &error)
+{
+    return QStringLiteral("Ошибка соединения с транспортным сервером ЗОТРА.\r\n"
+                          "Проверьте настройки подключения к сети Интернет,\r\n"
+                          "а также доступ к адресу ")
+        + server + QStringLiteral(" по порту ") + QString::number(port) + QStringLiteral(".\r\n\r\n") + error;
+}
 
 QLineEdit *loginField(QWidget *parent)
 {
@@ -116,6 +125,14 @@ void LoginDialog::onOkClicked()
 bool LoginDialog::authorize()
 {
     UserPrompts &prompts = UserPrompts::instance();
+    if (const std::optional<QString> error = m_session.connect()) {
+        // One report at a time: another failure while it is still open adds no second box.
+        if (!prompts.isShowing(connectionErrorCaption))
+            prompts.message(connectionErrorCaption,
+                            connectionErrorText(m_session.connection.settings.host, m_session.connection.settings.port, *error),
+                            UserPrompts::Icon::Error);
+        return false;
+    }
     if (!m_session.readSetup())
         return false;
     if (versionSortsBefore(m_session.version, m_session.setup.minVersion)) {
@@ -125,6 +142,10 @@ bool LoginDialog::authorize()
         return false;
     }
     const QString windowsUser = m_session.systemUserName();
+    if (windowsUser.isEmpty())
+        prompts.message(QStringLiteral("Ошибка"),
+                        QStringLiteral("Ошибка при получении имени пользователя: имя владельца процесса не определено"),
+                        UserPrompts::Icon::Error);
     if (m_session.authorize(nameEdit->text(), passwordEdit->text(), windowsUser) == 0) {
         prompts.message(authCaption,
                         QStringLiteral("Доступ запрещен: Неизвестный пользователь или неправильный пароль."),

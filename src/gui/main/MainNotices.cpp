@@ -3,6 +3,7 @@
 #include "gui/main/DocumentListModel.h"
 #include "gui/notices/FilesListDialog.h"
 #include "platform/BusyCursor.h"
+#include "server/FileCalls.h"
 #include "server/Session.h"
 
 #include <QTimer>
@@ -35,8 +36,8 @@ void MainWindow::viewLastNotice()
     int code = 0;
     {
         BusyCursor busy;
-        (void)session().getLastFile(rqId, session().statusTypes.findMessageTypeById(list.asInt(QStringLiteral("rq_status"))),
-                               code);
+        (void)FileCalls(session()).getLastFile(
+            rqId, session().statusTypes.findMessageTypeById(list.asInt(QStringLiteral("rq_status"))), code);
     }
     // No notice viewer exists yet: whether a notice came back or not, the document's files are listed.
     showFilesList(rqId, fileGuid, false);

@@ -64,7 +64,7 @@ FilesListDialog::FilesListDialog(QWidget *owner, Session &session, int rqId, con
 
     {
         BusyCursor busy;
-        model->setFiles(m_session.getFilesList(rqid, isArchive));
+        model->setFiles(FileCalls(m_session).getFilesList(rqid, isArchive));
     }
     setCurrentRow(0);
     updateButtons();
@@ -97,7 +97,7 @@ void FilesListDialog::openCurrentFile()
         return;
     BusyCursor busy;
     // Until the notice viewers exist the file is fetched and nothing is shown.
-    (void)m_session.getFile(model->fileId(row), isArchive);
+    (void)FileCalls(m_session).getFile(model->fileId(row), isArchive);
 }
 
 QString FilesListDialog::currentExtension() const
@@ -138,7 +138,7 @@ bool FilesListDialog::saveCurrentFileTo(const QString &path)
     std::optional<QByteArray> file;
     {
         BusyCursor busy;
-        file = m_session.getFile(model->fileId(row), isArchive);
+        file = FileCalls(m_session).getFile(model->fileId(row), isArchive);
     }
     if (!file)
         return false;

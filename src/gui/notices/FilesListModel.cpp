@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-void FilesListModel::setFiles(ResultSet files)
+void FilesListModel::setFiles(QList<FileRow> files)
 {
     beginResetModel();
     m_files = std::move(files);
@@ -25,22 +25,22 @@ void FilesListModel::setRowColors(const FilesListRowColors &colors)
 
 int FilesListModel::fileId(int row) const
 {
-    return m_files.value(row, QStringLiteral("f_id")).toInt();
+    return m_files.at(row).fileId;
 }
 
 int FilesListModel::fileType(int row) const
 {
-    return m_files.value(row, QStringLiteral("f_type")).toInt();
+    return m_files.at(row).fileType;
 }
 
 QString FilesListModel::postfix(int row) const
 {
-    return m_files.value(row, QStringLiteral("dcl_postfix")).toString();
+    return m_files.at(row).postfix;
 }
 
 int FilesListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_files.rowCount();
+    return parent.isValid() ? 0 : int(m_files.size());
 }
 
 int FilesListModel::columnCount(const QModelIndex &parent) const
@@ -56,8 +56,7 @@ QVariant FilesListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == DateColumn)
-            return QLocale().toString(m_files.value(index.row(), QStringLiteral("f_dateof")).toDateTime(),
-                                      QLocale::ShortFormat);
+            return QLocale().toString(m_files.at(index.row()).dateOf, QLocale::ShortFormat);
         return m_types.findStatusNameById(fileType(index.row()));
     case Qt::BackgroundRole: {
         const QColor &c = even ? m_colors.evenBackground : m_colors.oddBackground;

@@ -1,6 +1,6 @@
 #pragma once
 #include "server/DocumentStatuses.h"
-#include "server/ResultSet.h"
+#include "server/FileCalls.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -14,7 +14,7 @@ struct FilesListRowColors
     QColor oddText;
 };
 
-// The files of one document (f_id, f_type, f_dateof, dcl_postfix) as two columns:
+// The files of one document as two columns:
 // the date-time and the description of the file's kind.
 class FilesListModel : public QAbstractTableModel
 {
@@ -23,12 +23,12 @@ public:
 
     explicit FilesListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void setFiles(ResultSet files);
+    void setFiles(QList<FileRow> files);
     // The kinds' descriptions, looked up by the file-type code.
     void setTypeItems(const DocumentStatuses &types);
     void setRowColors(const FilesListRowColors &colors);
 
-    const ResultSet &files() const { return m_files; }
+    const QList<FileRow> &files() const { return m_files; }
     int fileId(int row) const;
     int fileType(int row) const;
     QString postfix(int row) const;
@@ -39,7 +39,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    ResultSet m_files;
+    QList<FileRow> m_files;
     DocumentStatuses m_types;
     FilesListRowColors m_colors;
 };

@@ -18,12 +18,13 @@ namespace {
 struct Column {
     const char *field;
     const char *caption;
+    QVariant (*value)(const DeclarationRow &);
 };
-const Column columns[] = {{"rq_dateof", "Дата"},
-                          {"rq_remark", "Исх.номер"},
-                          {"rq_fileguid", "Идентификатор файла"},
-                          {"rq_docguid", "Идентификатор ЗОТРА"},
-                          {"rq_regno", "Рег. номер"}};
+const Column columns[] = {{"rq_dateof", "Дата", [](const DeclarationRow &r) { return QVariant(r.dateOf); }},
+                          {"rq_remark", "Исх.номер", [](const DeclarationRow &r) { return QVariant(r.remark); }},
+                          {"rq_fileguid", "Идентификатор файла", [](const DeclarationRow &r) { return QVariant(r.fileGuid); }},
+                          {"rq_docguid", "Идентификатор ЗОТРА", [](const DeclarationRow &r) { return QVariant(r.docGuid); }},
+                          {"rq_regno", "Рег. номер", [](const DeclarationRow &r) { return QVariant(r.regNo); }}};
 
 } // namespace
 
@@ -80,22 +81,24 @@ SelectDeclarationDialog::SelectDeclarationDialog(QWidget *owner, Document &mainD
 void SelectDeclarationDialog::refreshList()
 {
     m_list = m_calls.getDTList(searchEdit->text());
-    grid->setRowCount(m_list.rowCount());
-    for (int row = 0; row < m_list.rowCount(); ++row)
+    grid->setRowCount(int(m_list.size()));
+    for (int row = 0; row < int(m_list.size()); ++row)
         for (int col = 0; col < int(std::size(columns)); ++col)
-            grid->setItem(row, col,
-                          new QTableWidgetItem(displayValue(m_list.value(row, QString::fromUtf8(columns[col].field)))));
-    if (m_list.rowCount() > 0)
+            grid->setItem(row, col, new QTableWidgetItem(displayValue(columns[col].value(m_list.at(row)))));
+    if (!m_list.isEmpty())
         grid->selectRow(0);
-    selectButton->setEnabled(m_list.rowCount() > 0);
+    selectButton->setEnabled(!m_list.isEmpty());
 }
 
 QString SelectDeclarationDialog::currentValue(const QString &column) const
 {
     const int row = grid->currentRow();
-    if (row < 0 || row >= m_list.rowCount())
+    if (row < 0 || row >= int(m_list.size()))
         return QString();
-    return displayValue(m_list.value(row, column));
+    for (const Column &c : columns)
+        if (column == QLatin1String(c.field))
+            return displayValue(c.value(m_list.at(row)));
+    return QString();
 }
 
 void SelectDeclarationDialog::onSelectClicked()
@@ -108,6 +111,6 @@ void SelectDeclarationDialog::onSelectClicked()
             UserPrompts::Icon::Error);
         return;
     }
-    if (m_list.rowCount() > 0)
+    if (!m_list.isEmpty())
         accept();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "server/ResultSet.h"
+#include "server/SubmissionCalls.h"
 
 #include <QDialog>
 
@@ -36,7 +36,7 @@ public:
 
 private:
     SubmissionService &m_calls;
-    ResultSet m_list;
+    QList<DeclarationRow> m_list;
 };
 
 // A server value as the dialogs show it: date-times "dd.mm.yyyy hh:nn:ss", anything else as text.

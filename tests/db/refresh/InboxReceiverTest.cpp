@@ -1,6 +1,7 @@
 #include "refresh/InboxReceiver.h"
 #include "ListsTestData.h"
 #include "platform/Log.h"
+#include "server/FileCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,7 @@ TEST_F(InboxReceiverTest, WritesEachNoticeUnderItsDocumentAndNumberAndAcknowledg
     EXPECT_EQ(inboxFile(QStringLiteral("GUID-B-%1.xml").arg(f2)), QByteArray("<n>второе</n>"));
     EXPECT_EQ(inboxFile(QStringLiteral("GUID-A-%1.xml").arg(f3)), QByteArray("<n>третье</n>"));
     EXPECT_EQ(QDir(inbox).entryList(QDir::Files | QDir::Hidden).size(), 3);
-    EXPECT_TRUE(session.getUVfiles().isEmpty());
+    EXPECT_TRUE(FileCalls(session).getUVfiles().isEmpty());
     EXPECT_EQ(logLines(QStringLiteral("Получение файла ")).size(), 3);
     EXPECT_EQ(logLines(QStringLiteral("Обновление списка полученных файлов")).size(), 1);
     // Nothing is left to fetch: a second download asks once and writes nothing.
@@ -101,7 +102,7 @@ TEST_F(InboxReceiverTest, ReadsAnswerAfterAnswerUntilNoneIsLeft)
     EXPECT_EQ(QDir(inbox).entryList(QDir::Files).size(), 120);
     // The server answers with at most 50 files at a time.
     EXPECT_GE(logLines(QStringLiteral("Обновление списка полученных файлов")).size(), 3);
-    EXPECT_TRUE(session.getUVfiles().isEmpty());
+    EXPECT_TRUE(FileCalls(session).getUVfiles().isEmpty());
 }
 
 TEST_F(InboxReceiverTest, HostileIdentifierIsSkippedAndTheAnswerStillAcknowledged)
@@ -121,7 +122,7 @@ TEST_F(InboxReceiverTest, HostileIdentifierIsSkippedAndTheAnswerStillAcknowledge
     EXPECT_TRUE(QDir(root.path()).entryList({QStringLiteral("escaped*")}).isEmpty());
     EXPECT_FALSE(QFile::exists(inbox + QStringLiteral("/GUID-Z-%1.xml").arg(fb)));
     EXPECT_EQ(logLines(QStringLiteral("is not a plain file name")).size(), 2);
-    EXPECT_TRUE(session.getUVfiles().isEmpty());
+    EXPECT_TRUE(FileCalls(session).getUVfiles().isEmpty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ZotraTestServer.h"
 #include "SeedPlan.h"
 #include "document/CommonUtils.h"
+#include "server/FileCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,13 +125,12 @@ protected:
     {
         QList<SeededNotice> notices;
         for (const auto &[rqId, remark] : documents(QStringLiteral("ДЕМО-"))) {
-            const ResultSet files = session.getFilesList(rqId, false);
-            for (int r = 0; r < files.rowCount(); ++r) {
-                const int type = files.value(r, QStringLiteral("f_type")).toInt();
-                if (type == 0 || type == 23)   // the upload and the revocation request
+            FileCalls files(session);
+            for (const FileRow &f : files.getFilesList(rqId, false)) {
+                if (f.fileType == 0 || f.fileType == 23)   // the upload and the revocation request
                     continue;
-                const std::optional<QByteArray> content = session.getFile(files.value(r, QStringLiteral("f_id")).toInt(), false);
-                notices.append({remark, type, content.value_or(QByteArray())});
+                const std::optional<QByteArray> content = files.getFile(f.fileId, false);
+                notices.append({remark, f.fileType, content.value_or(QByteArray())});
             }
         }
         return notices;

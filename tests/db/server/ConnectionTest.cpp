@@ -1,35 +1,20 @@
 #include "ZotraTestServer.h"
 
+#include "RecordingPrompts.h"
 #include "server/ZotraError.h"
-#include "platform/UserPrompts.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Records the boxes; a box stays "open" until closeAll(), so the repeat rule can be seen.
-class OpenBoxes : public UserPrompts
-{
-public:
-    OpenBoxes() { UserPrompts::install(this); }
-    ~OpenBoxes() override { UserPrompts::install(nullptr); }
-    void message(const QString &caption, const QString &text, Icon) override { shown.append({caption, text}); }
-    bool question(const QString &, const QString &) override { return false; }
-    bool isShowing(const QString &caption) const override
-    {
-        return std::any_of(shown.begin(), shown.end(), [&](const auto &b) { return b.first == caption; });
-    }
-    void closeAll() { shown.clear(); }
-    QList<QPair<QString, QString>> shown;
-};
-
 class ConnectionTest : public ZotraSessionTest
 {
 protected:
-    OpenBoxes boxes;
+    RecordingPrompts prompts;
 };
 
-TEST_F(ConnectionTest, FailedConnectReportsServerPortAndError)
+// The caller reports the failure (the login dialog's test covers the box); the session shows nothing.
+TEST_F(ConnectionTest, FailedConnectGivesTheLibraryErrorToTheCaller)
 {
     struct {
         const char *what;
@@ -43,23 +28,19 @@ TEST_F(ConnectionTest, FailedConnectReportsServerPortAndError)
         Session bad;
         bad.connection.settings = session.connection.settings;
         c.spoil(bad.connection.settings);
-        boxes.closeAll();
-        EXPECT_FALSE(bad.Connect()) << c.what;
-        // A second failure while the first box is open shows no second box.
+        const std::optional<QString> error = bad.connect();
+        ASSERT_TRUE(error.has_value()) << c.what;
+        EXPECT_FALSE(error->isEmpty()) << c.what;
+        EXPECT_FALSE(error->contains(session.connection.settings.accountPassword)) << c.what;
+        EXPECT_FALSE(bad.connection.isConnected()) << c.what;
         EXPECT_FALSE(bad.readSetup()) << c.what;
-        const auto got = boxes.shown;
-        ASSERT_EQ(got.size(), 1) << c.what;
-        EXPECT_EQ(got[0].first, QStringLiteral("Ошибка соединения Vorlent"));
-        const QString head = QStringLiteral("доступ к адресу %1 по порту %2.\r\n\r\n").arg(bad.connection.settings.host).arg(bad.connection.settings.port);
-        EXPECT_TRUE(got[0].second.contains(head)) << c.what;
-        EXPECT_GT(got[0].second.size(), got[0].second.indexOf(head) + head.size()) << c.what; // the library's error text follows
-        EXPECT_FALSE(got[0].second.contains(session.connection.settings.accountPassword)) << c.what;
     }
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
 TEST_F(ConnectionTest, UsesTlsAndCp1251)
 {
-    ASSERT_TRUE(session.Connect());
+    ASSERT_EQ(session.connect(), std::nullopt);
     EXPECT_FALSE(session.connection.tlsCipher().isEmpty());
     const ResultSet r = session.connection.open(QStringLiteral("call en_getvorlentstatuses;"));
     EXPECT_GT(r.rowCount(), 30);
@@ -74,7 +55,7 @@ TEST_F(ConnectionTest, UsesTlsAndCp1251)
 
 TEST_F(ConnectionTest, ParametersAreBoundNotPasted)
 {
-    ASSERT_TRUE(session.Connect());
+    ASSERT_EQ(session.connect(), std::nullopt);
     const ResultSet r = session.connection.open(QStringLiteral("select :a as a, :b as b, :c as c, :d as d, :e as e"),
                                     {{QStringLiteral("a"), QStringLiteral("x' or '1'='1 -- ;")},
                                      {QStringLiteral("b"), 1234567890123LL},
@@ -114,7 +95,7 @@ TEST_F(ConnectionTest, KilledSessionIsReconnectedAndTheCallRetriedOnce)
     admin.execute(QStringLiteral("kill connection :id"), {{QStringLiteral("id"), qulonglong(before)}});
     ASSERT_TRUE(session.readSetup());
     EXPECT_NE(session.connection.sessionId(), before);
-    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 
     // Ping after a kill reconnects as well.
     const unsigned long second = session.connection.sessionId();

@@ -1,4 +1,5 @@
 #include "ZotraTestServer.h"
+#include "server/FileCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST_F(DocumentListTest, WrongPasswordSeesNothing)
     EXPECT_EQ(session.refreshDocumentList(QString(), 0), 0);
     EXPECT_EQ(session.refreshArchiveList(QString(), 0), 0);
     EXPECT_EQ(session.getMaxUpdated().id, 0);
-    EXPECT_TRUE(session.getUVfiles().isEmpty());
+    EXPECT_TRUE(FileCalls(session).getUVfiles().isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "ZotraTestServer.h"
+#include "server/FileCalls.h"
+#include "server/MessageCalls.h"
 
 #include "document/CommonUtils.h"
 
@@ -85,10 +87,10 @@ TEST_F(FilesTest, GetFileGivesFirstEntryOrNothing)
         {"unknown id", 0, false, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(session.getFile(c.fileId, c.fromArchive), c.expected) << c.what;
+        EXPECT_EQ(FileCalls(session).getFile(c.fileId, c.fromArchive), c.expected) << c.what;
 
     // The session is still in step after the failures.
-    EXPECT_EQ(session.getFile(plain, false), xml);
+    EXPECT_EQ(FileCalls(session).getFile(plain, false), xml);
 }
 
 TEST_F(FilesTest, FileOfAnyUserOnlyForPermissionNotices)
@@ -97,8 +99,8 @@ TEST_F(FilesTest, FileOfAnyUserOnlyForPermissionNotices)
     const int acceptance = addZipped(current, 3, "<Acceptance/>");
     Session anonymous;
     anonymous.connection.settings = session.connection.settings;
-    EXPECT_EQ(anonymous.getFileCSTM(permission), QByteArray("<Permission/>"));
-    EXPECT_EQ(anonymous.getFileCSTM(acceptance), std::nullopt);
+    EXPECT_EQ(FileCalls(anonymous).getFileCSTM(permission), QByteArray("<Permission/>"));
+    EXPECT_EQ(FileCalls(anonymous).getFileCSTM(acceptance), std::nullopt);
 }
 
 TEST_F(FilesTest, LastFileOfTheStatusTypes)
@@ -121,7 +123,7 @@ TEST_F(FilesTest, LastFileOfTheStatusTypes)
     };
     for (const auto &c : cases) {
         int fType = -1;
-        EXPECT_EQ(session.getLastFile(current, QString::fromLatin1(c.types), fType), c.content) << c.types;
+        EXPECT_EQ(FileCalls(session).getLastFile(current, QString::fromLatin1(c.types), fType), c.content) << c.types;
         EXPECT_EQ(fType, c.fType) << c.types;
     }
 }
@@ -131,20 +133,20 @@ TEST_F(FilesTest, FilesListOfOwnDocumentsOnly)
     const int a = addZipped(current, 0, "<doc/>");
     const int b = addZipped(current, 8, "<p/>");
     addZipped(archived, 20, "<c/>");
-    const ResultSet list = session.getFilesList(current, false);
-    ASSERT_EQ(list.rowCount(), 2);
-    EXPECT_EQ(list.value(0, QStringLiteral("f_id")).toInt(), a);
-    EXPECT_EQ(list.value(1, QStringLiteral("f_id")).toInt(), b);
-    EXPECT_EQ(list.value(1, QStringLiteral("f_type")).toInt(), 8);
-    EXPECT_TRUE(list.value(1, QStringLiteral("f_dateof")).toDateTime().isValid());
-    EXPECT_GE(list.columnIndex(QStringLiteral("dcl_postfix")), 0);
-    EXPECT_EQ(session.getFilesList(current, true).rowCount(), 0);
-    EXPECT_EQ(session.getFilesList(archived, true).rowCount(), 1);
+    FileCalls files(session);
+    const QList<FileRow> list = files.getFilesList(current, false); // a missing column would throw
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].fileId, a);
+    EXPECT_EQ(list[1].fileId, b);
+    EXPECT_EQ(list[1].fileType, 8);
+    EXPECT_TRUE(list[1].dateOf.isValid());
+    EXPECT_EQ(files.getFilesList(current, true).size(), 0);
+    EXPECT_EQ(files.getFilesList(archived, true).size(), 1);
 
     Session demo;
     demo.connection.settings = session.connection.settings;
     ASSERT_EQ(demo.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-    EXPECT_EQ(demo.getFilesList(current, false).rowCount(), 0);
+    EXPECT_EQ(FileCalls(demo).getFilesList(current, false).size(), 0);
 }
 
 TEST_F(FilesTest, InboxDeliversEachNoticeUntilAcknowledged)
@@ -158,7 +160,7 @@ TEST_F(FilesTest, InboxDeliversEachNoticeUntilAcknowledged)
     const QString guid = admin.open(QStringLiteral("select rq_fileguid from request where rq_id = :id"),
                                     {{QStringLiteral("id"), current}}).asString(0);
 
-    QList<InboxFile> got = session.getUVfiles();
+    QList<InboxFile> got = FileCalls(session).getUVfiles();
     ASSERT_EQ(got.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(got[i].fileId, notices[i]);
@@ -169,15 +171,15 @@ TEST_F(FilesTest, InboxDeliversEachNoticeUntilAcknowledged)
     Session other;
     other.connection.settings = session.connection.settings;
     ASSERT_EQ(other.authorize(QStringLiteral("t_other"), QStringLiteral("secret1"), QString()), 1);
-    other.setUVfiles(notices.last());
-    EXPECT_EQ(session.getUVfiles().size(), 3);
+    FileCalls(other).setUVfiles(notices.last());
+    EXPECT_EQ(FileCalls(session).getUVfiles().size(), 3);
 
-    session.setUVfiles(notices[1]);
-    got = session.getUVfiles();
+    FileCalls(session).setUVfiles(notices[1]);
+    got = FileCalls(session).getUVfiles();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].fileId, notices[2]);
-    session.setUVfiles(notices[2]);
-    EXPECT_TRUE(session.getUVfiles().isEmpty());
+    FileCalls(session).setUVfiles(notices[2]);
+    EXPECT_TRUE(FileCalls(session).getUVfiles().isEmpty());
 }
 
 TEST_F(FilesTest, DemoUserHasUndeliveredNotices)
@@ -185,9 +187,9 @@ TEST_F(FilesTest, DemoUserHasUndeliveredNotices)
     Session demo;
     demo.connection.settings = session.connection.settings;
     ASSERT_EQ(demo.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-    const QList<InboxFile> waiting = demo.getUVfiles();
+    const QList<InboxFile> waiting = FileCalls(demo).getUVfiles();
     ASSERT_FALSE(waiting.isEmpty());
-    const auto notice = demo.getFile(waiting.first().fileId, false);
+    const auto notice = FileCalls(demo).getFile(waiting.first().fileId, false);
     ASSERT_TRUE(notice.has_value());
     EXPECT_TRUE(notice->startsWith("<?xml")) << notice->left(40).toStdString();
 }
@@ -221,7 +223,7 @@ TEST_F(MessagesTest, CertificateWarningWithinACalendarMonth)
     };
     for (const auto &c : cases) {
         setCertificateEnd(c.end);
-        const ServerMessageList list = session.getMessages(c.filter, now);
+        const ServerMessageList list = MessageCalls(session).getMessages(c.filter, now);
         const bool warned = !list.isEmpty() && list.first().id == 0;
         ASSERT_EQ(warned, c.warningType != 0) << c.what;
         if (!warned)
@@ -243,7 +245,7 @@ TEST_F(MessagesTest, ServerMessagesByFilter)
                                  "(:cs2, 2, 6, 'И перед отправкой', now() - interval 2 hour),"
                                  "(:cs3, 2, 6, 'Ещё не действует', now() + interval 1 day)"),
                   {{QStringLiteral("cs"), cs}, {QStringLiteral("cs2"), cs}, {QStringLiteral("cs3"), cs}});
-    const ServerMessageList atLogin = session.getMessages(0, now);
+    const ServerMessageList atLogin = MessageCalls(session).getMessages(0, now);
     QStringList texts;
     for (const ServerMessage &m : atLogin)
         texts << m.msgText;
@@ -256,7 +258,7 @@ TEST_F(MessagesTest, ServerMessagesByFilter)
         EXPECT_TRUE(m.msgDateOf.isValid());
     }
 
-    const ServerMessageList beforeSending = session.getMessages(2, now);
+    const ServerMessageList beforeSending = MessageCalls(session).getMessages(2, now);
     ASSERT_EQ(beforeSending.size(), 1);
     EXPECT_EQ(beforeSending[0].msgText, QStringLiteral("И перед отправкой"));
     EXPECT_EQ(beforeSending[0].msgType, 6);
@@ -265,7 +267,7 @@ TEST_F(MessagesTest, ServerMessagesByFilter)
     Session demo;
     demo.connection.settings = session.connection.settings;
     ASSERT_EQ(demo.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-    for (const ServerMessage &m : demo.getMessages(0))
+    for (const ServerMessage &m : MessageCalls(demo).getMessages(0))
         EXPECT_NE(m.msgText, QStringLiteral("Только при входе"));
 }
 
@@ -273,12 +275,12 @@ TEST_F(MessagesTest, FailingMessageCallGivesWhatWasBuilt)
 {
     setCertificateEnd(now.addDays(-3));
     session.user.uPass = QStringLiteral("wrong"); // the certificate is then unknown and the messages empty
-    EXPECT_TRUE(session.getMessages(0, now).isEmpty());
+    EXPECT_TRUE(MessageCalls(session).getMessages(0, now).isEmpty());
     session.user.uPass = QStringLiteral("secret1");
     session.connection.settings.port = 1;
     session.connection.disconnect();
-    EXPECT_ANY_THROW(session.getMessages(0, now)); // the certificate check reaches the caller
-    EXPECT_TRUE(session.getMessages(2, now).isEmpty()); // the message call itself fails silently
+    EXPECT_ANY_THROW(MessageCalls(session).getMessages(0, now)); // the certificate check reaches the caller
+    EXPECT_TRUE(MessageCalls(session).getMessages(2, now).isEmpty()); // the message call itself fails silently
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "ZotraTestServer.h"
+#include "server/FileCalls.h"
+#include "server/MessageCalls.h"
+#include "server/SearchCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +12,14 @@ using SearchesTest = ZotraSessionTest;
 TEST_F(SearchesTest, PersonalCertificateOfTheUserOnly)
 {
     ASSERT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-    const auto cert = session.getCertificateStream();
+    const auto cert = MessageCalls(session).getCertificateStream();
     ASSERT_TRUE(cert.has_value());
     EXPECT_EQ(session.user.certSerial, QStringLiteral("1A2B3C4D5E6F"));
     EXPECT_EQ(quint8(cert->at(0)), 0x30); // a DER sequence
     EXPECT_TRUE(cert->contains(QByteArray("2900000000000101"))); // the key serial in the subject
 
     ASSERT_EQ(session.authorize(QStringLiteral("kiosk"), QStringLiteral("kiosk"), QString()), 1);
-    EXPECT_EQ(session.getCertificateStream(), std::nullopt);
+    EXPECT_EQ(MessageCalls(session).getCertificateStream(), std::nullopt);
     EXPECT_TRUE(session.user.certSerial.isEmpty());
 }
 
@@ -34,33 +37,34 @@ TEST_F(SearchesTest, PreliminaryInformationSearchOnlyForTheOperatorsSearch)
     };
     for (const auto &c : cases) {
         ASSERT_EQ(session.authorize(QString::fromLatin1(c.login), QString::fromLatin1(c.login), QString()), 1);
-        const ResultSet r = session.getEpiNew(QString::fromLatin1(c.typed));
-        ASSERT_EQ(r.rowCount(), c.rows) << c.login << " " << c.typed;
-        if (r.isEmpty())
+        const QList<EpiRow> rows = SearchCalls(session).getEpiNew(QString::fromLatin1(c.typed));
+        ASSERT_EQ(rows.size(), c.rows) << c.login << " " << c.typed;
+        if (rows.isEmpty())
             continue;
-        EXPECT_TRUE(r.asString(1).endsWith(QLatin1String(c.typed)));
-        EXPECT_EQ(r.asString(0), QStringLiteral("EPI_0000002"));
-        EXPECT_TRUE(r.asString(2).startsWith(QStringLiteral("ООО «Перевозчик")));
-        EXPECT_EQ(r.asString(3), r.asString(1).left(8));
-        EXPECT_TRUE(r.asBytes(4).startsWith("PK\x03\x04"));
+        const EpiRow &r = rows.first();
+        EXPECT_TRUE(r.number.endsWith(QLatin1String(c.typed)));
+        EXPECT_EQ(r.fileBase, QStringLiteral("EPI_0000002"));
+        EXPECT_TRUE(r.senderName.startsWith(QStringLiteral("ООО «Перевозчик")));
+        EXPECT_EQ(r.senderCode, r.number.left(8));
+        EXPECT_TRUE(r.archive.startsWith("PK\x03\x04"));
     }
 }
 
 TEST_F(SearchesTest, VehicleSearchGivesReleasesWithTheirPermissionNotice)
 {
-    session.searchCar(QStringLiteral("1234"));
-    ASSERT_GT(session.vehicleSearchRows.rowCount(), 0);
-    for (const char *c : {"rq_datereg", "rq_regno", "rq_dateapp", "add_cmr", "add_transport", "b_id", "rq_status"})
-        EXPECT_GE(session.vehicleSearchRows.columnIndex(QString::fromLatin1(c)), 0) << c;
-    for (session.vehicleSearchRows.first(); !session.vehicleSearchRows.eof(); session.vehicleSearchRows.next()) {
-        EXPECT_TRUE(session.vehicleSearchRows.asString(QStringLiteral("add_transport")).contains(QStringLiteral("1234")));
-        EXPECT_EQ(session.vehicleSearchRows.asInt(QStringLiteral("rq_status")), 8);
-        EXPECT_TRUE(session.getFileCSTM(session.vehicleSearchRows.asInt(QStringLiteral("b_id"))).has_value());
+    SearchCalls search(session);
+    // Every column is read by name: a missing one throws.
+    QList<VehicleRow> rows;
+    ASSERT_NO_THROW(rows = search.searchCar(QStringLiteral("1234")));
+    ASSERT_GT(rows.size(), 0);
+    for (const VehicleRow &r : rows) {
+        EXPECT_TRUE(r.transport.contains(QStringLiteral("1234")));
+        EXPECT_TRUE(r.cmr.startsWith(QStringLiteral("CMR-")));
+        EXPECT_EQ(r.status, 8);
+        EXPECT_TRUE(FileCalls(session).getFileCSTM(r.permissionFileId).has_value());
     }
-    session.searchCar(QStringLiteral("АК 5678")); // Cyrillic letters of a plate
-    EXPECT_GT(session.vehicleSearchRows.rowCount(), 0);
-    session.searchCar(QString());
-    EXPECT_EQ(session.vehicleSearchRows.rowCount(), 0);
+    EXPECT_GT(search.searchCar(QStringLiteral("АК 5678")).size(), 0); // Cyrillic letters of a plate
+    EXPECT_EQ(search.searchCar(QString()).size(), 0);
 }
 
 } // namespace

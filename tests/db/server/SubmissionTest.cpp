@@ -1,4 +1,5 @@
 #include "ZotraTestServer.h"
+#include "server/SubmissionCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST_F(SubmissionTest, OfficesOfAKind)
 {
     auto codes = [&](const char *type, const char *ptoDef) {
         QStringList c;
-        for (const CustomsOffice &p : session.getPtoList(QString::fromUtf8(type), QString::fromLatin1(ptoDef)))
+        for (const CustomsOffice &p : SubmissionCalls(session).getPtoList(QString::fromUtf8(type), QString::fromLatin1(ptoDef)))
             c << p.ptoCode;
         return c;
     };
@@ -63,18 +64,18 @@ TEST_F(SubmissionTest, OfficesOfAKind)
     EXPECT_EQ(codes("ЭДТТ", "07270"), QStringList{QStringLiteral("07270")}); // the document's own office
     EXPECT_EQ(codes("ЭДТТ", "06611"), (QStringList{QStringLiteral("06650"), QStringLiteral("07270")}));
     EXPECT_TRUE(codes("НЕТ", "").isEmpty());
-    EXPECT_EQ(session.getPtoList(QStringLiteral("ЭДТТ"), QString()).first().ptoName, QStringLiteral("ПТО «Колядичи-автодорожный»"));
+    EXPECT_EQ(SubmissionCalls(session).getPtoList(QStringLiteral("ЭДТТ"), QString()).first().ptoName, QStringLiteral("ПТО «Колядичи-автодорожный»"));
 }
 
 TEST_F(SubmissionTest, NewDocumentIsStoredUnchangedWithStatus1)
 {
     const UploadInfo d = document("ЭГТД", "06611");
-    EXPECT_EQ(session.checkFileGuid(d.fileId).rqId, 0);
-    const ResultStatus st = session.sendNewDocument(d, archive);
+    EXPECT_EQ(SubmissionCalls(session).checkFileGuid(d.fileId).rqId, 0);
+    const ResultStatus st = SubmissionCalls(session).sendNewDocument(d, archive);
     ASSERT_EQ(st.errCode, 0) << st.errText.toStdString();
     EXPECT_TRUE(st.errText.isEmpty());
 
-    const FileGuidCheck check = session.checkFileGuid(d.fileId);
+    const FileGuidCheck check = SubmissionCalls(session).checkFileGuid(d.fileId);
     ASSERT_GT(check.rqId, 0);
     EXPECT_EQ(check.rqStatus, 1);
     EXPECT_EQ(storedArchive(check.rqId), archive);
@@ -106,7 +107,7 @@ TEST_F(SubmissionTest, RefusedUploadsStoreNothing)
     for (const auto &c : cases) {
         const int before = requestCount();
         session.user.uPass = c.wrongPassword ? QStringLiteral("wrong") : QStringLiteral("secret1");
-        const ResultStatus st = session.sendNewDocument(document(c.type, c.pto), c.emptyArchive ? QByteArray() : archive);
+        const ResultStatus st = SubmissionCalls(session).sendNewDocument(document(c.type, c.pto), c.emptyArchive ? QByteArray() : archive);
         EXPECT_EQ(st.errCode, c.code) << c.what;
         EXPECT_EQ(st.errCode == -98, !st.errText.isEmpty()) << c.what;
         EXPECT_EQ(requestCount(), before) << c.what;
@@ -114,8 +115,8 @@ TEST_F(SubmissionTest, RefusedUploadsStoreNothing)
     // The same file twice is refused with the server's text; the first stays.
     session.user.uPass = QStringLiteral("secret1");
     const UploadInfo d = document("ЭГТД", "06611");
-    ASSERT_EQ(session.sendNewDocument(d, archive).errCode, 0);
-    const ResultStatus again = session.sendNewDocument(d, archive);
+    ASSERT_EQ(SubmissionCalls(session).sendNewDocument(d, archive).errCode, 0);
+    const ResultStatus again = SubmissionCalls(session).sendNewDocument(d, archive);
     EXPECT_EQ(again.errCode, -98);
     EXPECT_TRUE(again.errText.contains(QStringLiteral("идентификатором файла"))) << again.errText.toStdString();
 }
@@ -123,8 +124,8 @@ TEST_F(SubmissionTest, RefusedUploadsStoreNothing)
 TEST_F(SubmissionTest, CorrectionOnlyInCorrectableStatuses)
 {
     const UploadInfo original = document("ЭГТД", "06611");
-    ASSERT_EQ(session.sendNewDocument(original, archive).errCode, 0);
-    const int rq = session.checkFileGuid(original.fileId).rqId;
+    ASSERT_EQ(SubmissionCalls(session).sendNewDocument(original, archive).errCode, 0);
+    const int rq = SubmissionCalls(session).checkFileGuid(original.fileId).rqId;
     const int other = ZotraTestServer::addDocument(
         admin, ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"), QStringLiteral("secret1"), 2),
         QStringLiteral("ЭГТД"), 3);
@@ -151,17 +152,17 @@ TEST_F(SubmissionTest, CorrectionOnlyInCorrectableStatuses)
         correction.remark = QStringLiteral("ИСПР-%1").arg(c.status);
         QByteArray changed = archive;
         changed.append(char(c.status));
-        const ResultStatus st = session.replaceDocument(correction, changed);
+        const ResultStatus st = SubmissionCalls(session).replaceDocument(correction, changed);
         EXPECT_EQ(st.errCode, c.code) << c.what;
         if (c.code == 0) {
-            EXPECT_EQ(session.checkFileGuid(original.fileId).rqStatus, 1) << c.what;
+            EXPECT_EQ(SubmissionCalls(session).checkFileGuid(original.fileId).rqStatus, 1) << c.what;
             EXPECT_EQ(storedArchive(rq), changed) << c.what;
         }
     }
     UploadInfo correction = original;
     correction.existId = rq;
     session.user.uPass = QStringLiteral("wrong");
-    EXPECT_EQ(session.replaceDocument(correction, archive).errCode, -20);
+    EXPECT_EQ(SubmissionCalls(session).replaceDocument(correction, archive).errCode, -20);
 }
 
 TEST_F(SubmissionTest, GuaranteeFieldsOnlyWithCarrierDetails)
@@ -177,7 +178,7 @@ TEST_F(SubmissionTest, GuaranteeFieldsOnlyWithCarrierDetails)
         d.ts2Guid = QStringLiteral("ts2");
         d.guaranteeNum = QStringLiteral("Г-1");
         d.summOf = 150000;
-        ASSERT_EQ(session.sendNewDocument(d, archive).errCode, 0);
+        ASSERT_EQ(SubmissionCalls(session).sendNewDocument(d, archive).errCode, 0);
         const ResultSet r = admin.open(
             QStringLiteral("select rq_ctguid, rq_ts2guid, rq_ptodept, rq_guarantee, rq_summof, rq_branchid, rq_mac "
                            "from request where rq_fileguid = :f"),
@@ -196,7 +197,7 @@ TEST_F(SubmissionTest, TransportFailureIsMinus98)
 {
     session.connection.disconnect();
     session.connection.settings.port = 1;
-    const ResultStatus st = session.sendNewDocument(document("ЭГТД", "06611"), archive);
+    const ResultStatus st = SubmissionCalls(session).sendNewDocument(document("ЭГТД", "06611"), archive);
     EXPECT_EQ(st.errCode, -98);
     EXPECT_FALSE(st.errText.isEmpty());
 }
@@ -223,12 +224,12 @@ TEST_F(SubmissionTest, DialogChecks)
         {"no-such-declaration", "290000003", false},
     };
     for (const auto &c : unpCases)
-        EXPECT_EQ(session.checkUnpList(c.docGuid ? QString::fromLatin1(c.docGuid) : guid, QString::fromLatin1(c.unpList)),
+        EXPECT_EQ(SubmissionCalls(session).checkUnpList(c.docGuid ? QString::fromLatin1(c.docGuid) : guid, QString::fromLatin1(c.unpList)),
                   c.result) << (c.docGuid ? c.docGuid : "own");
 
     admin.execute(QStringLiteral("insert into ignore_transport values ('06611/010126/0000001')"));
-    EXPECT_TRUE(session.isIgnoreTransport(QStringLiteral("06611/010126/0000001")));
-    EXPECT_FALSE(session.isIgnoreTransport(QStringLiteral("06611/010126/0000002")));
+    EXPECT_TRUE(SubmissionCalls(session).isIgnoreTransport(QStringLiteral("06611/010126/0000001")));
+    EXPECT_FALSE(SubmissionCalls(session).isIgnoreTransport(QStringLiteral("06611/010126/0000002")));
 
     // Guarantee certificates by registration number: the client variant knows those in force only.
     const int inForce = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГС"), 8);
@@ -238,12 +239,12 @@ TEST_F(SubmissionTest, DialogChecks)
     auto docGuid = [&](int id) {
         return admin.open(QStringLiteral("select rq_docguid from request where rq_id = :id"), {{QStringLiteral("id"), id}}).asString(0);
     };
-    EXPECT_EQ(session.getGuaranteeId(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
-    EXPECT_EQ(session.getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
-    EXPECT_EQ(session.getGuaranteeId(QStringLiteral("ГС/%1").arg(pending)), docGuid(pending));
-    EXPECT_EQ(session.getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(pending)), QString());
-    EXPECT_EQ(session.getGuaranteeId(QStringLiteral("ГС/0")), QString());
-    EXPECT_EQ(session.getGuaranteeId(QString()), QString());
+    EXPECT_EQ(SubmissionCalls(session).getGuaranteeId(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
+    EXPECT_EQ(SubmissionCalls(session).getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(inForce)), docGuid(inForce));
+    EXPECT_EQ(SubmissionCalls(session).getGuaranteeId(QStringLiteral("ГС/%1").arg(pending)), docGuid(pending));
+    EXPECT_EQ(SubmissionCalls(session).getGuaranteeIdClient(QStringLiteral("ГС/%1").arg(pending)), QString());
+    EXPECT_EQ(SubmissionCalls(session).getGuaranteeId(QStringLiteral("ГС/0")), QString());
+    EXPECT_EQ(SubmissionCalls(session).getGuaranteeId(QString()), QString());
 }
 
 TEST_F(SubmissionTest, MainDeclarationList)
@@ -258,19 +259,19 @@ TEST_F(SubmissionTest, MainDeclarationList)
                   {{QStringLiteral("a"), own}, {QStringLiteral("b"), foreign}});
     const QString foreignRegNo = QStringLiteral("06611/010126/%1").arg(foreign, 7, 10, QLatin1Char('0'));
 
-    ResultSet mine = session.getDTList(QString());
-    ASSERT_EQ(mine.rowCount(), 1);
-    EXPECT_FALSE(mine.asString(QStringLiteral("rq_docguid")).isEmpty());
-    for (const char *c : {"rq_dateof", "rq_remark", "rq_fileguid", "rq_regno"})
-        EXPECT_GE(mine.columnIndex(QString::fromLatin1(c)), 0) << c;
-    EXPECT_EQ(session.getDTList(foreignRegNo.left(19)).rowCount(), 1); // too short to search: own list
+    SubmissionCalls calls(session);
+    const QList<DeclarationRow> mine = calls.getDTList(QString()); // a missing column would throw
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_FALSE(mine[0].docGuid.isEmpty());
+    EXPECT_TRUE(mine[0].dateOf.isValid());
+    EXPECT_EQ(calls.getDTList(foreignRegNo.left(19)).size(), 1); // too short to search: own list
 
-    ResultSet found = session.getDTList(foreignRegNo);
-    ASSERT_EQ(found.rowCount(), 1);
-    EXPECT_EQ(found.asString(QStringLiteral("rq_regno")), foreignRegNo);
+    const QList<DeclarationRow> found = calls.getDTList(foreignRegNo);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].regNo, foreignRegNo);
 
     session.user.uPass = QStringLiteral("wrong");
-    EXPECT_EQ(session.getDTList(foreignRegNo).rowCount(), 0);
+    EXPECT_EQ(calls.getDTList(foreignRegNo).size(), 0);
 }
 
 } // namespace
@@ -288,8 +289,8 @@ protected:
     int sentEpi(int status)
     {
         const UploadInfo d = document("ЭПИ", "06650");
-        EXPECT_EQ(session.sendNewDocument(d, ZotraTestServer::serverZip(admin, QStringLiteral("epi.xml"), "<ЭПИ/>")).errCode, 0);
-        const int rq = session.checkFileGuid(d.fileId).rqId;
+        EXPECT_EQ(SubmissionCalls(session).sendNewDocument(d, ZotraTestServer::serverZip(admin, QStringLiteral("epi.xml"), "<ЭПИ/>")).errCode, 0);
+        const int rq = SubmissionCalls(session).checkFileGuid(d.fileId).rqId;
         admin.execute(QStringLiteral("update request set rq_status = :s where rq_id = :rq"),
                       {{QStringLiteral("s"), status}, {QStringLiteral("rq"), rq}});
         return rq;
@@ -304,31 +305,31 @@ TEST_F(RevisionTest, RevocationOnlyOfOwnDocumentInStatus3)
         admin, ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"), QStringLiteral("secret1"), 2),
         QStringLiteral("ЭГТД"), 3);
 
-    const RequestInfo info = session.getRQInfo(registered);
+    const RequestInfo info = SubmissionCalls(session).getRQInfo(registered);
     EXPECT_TRUE(info.found);
     EXPECT_EQ(info.rqStatus, 3);
     EXPECT_FALSE(info.rqDocGuid.isEmpty());
-    EXPECT_FALSE(session.getRQInfo(999999).found);
+    EXPECT_FALSE(SubmissionCalls(session).getRQInfo(999999).found);
 
-    EXPECT_EQ(session.revokeDocument(released, archive).errCode, -13);
-    EXPECT_EQ(session.revokeDocument(foreign, archive).errCode, -12);
-    EXPECT_EQ(session.revokeDocument(registered, QByteArray()).errCode, -98);
-    ASSERT_EQ(session.revokeDocument(registered, archive).errCode, 0);
-    EXPECT_EQ(session.getRQInfo(registered).rqStatus, 16);
+    EXPECT_EQ(SubmissionCalls(session).revokeDocument(released, archive).errCode, -13);
+    EXPECT_EQ(SubmissionCalls(session).revokeDocument(foreign, archive).errCode, -12);
+    EXPECT_EQ(SubmissionCalls(session).revokeDocument(registered, QByteArray()).errCode, -98);
+    ASSERT_EQ(SubmissionCalls(session).revokeDocument(registered, archive).errCode, 0);
+    EXPECT_EQ(SubmissionCalls(session).getRQInfo(registered).rqStatus, 16);
     EXPECT_EQ(admin.open(QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = 23"),
                          {{QStringLiteral("rq"), registered}}).asBytes(0), archive);
-    EXPECT_EQ(session.getRQInfo(foreign).rqStatus, 3);
+    EXPECT_EQ(SubmissionCalls(session).getRQInfo(foreign).rqStatus, 3);
     session.user.uPass = QStringLiteral("wrong");
-    EXPECT_EQ(session.revokeDocument(registered, archive).errCode, -20);
+    EXPECT_EQ(SubmissionCalls(session).revokeDocument(registered, archive).errCode, -20);
 }
 
 TEST_F(RevisionTest, RerouteOfPreliminaryInformation)
 {
     const int epi = sentEpi(5);
-    const auto stored = session.getEpiBlob(epi);
+    const auto stored = SubmissionCalls(session).getEpiBlob(epi);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(*stored, QStringLiteral("<ЭПИ/>").toUtf8());
-    EXPECT_EQ(session.getEpiBlob(999999), std::nullopt);
+    EXPECT_EQ(SubmissionCalls(session).getEpiBlob(999999), std::nullopt);
 
     const QByteArray rerouted = ZotraTestServer::serverZip(admin, QStringLiteral("epi.xml"), "<ЭПИ new/>");
     struct {
@@ -342,20 +343,20 @@ TEST_F(RevisionTest, RerouteOfPreliminaryInformation)
     for (const auto &c : cases) {
         admin.execute(QStringLiteral("update request set rq_status = :s where rq_id = :rq"),
                       {{QStringLiteral("s"), c.status}, {QStringLiteral("rq"), epi}});
-        EXPECT_EQ(session.updateEpiDocument(QString::fromLatin1(c.pto), epi, rerouted).errCode, c.code) << c.what;
+        EXPECT_EQ(SubmissionCalls(session).updateEpiDocument(QString::fromLatin1(c.pto), epi, rerouted).errCode, c.code) << c.what;
     }
-    EXPECT_EQ(session.getEpiBlob(epi), QStringLiteral("<ЭПИ new/>").toUtf8());
-    EXPECT_EQ(session.getRQInfo(epi).rqStatus, 1);
+    EXPECT_EQ(SubmissionCalls(session).getEpiBlob(epi), QStringLiteral("<ЭПИ new/>").toUtf8());
+    EXPECT_EQ(SubmissionCalls(session).getRQInfo(epi).rqStatus, 1);
     session.refreshDocumentList(QString(), 0);
     ASSERT_TRUE(session.documentList.locate(QStringLiteral("rq_id"), epi));
     EXPECT_EQ(session.documentList.asString(QStringLiteral("rq_ptoid")), QStringLiteral("07270"));
 
     const int notEpi = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 5);
-    EXPECT_EQ(session.updateEpiDocument(QStringLiteral("07270"), notEpi, rerouted).errCode, -13);
+    EXPECT_EQ(SubmissionCalls(session).updateEpiDocument(QStringLiteral("07270"), notEpi, rerouted).errCode, -13);
 
     // A stored value that is not an archive fails like a server error.
     ZotraTestServer::addFile(admin, notEpi, 0, "not a zip");
-    EXPECT_ANY_THROW(session.getEpiBlob(notEpi));
+    EXPECT_ANY_THROW(SubmissionCalls(session).getEpiBlob(notEpi));
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(ServerMessagesTest, SendingListHoldsServerMessagesOnly)
 TEST_F(ServerMessagesTest, ModeTwoFetchesNothingAtAll)
 {
     session.user.msgMode = 2;
-    session.Disconnect(); // any server call would now fail
+    session.disconnect(); // any server call would now fail
     EXPECT_TRUE(collectMessages(session, 0).isEmpty());
     showServerMessages(session, nullptr, 0); // returns without a window
 }

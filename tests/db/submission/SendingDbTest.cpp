@@ -7,6 +7,7 @@
 #include "document/SigningToken.h"
 #include "submission/SendingWorkflow.h"
 #include "submission/SubmissionService.h"
+#include "server/SubmissionCalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,7 +103,7 @@ TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
     EXPECT_EQ(host.refreshes, 1);
     EXPECT_FALSE(QFile::exists(file));
 
-    const FileGuidCheck held = session.checkFileGuid(fileId);
+    const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(fileId);
     EXPECT_GT(held.rqId, 0);
     EXPECT_EQ(held.rqStatus, 1);
     const ResultSet stored = admin.open(QStringLiteral("select rq_type, rq_ptoid, rq_remark from zotra.request where rq_id = :id"),
@@ -120,7 +121,7 @@ TEST_F(RunServerSending, SameFileAgainBecomesACorrectionAfterTheQuestion)
     const QByteArray bytes = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     workflow.sendDocumentFile(file, true);
     ASSERT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
-    const int rqId = session.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
+    const int rqId = SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
 
     QFile again(file);
     ASSERT_TRUE(again.open(QIODevice::WriteOnly));
@@ -141,7 +142,7 @@ TEST_F(RunServerSending, RevocationIsSignedAndTakenOnlyInTheAcceptedStatus)
     const QString file = outboxFile();
     workflow.sendDocumentFile(file, true);
     ASSERT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
-    const int rqId = session.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
+    const int rqId = SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId;
     ASSERT_GT(rqId, 0);
 
     const std::unique_ptr<Document> revocation(
@@ -232,7 +233,7 @@ TEST_F(SendingSession, ServerStoppingDuringTheUploadLosesNothing)
     workflow.sendDocumentFile(file, true);
     EXPECT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_GT(session.checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
+    EXPECT_GT(SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
 }
 
 } // namespace

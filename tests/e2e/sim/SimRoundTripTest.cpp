@@ -4,6 +4,7 @@
 #include "refresh/InboxReceiver.h"
 #include "document/CommonUtils.h"
 #include "document/SigningToken.h"
+#include "server/SubmissionCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,7 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
     upload.remark = "ИСХ-900";
     upload.docType = "ЭГТД";
     upload.g05 = 2;
-    ASSERT_EQ(session.sendNewDocument(upload, archive.readAll()).errCode, 0);
+    ASSERT_EQ(SubmissionCalls(session).sendNewDocument(upload, archive.readAll()).errCode, 0);
     const LatestChange sent = session.getMaxUpdated();
     ASSERT_EQ(sent.status, 1);
 

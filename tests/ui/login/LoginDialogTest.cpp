@@ -143,3 +143,44 @@ TEST_F(LoginDialogTest, PrefillOfARememberedUserTicksTheBoxAndFocusesTheButton)
     form->passwordEdit->insert(QStringLiteral("xyz")); // pasting is allowed on an ordinary workstation
     EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("demoxyz"));
 }
+
+TEST_F(LoginDialogTest, ConnectionFailureIsReportedOnceWhileTheReportIsOpen)
+{
+    struct {
+        const char *what;
+        void (*spoil)(ZotraConnectionSettings &);
+    } cases[] = {
+        {"closed port", [](ZotraConnectionSettings &s) { s.port = 1; }},
+        {"wrong account password", [](ZotraConnectionSettings &s) { s.accountPassword = QStringLiteral("nope"); }},
+        {"unknown database", [](ZotraConnectionSettings &s) { s.database = QStringLiteral("nodb"); }},
+    };
+    prompts.boxesStayOpen = true;
+    fill("demo", "demo");
+    for (const auto &c : cases) {
+        session.connection.settings = ZotraTestServer::clientSettings();
+        c.spoil(session.connection.settings);
+        const ZotraConnectionSettings &s = session.connection.settings;
+        prompts.boxes.clear(); // the previous report was closed
+        QTest::mouseClick(form->okButton, Qt::LeftButton);
+        QTest::mouseClick(form->okButton, Qt::LeftButton); // fails again while the report is open
+        ASSERT_EQ(prompts.boxes.size(), 1) << c.what;
+        EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Ошибка соединения Vorlent"));
+        EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
+        const QString head = QStringLiteral("Ошибка соединения с транспортным сервером ЗОТРА.\r\nПроверьте настройки "
+                                            "подключения к сети Интернет,\r\nа также доступ к адресу %1 по порту %2.\r\n\r\n")
+                                 .arg(s.host)
+                                 .arg(s.port);
+        EXPECT_TRUE(prompts.boxes[0].text.startsWith(head)) << c.what << prompts.boxes[0].text.toStdString();
+        EXPECT_GT(prompts.boxes[0].text.size(), head.size()) << c.what; // the library's error text follows
+        EXPECT_FALSE(prompts.boxes[0].text.contains(ZotraTestServer::clientSettings().accountPassword)) << c.what;
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(sessionsStarted, 0);
+
+    // Once the server is reachable again the login goes on.
+    session.connection.settings = ZotraTestServer::clientSettings();
+    prompts.boxes.clear();
+    QTest::mouseClick(form->okButton, Qt::LeftButton);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(sessionsStarted, 1);
+}

@@ -105,7 +105,7 @@ TEST(SimpleMessageViewer, HeaderBecomesTheCaption)
 TEST(SimpleMessageViewer, ShownModallyAndClosedByEsc)
 {
     MessageTemplates templates;
-    templates.msg = {{26, QStringLiteral("Нет представителя"), QString()}};
+    templates.items = {{26, QStringLiteral("Нет представителя"), QString()}};
     QString shown;
     QTimer::singleShot(0, [&] {
         auto *viewer = qobject_cast<SimpleMessageViewer *>(QApplication::activeModalWidget());

@@ -1,6 +1,7 @@
 #include "RecordingPrompts.h"
 #include "ZotraTestServer.h"
 #include "gui/notices/FilesListDialog.h"
+#include "server/FileCalls.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -129,7 +130,7 @@ TEST_F(FilesListWindow, SavesTheFileTheServerGivesWholeAndReplacesAnOldOne)
     ASSERT_TRUE(form->saveCurrentFileTo(path));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const std::optional<QByteArray> expected = session.getFile(currentFiles[0], false);
+    const std::optional<QByteArray> expected = FileCalls(session).getFile(currentFiles[0], false);
     ASSERT_TRUE(expected);
     EXPECT_EQ(saved.readAll(), *expected);
     EXPECT_EQ(*expected, QStringLiteral("<Файл вид=\"2\"/>").toUtf8());

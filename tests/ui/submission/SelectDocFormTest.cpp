@@ -105,9 +105,8 @@ TEST_F(SelectDocFormTest, OfficeWithoutDefaultRuleIsNeitherPresetNorConfirmed)
 
 TEST_F(SelectDocFormTest, MainDeclarationIsChosenFromTheList)
 {
-    calls.dtList = ResultSet({"rq_dateof", "rq_remark", "rq_fileguid", "rq_docguid", "rq_regno"},
-                              {{QDateTime(QDate(2026, 3, 1), QTime(10, 5, 7)), "ДТ-1", "F1", "DOC-GUID-1", "06611/010326/0000001"},
-                               {QDateTime(QDate(2026, 3, 2), QTime(9, 0)), "ДТ-2", "F2", "DOC-GUID-2", "06611/020326/0000002"}});
+    calls.dtList = {{QDateTime(QDate(2026, 3, 1), QTime(10, 5, 7)), "ДТ-1", "F1", "DOC-GUID-1", "06611/010326/0000001"},
+                    {QDateTime(QDate(2026, 3, 2), QTime(9, 0)), "ДТ-2", "F2", "DOC-GUID-2", "06611/020326/0000002"}};
     auto doc = load(QStringLiteral("dts-default.xml"));
     SendDocumentDialog form(nullptr, *doc, true, calls);
     EXPECT_TRUE(form.declarationEdit->isEnabled());
@@ -131,8 +130,7 @@ TEST_F(SelectDocFormTest, MainDeclarationIsChosenFromTheList)
 
 TEST_F(SelectDocFormTest, MainDeclarationSearchWaitsForAPauseAndChecksTaxpayers)
 {
-    calls.dtList = ResultSet({"rq_dateof", "rq_remark", "rq_fileguid", "rq_docguid", "rq_regno"},
-                              {{QDateTime(QDate(2026, 3, 1), QTime(10, 0)), "ДТ-1", "F1", "DOC-GUID-1", "R1"}});
+    calls.dtList = {{QDateTime(QDate(2026, 3, 1), QTime(10, 0)), "ДТ-1", "F1", "DOC-GUID-1", "R1"}};
     auto doc = load(QStringLiteral("work-process-default.xml"));
     doc->remark.clear();
     SelectDeclarationDialog select(nullptr, *doc, calls);
@@ -161,7 +159,7 @@ TEST_F(SelectDocFormTest, MainDeclarationSearchWaitsForAPauseAndChecksTaxpayers)
     select.onSelectClicked();
     EXPECT_EQ(select.result(), QDialog::Accepted);
 
-    calls.dtList = ResultSet({"rq_dateof", "rq_remark", "rq_fileguid", "rq_docguid", "rq_regno"}, {});
+    calls.dtList.clear();
     select.refreshList();
     EXPECT_FALSE(select.selectButton->isEnabled());
 }

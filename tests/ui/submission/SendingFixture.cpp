@@ -18,7 +18,7 @@ CustomsOfficeList ScriptedCalls::getPtoList(const QString &, const QString &)
     return offices;
 }
 
-ResultSet ScriptedCalls::getDTList(const QString &searchText)
+QList<DeclarationRow> ScriptedCalls::getDTList(const QString &searchText)
 {
     dtSearches << searchText;
     return dtList;

@@ -20,7 +20,7 @@ public:
     CustomsOfficeList offices;
     FileGuidCheck held;
     ResultStatus uploadAnswer;
-    ResultSet dtList;
+    QList<DeclarationRow> dtList;
     bool unpMatches = true;
     QString guaranteeId = QStringLiteral("G-1");
 
@@ -39,7 +39,7 @@ public:
     bool checkUnpList(const QString &, const QString &) override { return unpMatches; }
     QString getGuaranteeId(const QString &) override { return guaranteeId; }
     QString getGuaranteeIdClient(const QString &) override { return guaranteeId; }
-    ResultSet getDTList(const QString &searchText) override;
+    QList<DeclarationRow> getDTList(const QString &searchText) override;
     ResultStatus sendNewDocument(Document &document) override { return record(document, false); }
     ResultStatus replaceDocument(Document &document) override { return record(document, true); }
 

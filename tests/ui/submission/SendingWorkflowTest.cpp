@@ -202,8 +202,8 @@ TEST_F(SendingTest, TransitWithoutRepresentativeGetsTheNoticeAndIsSent)
     EXPECT_EQ(calls.uploads.size(), 1);
 
     host.templates.clear();
-    session.customerAgents.custom_agent.append(CustomerAgent{});
-    session.customerAgents.custom_agent.last().unp = QStringLiteral("190000009");
+    session.customerAgents.agents.append(CustomerAgent{});
+    session.customerAgents.agents.last().unp = QStringLiteral("190000009");
     send(outboxFile(QStringLiteral("esad-transit-default.xml")), true);
     EXPECT_TRUE(host.templates.isEmpty());
 }

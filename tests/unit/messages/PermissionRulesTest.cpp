@@ -53,7 +53,7 @@ MessageTemplates templates()
 {
     MessageTemplates t;
     for (int id : {1, 2, 5, 6})
-        t.msg.append({id, QStringLiteral("T%1 %DOCTYPES% %CONTRACTNUM% %DATEOFF%").arg(id), QString()});
+        t.items.append({id, QStringLiteral("T%1 %DOCTYPES% %CONTRACTNUM% %DATEOFF%").arg(id), QString()});
     return t;
 }
 

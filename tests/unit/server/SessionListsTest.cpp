@@ -68,7 +68,7 @@ TEST(CustomerAgentList, LastExactMatchWins)
     b.unp = QStringLiteral("1900000011");
     c.unp = QStringLiteral("190000001");
     c.id = 3;
-    l.custom_agent = {a, b, c};
+    l.agents = {a, b, c};
     ASSERT_NE(l.findCustomerAgent(QStringLiteral("190000001")), nullptr);
     EXPECT_EQ(l.findCustomerAgent(QStringLiteral("190000001"))->id, 3);
     EXPECT_EQ(l.findCustomerAgent(QStringLiteral("19000000")), nullptr);
@@ -77,7 +77,7 @@ TEST(CustomerAgentList, LastExactMatchWins)
 TEST(MessageTemplates, FirstMatchWinsAndMissingIdsGiveEmpty)
 {
     MessageTemplates t;
-    t.msg = {{21, QString(), QStringLiteral("пустой")},
+    t.items = {{21, QString(), QStringLiteral("пустой")},
              {21, QStringLiteral("второй"), QStringLiteral("Заголовок")},
              {3, QStringLiteral("Истекает %DATEOFF%, повторно %DATEOFF%"), QString()}};
     EXPECT_EQ(t.getMsgText(21), QStringLiteral("второй"));

@@ -50,13 +50,6 @@ TEST(SetupRules, CorrStatusTakesOnlyIntegersFrom0To255)
     EXPECT_FALSE(corrStatusContains(all, -1));
 }
 
-TEST(SetupRules, ConnectionErrorTextNamesServerPortAndError)
-{
-    EXPECT_EQ(DMText::connectionError(QStringLiteral("10.0.0.5"), 3307, QStringLiteral("Can't connect")),
-              QStringLiteral("Ошибка соединения с транспортным сервером ЗОТРА.\r\nПроверьте настройки подключения к "
-                             "сети Интернет,\r\nа также доступ к адресу 10.0.0.5 по порту 3307.\r\n\r\nCan't connect"));
-}
-
 } // namespace
 
 namespace {

@@ -1,0 +1,27 @@
+#pragma once
+#include "MessageTemplates.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <optional>
+
+class Session;
+
+// The server messages and the user's personal certificate.
+class MessageCalls
+{
+public:
+    explicit MessageCalls(Session &session) : m_session(session) {}
+
+    // The server messages; for typeFilter 0 preceded by the certificate warning when the
+    // certificate ends within a calendar month. Errors of the message call are swallowed.
+    ServerMessageList getMessages(int typeFilter, const QDateTime &now = QDateTime::currentDateTime());
+    // The end of the user's certificate; a null date-time when the server knows none.
+    QDateTime checkCertificateDateOff();
+    // The personal certificate (DER) and its serial into user.certSerial; none (serial emptied) when the server has none.
+    std::optional<QByteArray> getCertificateStream();
+
+private:
+    Session &m_session;
+};
