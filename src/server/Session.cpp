@@ -211,45 +211,6 @@ void Session::readMessageTemplates()
     templates = list;
 }
 
-int Session::refreshList(ResultSet &list, const QString &procedure, const QString &searchStr, int skip)
-{
-    const QVariant selected = list.isOpen() && !list.eof() ? list.field(QStringLiteral("rq_id")) : QVariant(0);
-    list.close();
-    list = connection.open(QStringLiteral("call %1(:csLogin, :csPass, :csSearch, :csSkip);").arg(procedure),
-                   {{QStringLiteral("csLogin"), user.uName}, {QStringLiteral("csPass"), user.uPass},
-                    {QStringLiteral("csSearch"), QStringLiteral("%") + QLocale::system().toUpper(searchStr) + QStringLiteral("%")},
-                    {QStringLiteral("csSkip"), skip}});
-    if (!list.locate(QStringLiteral("rq_id"), selected))
-        list.first();
-    return list.rowCount();
-}
-
-int Session::refreshDocumentList(const QString &searchStr, int skip)
-{
-    const int count = refreshList(documentList, QStringLiteral("en3_getrqlist"), searchStr, skip);
-    writeLog(QStringLiteral("refreshDocumentList: complete: ") + QString::number(count));
-    return count;
-}
-
-int Session::refreshArchiveList(const QString &searchStr, int skip)
-{
-    return refreshList(archiveList, QStringLiteral("en2_getarchive"), searchStr, skip);
-}
-
-LatestChange Session::getMaxUpdated()
-{
-    const ResultSet r = connection.open(QStringLiteral("call en_updmax(:param1, :param2);"), credentials());
-    LatestChange doc;
-    if (r.isEmpty())
-        return doc;
-    doc.updated = r.asDateTime(0);
-    doc.id = r.asInt(1);
-    doc.status = r.asInt(2);
-    doc.execNumber = r.asString(3);
-    doc.docType = r.asString(4);
-    return doc;
-}
-
 std::optional<QByteArray> Session::fetchFile(const QString &sql, const ZotraParams &params)
 {
     BusyCursor busy;

@@ -15,15 +15,6 @@ QString connectionError(const QString &server, int port, const QString &errmsg);
 QString userNameError(const QString &errmsg);
 } // namespace DMText
 
-// The user's most recently changed document (en_updmax); zero and empty when there is none.
-struct LatestChange {
-    int id = 0;
-    QString docType;
-    QDateTime updated;
-    QString execNumber;
-    int status = 0;
-};
-
 // A notice waiting for the inbox: its file id and the file identifier of its document.
 struct InboxFile {
     int fileId = 0;
@@ -59,7 +50,7 @@ struct RequestInfo {
     QString rqDocGuid;
 };
 
-// The session: the connection to the transport server, the session records and lists, and
+// The session: the connection to the transport server, the session records, and
 // every server procedure as a method. Server errors are thrown as ZotraError to the caller
 // unless a method says otherwise. No window lives here: reports go through UserPrompts.
 class Session
@@ -80,9 +71,6 @@ public:
     DocumentStatuses statusTypes;
     DocumentStatuses fileTypes;
 
-    // The current page of the document list and of the archive (columns rq_id, rq_status, ...).
-    ResultSet documentList;
-    ResultSet archiveList;
     // The vehicle search's rows (rq_datereg, rq_regno, rq_dateapp, add_cmr, add_transport, b_id, rq_status).
     ResultSet vehicleSearchRows;
 
@@ -103,13 +91,6 @@ public:
     void readPermissions();
     void readCustomerAgent();
     void readMessageTemplates();
-
-    // Pages of 50 rows ordered by the latest change; the selection stays on the same rq_id
-    // when it is still on the page. The search text matches outgoing, registration and
-    // permission numbers. Return the number of rows now in the list.
-    int refreshDocumentList(const QString &searchStr, int skip);
-    int refreshArchiveList(const QString &searchStr, int skip);
-    LatestChange getMaxUpdated();
 
     // The first entry of a stored file's archive. Never throws: any failure gives no file.
     std::optional<QByteArray> getFile(int fileId, bool fromArchive);
@@ -164,7 +145,6 @@ private:
     ResultStatus upload(const QString &sql, ZotraParams params, const UploadInfo &document, const QByteArray &archive);
     ResultStatus statusOf(const QString &sql, const ZotraParams &params);
     QString firstText(const QString &sql, const ZotraParams &params);
-    int refreshList(ResultSet &list, const QString &procedure, const QString &searchStr, int skip);
     std::optional<QByteArray> fetchFile(const QString &sql, const ZotraParams &params);
     int resultOf(const QString &sql, const ZotraParams &params);
 };
