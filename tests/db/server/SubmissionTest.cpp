@@ -1,6 +1,7 @@
 #include "ZotraTestServer.h"
 #include "server/DocumentListCalls.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
