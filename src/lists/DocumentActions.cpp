@@ -1,8 +1,7 @@
 #include "DocumentActions.h"
 
 #include "server/DocumentStatuses.h"
-#include "server/ResultSet.h"
-
+#include "server/DocumentRow.h"
 
 namespace {
 // Kinds a registered declaration may be revoked for: a kind that occurs within this list,
@@ -16,18 +15,15 @@ bool isRevocableType(const QString &type)
 constexpr int minGTextAppNoLength = 15;
 } // namespace
 
-SelectedDocument SelectedDocument::fromCurrentRow(const ResultSet &list)
+SelectedDocument SelectedDocument::fromRow(const DocumentRow &row)
 {
     SelectedDocument doc;
-    if (!list.isOpen() || list.eof())
-        return doc;
     doc.exists = true;
-    doc.regNo = list.asString(QStringLiteral("rq_regno"));
-    doc.appNo = list.asString(QStringLiteral("rq_appno"));
-    doc.status = list.asInt(QStringLiteral("rq_status"));
+    doc.regNo = row.regNo;
+    doc.appNo = row.appNo;
+    doc.status = row.status;
     // The archive has no rq_type; none of the type-bound actions applies there.
-    if (list.columnIndex(QStringLiteral("rq_type")) >= 0)
-        doc.type = list.asString(QStringLiteral("rq_type"));
+    doc.type = row.type;
     return doc;
 }
 

@@ -2,7 +2,7 @@
 #include <QString>
 
 class DocumentStatuses;
-class ResultSet;
+struct DocumentRow;
 
 // The columns of the selected current document that decide which actions apply.
 struct SelectedDocument
@@ -13,8 +13,8 @@ struct SelectedDocument
     int status = 0;      // rq_status
     QString type;        // rq_type
 
-    // The current row of a document list; exists is false when there is none.
-    static SelectedDocument fromCurrentRow(const ResultSet &list);
+    // A row of a document list; a default-constructed SelectedDocument stands for none.
+    static SelectedDocument fromRow(const DocumentRow &row);
 };
 
 // Enabled state of every action of the selected document.

@@ -1,6 +1,6 @@
 #include "RefreshRules.h"
 
-#include "server/Session.h"
+#include "server/DocumentListCalls.h"
 
 namespace RefreshRules {
 

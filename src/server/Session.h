@@ -7,17 +7,8 @@
 
 #include <optional>
 
-// The user's most recently changed document (en_updmax); zero and empty when there is none.
-struct LatestChange {
-    int id = 0;
-    QString docType;
-    QDateTime updated;
-    QString execNumber;
-    int status = 0;
-};
-
-// The session: the connection to the transport server, the session records and the document
-// lists. The calls of one concern each live in a small class over the session (FileCalls,
+// The session: the connection to the transport server and the session records. The calls of
+// one concern each live in a small class over the session (DocumentListCalls, FileCalls,
 // SubmissionCalls, MessageCalls, SearchCalls). Server errors are thrown as ZotraError to the
 // caller unless a method says otherwise; nothing here shows anything to the user.
 class Session
@@ -38,10 +29,6 @@ public:
     DocumentStatuses statusTypes;
     DocumentStatuses fileTypes;
 
-    // The current page of the document list and of the archive (columns rq_id, rq_status, ...).
-    ResultSet documentList;
-    ResultSet archiveList;
-
     // The connection; its settings (address, port, database, account, password) are set by the caller.
     ZotraConnection connection;
 
@@ -61,17 +48,9 @@ public:
     void readCustomerAgent();
     void readMessageTemplates();
 
-    // Pages of 50 rows ordered by the latest change; the selection stays on the same rq_id
-    // when it is still on the page. The search text matches outgoing, registration and
-    // permission numbers. Return the number of rows now in the list.
-    int refreshDocumentList(const QString &searchStr, int skip);
-    int refreshArchiveList(const QString &searchStr, int skip);
-    LatestChange getMaxUpdated();
-
     // The user's name and password as the procedures take them (param1, param2).
     ZotraParams credentials() const;
 
 private:
-    int refreshList(ResultSet &list, const QString &procedure, const QString &searchStr, int skip);
     int resultOf(const QString &sql, const ZotraParams &params);
 };

@@ -57,6 +57,15 @@ protected:
         ASSERT_TRUE(form->startUp()) << prompts.texts().join('|').toStdString();
     }
 
+    // A widget of the window by its object name; a failure when there is none.
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *widget = form->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+
     RecordingPrompts prompts;
     QTemporaryDir dir;
     std::unique_ptr<MainWindow> form;

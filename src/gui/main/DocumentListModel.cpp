@@ -1,7 +1,6 @@
 #include "DocumentListModel.h"
 
 #include "server/DocumentStatuses.h"
-#include "server/ResultSet.h"
 
 QColor winColorToQColor(WinColor color)
 {
@@ -10,10 +9,8 @@ QColor winColorToQColor(WinColor color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-DocumentListModel::DocumentListModel(ResultSet &list, QList<GridBand> bands, bool blankOfficeForEdt,
-                                       QObject *parent)
+DocumentListModel::DocumentListModel(QList<GridBand> bands, bool blankOfficeForEdt, QObject *parent)
     : QAbstractTableModel(parent)
-    , m_list(list)
     , m_bands(std::move(bands))
     , m_blankOfficeForEdt(blankOfficeForEdt)
 {
@@ -37,22 +34,24 @@ void DocumentListModel::setRowStyles(const RowStyle &even, const RowStyle &odd)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-int DocumentListModel::reload(const std::function<int()> &read)
+void DocumentListModel::setRows(QList<DocumentRow> rows)
 {
     beginResetModel();
-    struct End {
-        DocumentListModel *m;
-        ~End() { m->endResetModel(); }
-    } end {this};
-    return read();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+const DocumentRow *DocumentListModel::row(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
 }
 
 QString DocumentListModel::fieldText(int row, const QString &field) const
 {
-    const int column = m_list.columnIndex(field);
-    if (row < 0 || row >= m_list.rowCount() || column < 0)
+    const DocumentRow *document = this->row(row);
+    if (!document)
         return {};
-    const QVariant v = m_list.value(row, column);
+    const QVariant v = document->value(field);
     if (v.isNull())
         return {};
     if (field == QLatin1String("rq_status")) {
@@ -60,7 +59,7 @@ QString DocumentListModel::fieldText(int row, const QString &field) const
         return m_statusNames.value(id, QString::number(id));
     }
     if (field == QLatin1String("rq_ptoid") && m_blankOfficeForEdt
-        && m_list.value(row, QStringLiteral("dcl_type_new")).toString() == QStringLiteral("ЭДТ"))
+        && document->declarationType == QStringLiteral("ЭДТ"))
         return {};
     if (v.metaType().id() == QMetaType::QDateTime) {
         const QDateTime t = v.toDateTime();
@@ -91,7 +90,7 @@ QStringList DocumentListModel::bandTexts(int row, int band) const
 
 int DocumentListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_list.rowCount();
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int DocumentListModel::columnCount(const QModelIndex &parent) const

@@ -1,6 +1,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "gui/main/DocumentListModel.h"
+#include "gui/main/DocumentListPanel.h"
 #include "gui/notices/FilesListDialog.h"
 #include "platform/BusyCursor.h"
 #include "server/FileCalls.h"
@@ -26,18 +27,19 @@ struct TimerRestore
 
 void MainWindow::viewLastNotice()
 {
-    const ResultSet &list = session().documentList;
-    if (!list.isOpen() || list.eof())
+    const DocumentRow *row = documentsPanel->selectedRow();
+    if (!row)
         return;
     refreshTimer->stop();
     const TimerRestore restart {refreshTimer, true};
-    const int rqId = list.asInt(QStringLiteral("rq_id"));
-    const QString fileGuid = list.asString(QStringLiteral("rq_fileguid"));
+    // A copy: getLastFile runs the event loop, in which the list may be read again.
+    const DocumentRow document = *row;
+    const int rqId = document.rqId;
+    const QString fileGuid = document.fileGuid;
     int code = 0;
     {
         BusyCursor busy;
-        (void)FileCalls(session()).getLastFile(
-            rqId, session().statusTypes.findMessageTypeById(list.asInt(QStringLiteral("rq_status"))), code);
+        (void)FileCalls(session()).getLastFile(rqId, session().statusTypes.findMessageTypeById(document.status), code);
     }
     // No notice viewer exists yet: whether a notice came back or not, the document's files are listed.
     showFilesList(rqId, fileGuid, false);

@@ -3,7 +3,7 @@
 #include "gui/main/MainWindow.h"
 #include "gui/main/MainWindowText.h"
 
-#include "gui/main/DocumentListModel.h"
+#include "gui/main/DocumentListPanel.h"
 #include "refresh/InboxReceiver.h"
 #include "gui/main/MessageFlags.h"
 #include "refresh/RefreshRules.h"
@@ -11,6 +11,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Log.h"
 #include "platform/UserPrompts.h"
+#include "server/DocumentListCalls.h"
 #include "server/Session.h"
 #include "submission/SendingWorkflow.h"
 
@@ -74,15 +75,14 @@ void MainWindow::refreshData(bool enforceRefresh)
     BusyCursor busy;
     pingConnection(false);
     try {
-        const LatestChange latest = m_session->getMaxUpdated();
+        const LatestChange latest = DocumentListCalls(*m_session).latestChange();
         const RefreshRules::ChangeDecision change =
             RefreshRules::decideChange(enforceRefresh, latest, lastMaxUpdated, tray != nullptr);
         if (change.reloadList) {
             addStatusMessage(QStringLiteral("Refresh documents"));
-            const int count = documentsModel->reload(
-                [this] { return m_session->refreshDocumentList(searchEdit->text(), documentsSkip); });
-            selectCurrentRow(documentsView, documentsModel);
-            filesButton->setEnabled(count > 0);
+            documentsPanel->reload([this](const QString &search, int skip) {
+                return DocumentListCalls(*m_session).currentPage(search, skip);
+            });
             if (change.changed && tray) {
                 tray->restoreFromTray();
                 if (change.announce)
@@ -95,7 +95,7 @@ void MainWindow::refreshData(bool enforceRefresh)
         if (m_settings.autoMode > 0 && m_session->user.autoDownload == QLatin1String("1") && !UVDInbox.isEmpty()
             && QDir(UVDInbox).exists())
             receiveInboxFiles();
-        updatePaging();
+        documentsPanel->updatePaging();
     } catch (const std::exception &e) {
         addStatusMessage(QStringLiteral("ERROR: ") + errorText(e));
     }
@@ -136,14 +136,8 @@ void MainWindow::displayErrorMessage(const QString &msg)
 void MainWindow::onBalloonClicked(int tag)
 {
     activateFromAnotherStart();
-    ResultSet &list = m_session->documentList;
-    const int before = list.currentRow();
-    if (list.isOpen() && list.locate(QStringLiteral("rq_id"), QVariant(qlonglong(tag)))) {
-        const int found = list.currentRow();
-        list.setCurrentRow(before);
-        documentsView->selectRow(found);
-    }
-    documentsView->setFocus();
+    documentsPanel->selectDocument(tag);
+    documentsPanel->focusGrid();
 }
 
 // ---- Window --------------------------------------------------------------------------

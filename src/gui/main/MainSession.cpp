@@ -3,6 +3,7 @@
 #include "gui/main/MainWindow.h"
 #include "gui/main/MainWindowText.h"
 
+#include "gui/main/DocumentListPanel.h"
 #include "gui/main/DocumentListModel.h"
 #include "gui/login/LoginDialog.h"
 #include "refresh/RefreshRules.h"
@@ -56,8 +57,8 @@ void MainWindow::readSettings()
 
 void MainWindow::applyRowStyles()
 {
-    documentsModel->setRowStyles(evenStyle, oddStyle);
-    archiveModel->setRowStyles(evenStyle, oddStyle);
+    documentsPanel->model()->setRowStyles(evenStyle, oddStyle);
+    archivePanel->model()->setRowStyles(evenStyle, oddStyle);
 }
 
 bool MainWindow::startUp()
@@ -124,15 +125,15 @@ void MainWindow::fillStatusBar()
 void MainWindow::Login()
 {
     addStatusMessage(QStringLiteral("Вход в систему выполнен успешно"));
-    documentsSkip = 0;
-    archiveSkip = 0;
+    documentsPanel->setSkip(0);
+    archivePanel->setSkip(0);
     searchEpiButton->setVisible(m_session->user.epiSearchEnabled);
     tabs->setTabEnabled(tabs->indexOf(settingsTab), (m_session->user.restriction & 1) == 0);
     if (m_session->user.restriction & 2)
         m_session->user.uSaveSettings = false;
-    documentsModel->setStatusNames(m_session->statusTypes);
-    archiveModel->setStatusNames(m_session->statusTypes);
-    updatePagingVisibility();
+    documentsPanel->model()->setStatusNames(m_session->statusTypes);
+    archivePanel->model()->setStatusNames(m_session->statusTypes);
+    documentsPanel->showPaging();
 }
 
 void MainWindow::addStatusMessage(const QString &message)

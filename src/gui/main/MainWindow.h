@@ -18,7 +18,7 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class Session;
-class DocumentListModel;
+class DocumentListPanel;
 class LoginDialog;
 class TrayNotifier;
 
@@ -63,12 +63,8 @@ public:
     void displayMessage(const QString &msg, int flags, bool withLog);
     void displayErrorMessage(const QString &msg);
 
-    // Paging of the current list and of the archive.
-    void updatePagingVisibility();
-    void updatePaging();
+    // Reads the archive's page.
     void refreshArchive();
-    void updateArchivePagingVisibility();
-    void updateArchivePaging();
     // Enabled state of the actions for the selected current document.
     void updateDocumentActions();
     // The row styles of both grids from evenStyle and oddStyle (after the settings tab changed them).
@@ -84,8 +80,6 @@ public:
 
     // Tabs and status bar panes.
     QTabWidget *tabs;
-    QWidget *currentTab;
-    QWidget *archiveTab;
     QWidget *vehicleSearchTab;
     QWidget *settingsTab;
     QLabel *userPane;
@@ -94,20 +88,7 @@ public:
     QLabel *versionPane;
     TrayNotifier *tray = nullptr; // null when the TrayIcon setting is "0"
 
-    // Current documents.
-    QTableView *documentsView = nullptr;
-    DocumentListModel *documentsModel;
-    QPushButton *newDocumentButton;
-    QPushButton *filesButton;
-    QLabel *searchLabel;
-    QLineEdit *searchEdit;
-    QLabel *pageLabel;
-    QPushButton *prevPageButton;
-    QPushButton *firstPageButton;
-    QPushButton *nextPageButton;
-    QToolButton *searchEpiButton;
-    QToolButton *answerRequestButton;
-    QMenu *documentMenu;
+    // Actions of the selected current document.
     QAction *copyRegNumberAction;
     QAction *copyAppNumberAction;
     QAction *printBarcodeAction;
@@ -116,16 +97,6 @@ public:
     QAction *viewLastNoticeAction;
     QAction *copyBoxDAction;
     QAction *answerRequestAction;
-
-    // Archive.
-    QTableView *archiveView = nullptr;
-    DocumentListModel *archiveModel;
-    QPushButton *archiveFilesButton;
-    QLineEdit *archiveSearchEdit;
-    QLabel *archivePageLabel;
-    QPushButton *archivePrevPageButton;
-    QPushButton *archiveFirstPageButton;
-    QPushButton *archiveNextPageButton;
 
     // The refresh cycle.
     QTimer *refreshTimer;
@@ -142,19 +113,26 @@ public:
     QDateTime nextRefreshTime;
     RowStyle evenStyle;
     RowStyle oddStyle;
-    int documentsSkip = 0;
-    int archiveSkip = 0;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The document lists (tabs "Документы" and "Архив документов").
+    DocumentListPanel *documentsPanel;
+    DocumentListPanel *archivePanel;
+    QWidget *currentTab;
+    QWidget *archiveTab;
+    QPushButton *newDocumentButton;
+    QToolButton *searchEpiButton;
+    QToolButton *answerRequestButton;
+    QMenu *documentMenu;
+
     void readSettings();
     void buildWindow();
     QWidget *buildDocumentsTab();
     QWidget *buildArchiveTab();
-    QTableView *buildGrid(DocumentListModel *model);
     void buildActions();
     void buildTrayIcon();
     void fillStatusBar();
@@ -162,9 +140,6 @@ private:
 
     void onRefreshTick();
     void onTabChanged(int index);
-    void pageDocuments(int skip);
-    void pageArchive(int skip);
-    void selectCurrentRow(QTableView *view, DocumentListModel *model);
     void showFilesOfSelected(bool isArchive);
     void onBalloonClicked(int tag);
     void pingConnection(bool logSuccess);

@@ -2,6 +2,7 @@
 // document of every notice kind, made from real signed uploads, and nothing left for the
 // demo's customs to reject.
 #include "ZotraTestServer.h"
+#include "server/DocumentListCalls.h"
 #include "SeedPlan.h"
 #include "document/CommonUtils.h"
 #include "server/FileCalls.h"
@@ -109,14 +110,13 @@ protected:
     {
         QList<std::pair<int, QString>> found;
         for (int skip = 0;; skip += 50) {
-            const int rows = session.refreshDocumentList(search, skip);
-            for (int r = 0; r < rows; ++r) {
-                found.append({session.documentList.value(r, QStringLiteral("rq_id")).toInt(),
-                              session.documentList.value(r, QStringLiteral("rq_remark")).toString()});
+            const QList<DocumentRow> rows = DocumentListCalls(session).currentPage(search, skip);
+            for (const DocumentRow &row : rows) {
+                found.append({row.rqId, row.remark});
                 if (statuses)
-                    statuses->append(session.documentList.value(r, QStringLiteral("rq_status")).toInt());
+                    statuses->append(row.status);
             }
-            if (rows < 50)
+            if (rows.size() < 50)
                 return found;
         }
     }

@@ -1,4 +1,6 @@
 #include "ZotraTestServer.h"
+#include "lists/ListSelection.h"
+#include "server/DocumentListCalls.h"
 #include "server/FileCalls.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +15,15 @@ protected:
         ZotraSessionTest::SetUp();
         ASSERT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
     }
-    QStringList column(const ResultSet &rs, const char *name)
+    static QStringList remarks(const QList<DocumentRow> &rows)
     {
         QStringList values;
-        for (int i = 0; i < rs.rowCount(); ++i)
-            values << rs.value(i, QString::fromLatin1(name)).toString();
+        for (const DocumentRow &row : rows)
+            values << row.remark;
         return values;
     }
+
+    DocumentListCalls lists {session};
 };
 
 TEST_F(DocumentListTest, PagesOfFiftyNewestFirst)
@@ -27,23 +31,42 @@ TEST_F(DocumentListTest, PagesOfFiftyNewestFirst)
     struct {
         int skip, rows;
     } pages[] = {{0, 50}, {50, 50}, {100, 20}, {120, 0}, {-5, 50}};
-    for (const auto &p : pages) {
-        EXPECT_EQ(session.refreshDocumentList(QString(), p.skip), p.rows) << p.skip;
-        EXPECT_EQ(session.documentList.rowCount(), p.rows);
-    }
-    session.refreshDocumentList(QString(), 0);
-    const ResultSet &rs = session.documentList;
-    for (int i = 1; i < rs.rowCount(); ++i)
-        EXPECT_GE(rs.value(i - 1, QStringLiteral("rq_update")).toDateTime(), rs.value(i, QStringLiteral("rq_update")).toDateTime());
-    for (const char *c : {"rq_id", "rq_dateof", "rq_ptoid", "rq_fileguid", "rq_remark", "rq_regno", "rq_appno", "rq_status",
-                          "dcl_type_new", "rq_update", "rq_g05", "rq_datereg", "rq_dateapp", "rq_lnp", "rq_type"})
-        EXPECT_GE(rs.columnIndex(QString::fromLatin1(c)), 0) << c;
+    for (const auto &p : pages)
+        EXPECT_EQ(lists.currentPage(QString(), p.skip).size(), p.rows) << p.skip;
+    const QList<DocumentRow> rows = lists.currentPage(QString(), 0);
+    for (int i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i - 1].updated, rows[i].updated);
     // Only the demo user's documents: the other user's newer ones never show.
-    EXPECT_TRUE(column(rs, "rq_remark").filter(QStringLiteral("КИОСК")).isEmpty());
+    EXPECT_TRUE(remarks(rows).filter(QStringLiteral("КИОСК")).isEmpty());
 
-    EXPECT_EQ(session.refreshArchiveList(QString(), 0), 40);
-    EXPECT_GE(session.archiveList.columnIndex(QStringLiteral("rq_fileguid")), 0);
-    EXPECT_EQ(session.refreshArchiveList(QString(), 40), 0);
+    const QList<DocumentRow> archive = lists.archivePage(QString(), 0);
+    EXPECT_EQ(archive.size(), 40);
+    EXPECT_FALSE(archive.first().fileGuid.isEmpty());
+    EXPECT_EQ(lists.archivePage(QString(), 40).size(), 0);
+}
+
+TEST_F(DocumentListTest, RowsCarryTheStoredColumns)
+{
+    const QList<DocumentRow> rows = lists.currentPage(QString(), 0);
+    ASSERT_FALSE(rows.isEmpty());
+    const DocumentRow &row = rows.first();
+    const ResultSet stored = admin.open(QStringLiteral("select * from request where rq_id = :id"),
+                                        {{QStringLiteral("id"), row.rqId}});
+    ASSERT_EQ(stored.rowCount(), 1);
+    for (const char *c : {"rq_id", "rq_dateof", "rq_ptoid", "rq_fileguid", "rq_docguid", "rq_remark", "rq_regno", "rq_appno",
+                          "rq_status", "dcl_type_new", "rq_update", "rq_g05", "rq_datereg", "rq_dateapp", "rq_lnp", "rq_type"}) {
+        const QString column = QString::fromLatin1(c);
+        EXPECT_EQ(row.value(column).toString(), stored.value(0, column).toString()) << c;
+    }
+    const QList<DocumentRow> archive = lists.archivePage(QString(), 0);
+    ASSERT_FALSE(archive.isEmpty());
+    const ResultSet archived = admin.open(QStringLiteral("select * from request where rq_id = :id"),
+                                          {{QStringLiteral("id"), archive.first().rqId}});
+    for (const char *c : {"rq_id", "rq_dateof", "rq_ptoid", "rq_fileguid", "rq_docguid", "rq_remark", "rq_regno", "rq_appno",
+                          "rq_status", "dcl_type_new", "rq_update", "rq_g05"}) {
+        const QString column = QString::fromLatin1(c);
+        EXPECT_EQ(archive.first().value(column).toString(), archived.value(0, column).toString()) << c;
+    }
 }
 
 TEST_F(DocumentListTest, SearchMatchesNumbersInUpperCase)
@@ -60,48 +83,45 @@ TEST_F(DocumentListTest, SearchMatchesNumbersInUpperCase)
         {"' or 1=1 -- ", 0},
     };
     for (const auto &c : cases) {
-        const int n = session.refreshDocumentList(QString::fromUtf8(c.search), 0);
+        const qsizetype n = lists.currentPage(QString::fromUtf8(c.search), 0).size();
         if (c.rows >= 0)
             EXPECT_EQ(n, c.rows) << c.search;
         else
             EXPECT_GT(n, 0) << c.search;
     }
-    session.refreshDocumentList(QStringLiteral("исх-0007"), 0);
-    EXPECT_EQ(session.documentList.asString(QStringLiteral("rq_remark")), QStringLiteral("ИСХ-0007"));
-    session.refreshDocumentList(QStringLiteral("рз-"), 0);
-    for (const QString &appno : column(session.documentList, "rq_appno"))
-        EXPECT_TRUE(appno.startsWith(QStringLiteral("РЗ-"))) << appno.toStdString();
+    const QList<DocumentRow> found = lists.currentPage(QStringLiteral("исх-0007"), 0);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().remark, QStringLiteral("ИСХ-0007"));
+    for (const DocumentRow &row : lists.currentPage(QStringLiteral("рз-"), 0))
+        EXPECT_TRUE(row.appNo.startsWith(QStringLiteral("РЗ-"))) << row.appNo.toStdString();
 }
 
 TEST_F(DocumentListTest, SelectionStaysOnTheSameDocument)
 {
-    session.refreshDocumentList(QString(), 0);
-    session.documentList.setCurrentRow(17);
-    const int id = session.documentList.asInt(QStringLiteral("rq_id"));
-    session.refreshDocumentList(QString(), 0);
-    EXPECT_EQ(session.documentList.currentRow(), 17);
-    EXPECT_EQ(session.documentList.asInt(QStringLiteral("rq_id")), id);
-    session.refreshDocumentList(QString(), 50); // no longer on the page: the first row
-    EXPECT_EQ(session.documentList.currentRow(), 0);
+    const QList<DocumentRow> before = lists.currentPage(QString(), 0);
+    ASSERT_GT(before.size(), 17);
+    const int id = before[17].rqId;
+    EXPECT_EQ(ListSelection::rowAfterRefresh(lists.currentPage(QString(), 0), id), 17);
+    // No longer on the page: the first row.
+    EXPECT_EQ(ListSelection::rowAfterRefresh(lists.currentPage(QString(), 50), id), 0);
 }
 
 TEST_F(DocumentListTest, MaxUpdatedIsTheNewestOwnDocument)
 {
-    session.refreshDocumentList(QString(), 0);
-    const LatestChange m = session.getMaxUpdated();
-    EXPECT_EQ(m.id, session.documentList.value(0, QStringLiteral("rq_id")).toInt());
-    EXPECT_EQ(m.updated, session.documentList.value(0, QStringLiteral("rq_update")).toDateTime());
-    EXPECT_EQ(m.status, session.documentList.value(0, QStringLiteral("rq_status")).toInt());
-    EXPECT_EQ(m.execNumber, session.documentList.value(0, QStringLiteral("rq_remark")).toString());
-    EXPECT_EQ(m.docType, session.documentList.value(0, QStringLiteral("rq_type")).toString());
+    const DocumentRow newest = lists.currentPage(QString(), 0).value(0);
+    const LatestChange m = lists.latestChange();
+    EXPECT_EQ(m.id, newest.rqId);
+    EXPECT_EQ(m.updated, newest.updated);
+    EXPECT_EQ(m.status, newest.status);
+    EXPECT_EQ(m.execNumber, newest.remark);
+    EXPECT_EQ(m.docType, newest.type);
 
     ZotraTestServer::createCustomer(admin, QStringLiteral("t_nodocs"), QStringLiteral("secret1"), 2);
     ASSERT_EQ(session.authorize(QStringLiteral("t_nodocs"), QStringLiteral("secret1"), QString()), 1);
-    const LatestChange none = session.getMaxUpdated();
+    const LatestChange none = lists.latestChange();
     EXPECT_EQ(none.id, 0);
     EXPECT_FALSE(none.updated.isValid());
-    EXPECT_EQ(session.refreshDocumentList(QString(), 0), 0);
-    EXPECT_TRUE(session.documentList.eof());
+    EXPECT_TRUE(lists.currentPage(QString(), 0).isEmpty());
 }
 
 TEST_F(DocumentListTest, ChangeOneMillisecondLaterIsSeen)
@@ -113,11 +133,11 @@ TEST_F(DocumentListTest, ChangeOneMillisecondLaterIsSeen)
                                  "update request set rq_update = '2026-05-01 10:00:00.499' where rq_id = :b"),
                   {{QStringLiteral("a"), first}, {QStringLiteral("b"), second}});
     ASSERT_EQ(session.authorize(QStringLiteral("t_maxupd"), QStringLiteral("secret1"), QString()), 1);
-    const LatestChange before = session.getMaxUpdated();
+    const LatestChange before = lists.latestChange();
     EXPECT_EQ(before.id, first);
     admin.execute(QStringLiteral("update request set rq_update = '2026-05-01 10:00:00.501' where rq_id = :b"),
                   {{QStringLiteral("b"), second}});
-    const LatestChange after = session.getMaxUpdated();
+    const LatestChange after = lists.latestChange();
     EXPECT_EQ(after.id, second);
     EXPECT_EQ(after.docType, QStringLiteral("ЭПИ"));
     EXPECT_EQ(after.status, 71);
@@ -127,9 +147,9 @@ TEST_F(DocumentListTest, ChangeOneMillisecondLaterIsSeen)
 TEST_F(DocumentListTest, WrongPasswordSeesNothing)
 {
     session.user.uPass = QStringLiteral("not-demo");
-    EXPECT_EQ(session.refreshDocumentList(QString(), 0), 0);
-    EXPECT_EQ(session.refreshArchiveList(QString(), 0), 0);
-    EXPECT_EQ(session.getMaxUpdated().id, 0);
+    EXPECT_TRUE(lists.currentPage(QString(), 0).isEmpty());
+    EXPECT_TRUE(lists.archivePage(QString(), 0).isEmpty());
+    EXPECT_EQ(lists.latestChange().id, 0);
     EXPECT_TRUE(FileCalls(session).getUVfiles().isEmpty());
 }
 

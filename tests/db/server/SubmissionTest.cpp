@@ -1,6 +1,8 @@
 #include "ZotraTestServer.h"
+#include "server/DocumentListCalls.h"
 #include "server/SubmissionCalls.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,13 +82,15 @@ TEST_F(SubmissionTest, NewDocumentIsStoredUnchangedWithStatus1)
     EXPECT_EQ(check.rqStatus, 1);
     EXPECT_EQ(storedArchive(check.rqId), archive);
 
-    ASSERT_EQ(session.refreshDocumentList(QString(), 0), 1);
-    EXPECT_EQ(session.documentList.asInt(QStringLiteral("rq_id")), check.rqId);
-    EXPECT_EQ(session.documentList.asString(QStringLiteral("rq_remark")), d.remark);
-    EXPECT_EQ(session.documentList.asString(QStringLiteral("rq_ptoid")), QStringLiteral("06611"));
-    EXPECT_EQ(session.documentList.asInt(QStringLiteral("rq_g05")), 3);
-    EXPECT_EQ(session.getMaxUpdated().id, check.rqId);
-    EXPECT_LE(qAbs(session.getMaxUpdated().updated.secsTo(QDateTime::currentDateTime())), 60);
+    DocumentListCalls lists(session);
+    const QList<DocumentRow> rows = lists.currentPage(QString(), 0);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].rqId, check.rqId);
+    EXPECT_EQ(rows[0].remark, d.remark);
+    EXPECT_EQ(rows[0].officeCode, QStringLiteral("06611"));
+    EXPECT_EQ(rows[0].goodsCount, 3);
+    EXPECT_EQ(lists.latestChange().id, check.rqId);
+    EXPECT_LE(qAbs(lists.latestChange().updated.secsTo(QDateTime::currentDateTime())), 60);
 }
 
 TEST_F(SubmissionTest, RefusedUploadsStoreNothing)
@@ -347,9 +351,10 @@ TEST_F(RevisionTest, RerouteOfPreliminaryInformation)
     }
     EXPECT_EQ(SubmissionCalls(session).getEpiBlob(epi), QStringLiteral("<ЭПИ new/>").toUtf8());
     EXPECT_EQ(SubmissionCalls(session).getRQInfo(epi).rqStatus, 1);
-    session.refreshDocumentList(QString(), 0);
-    ASSERT_TRUE(session.documentList.locate(QStringLiteral("rq_id"), epi));
-    EXPECT_EQ(session.documentList.asString(QStringLiteral("rq_ptoid")), QStringLiteral("07270"));
+    const QList<DocumentRow> rows = DocumentListCalls(session).currentPage(QString(), 0);
+    const auto listed = std::find_if(rows.begin(), rows.end(), [epi](const DocumentRow &row) { return row.rqId == epi; });
+    ASSERT_NE(listed, rows.end());
+    EXPECT_EQ(listed->officeCode, QStringLiteral("07270"));
 
     const int notEpi = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 5);
     EXPECT_EQ(SubmissionCalls(session).updateEpiDocument(QStringLiteral("07270"), notEpi, rerouted).errCode, -13);

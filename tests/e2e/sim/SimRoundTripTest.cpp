@@ -1,6 +1,7 @@
 // The whole road: the client's packer signs a declaration, the client's session uploads it,
 // zotra-sim runs once, and the client's next refresh and inbox download see customs' answer.
 #include "ZotraTestServer.h"
+#include "server/DocumentListCalls.h"
 #include "refresh/InboxReceiver.h"
 #include "document/CommonUtils.h"
 #include "document/SigningToken.h"
@@ -62,7 +63,7 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
     upload.docType = "ЭГТД";
     upload.g05 = 2;
     ASSERT_EQ(SubmissionCalls(session).sendNewDocument(upload, archive.readAll()).errCode, 0);
-    const LatestChange sent = session.getMaxUpdated();
+    const LatestChange sent = DocumentListCalls(session).latestChange();
     ASSERT_EQ(sent.status, 1);
 
     ASSERT_EQ(run("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}, tokens.path(),
@@ -70,13 +71,14 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
               0)
         << output.toStdString();
 
-    const LatestChange changed = session.getMaxUpdated();
+    const LatestChange changed = DocumentListCalls(session).latestChange();
     EXPECT_EQ(changed.id, sent.id);
     EXPECT_GT(changed.updated, sent.updated);
     EXPECT_EQ(changed.status, 3);
-    ASSERT_EQ(session.refreshDocumentList(QString(), 0), 1);
-    EXPECT_EQ(session.documentList.asInt("rq_status"), 3);
-    const QString fileGuid = session.documentList.asString("rq_fileguid");
+    const QList<DocumentRow> rows = DocumentListCalls(session).currentPage(QString(), 0);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].status, 3);
+    const QString fileGuid = rows[0].fileGuid;
 
     EXPECT_EQ(InboxReceiver(session).receive(inbox.path()), 1);
     const QStringList received = QDir(inbox.path()).entryList(QDir::Files);

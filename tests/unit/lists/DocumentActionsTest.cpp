@@ -1,6 +1,6 @@
 #include "lists/DocumentActions.h"
 #include "server/DocumentStatuses.h"
-#include "server/ResultSet.h"
+#include "server/DocumentRow.h"
 
 #include <gtest/gtest.h>
 
@@ -85,19 +85,22 @@ TEST_P(DocumentActionsTest, EnabledStates)
 INSTANTIATE_TEST_SUITE_P(Rules, DocumentActionsTest, ::testing::ValuesIn(actionCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(SelectedDocumentTest, ReadsTheCurrentRowAndKnowsWhenThereIsNone)
+TEST(SelectedDocumentTest, TakesTheColumnsOfTheRowAndKnowsWhenThereIsNone)
 {
-    const QStringList columns {"rq_id", "rq_regno", "rq_appno", "rq_status", "rq_type"};
-    ResultSet list(columns, {{1, "R1", "", 3, "ЭГТД"}, {2, "", "A2", 8, "ЭПИ"}});
-    list.setCurrentRow(1);
-    const SelectedDocument doc = SelectedDocument::fromCurrentRow(list);
+    DocumentRow row;
+    row.rqId = 2;
+    row.appNo = QStringLiteral("A2");
+    row.status = 8;
+    row.type = QStringLiteral("ЭПИ");
+    const SelectedDocument doc = SelectedDocument::fromRow(row);
     EXPECT_TRUE(doc.exists);
+    EXPECT_EQ(doc.regNo, QString());
     EXPECT_EQ(doc.appNo, QStringLiteral("A2"));
     EXPECT_EQ(doc.status, 8);
     EXPECT_EQ(doc.type, QStringLiteral("ЭПИ"));
 
-    EXPECT_FALSE(SelectedDocument::fromCurrentRow(ResultSet(columns, {})).exists);
-    EXPECT_FALSE(SelectedDocument::fromCurrentRow(ResultSet()).exists);
+    EXPECT_FALSE(SelectedDocument().exists);
+    EXPECT_EQ(documentActionStates(SelectedDocument(), DocumentStatuses()), DocumentActionStates());
 }
 
 } // namespace

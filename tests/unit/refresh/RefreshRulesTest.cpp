@@ -1,5 +1,5 @@
 #include "refresh/RefreshRules.h"
-#include "server/Session.h"
+#include "server/DocumentListCalls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "ListsTestData.h"
 #include "LoggedInMainWindow.h"
 #include "gui/login/LoginDialog.h"
+#include "gui/main/DocumentListPanel.h"
 #include "gui/main/MainWindow.h"
 #include "RecordingPrompts.h"
 #include "gui/notices/FilesListDialog.h"
@@ -54,13 +55,16 @@ TEST_F(MainWindowFiles, EnterOnADocumentListsItsFilesWithTheTimerStopped)
     user.addNotice(rqId, "<n/>");
     user.addNotice(rqId, "<m/>");
     login(user);
-    ASSERT_TRUE(form->session().documentList.locate(QStringLiteral("rq_id"), rqId));
-    form->documentsView->selectRow(form->session().documentList.currentRow());
+    auto *documents = child<DocumentListPanel>("documentsPanel");
+    ASSERT_TRUE(documents);
+    documents->selectDocument(rqId);
+    ASSERT_TRUE(documents->selectedRow());
+    ASSERT_EQ(documents->selectedRow()->rqId, rqId);
     ASSERT_TRUE(form->refreshTimer->isActive());
 
     Seen seen;
     watchForFilesList(seen);
-    QTest::keyClick(form->documentsView, Qt::Key_Return);
+    QTest::keyClick(child<QTableView>("documentsView"), Qt::Key_Return);
     ASSERT_TRUE(seen.shown);
     EXPECT_FALSE(seen.timerActive);
     EXPECT_EQ(seen.rqid, rqId);

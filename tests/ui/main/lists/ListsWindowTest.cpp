@@ -1,4 +1,5 @@
 #include "gui/main/DocumentListModel.h"
+#include "gui/main/DocumentListPanel.h"
 #include "ListsTestData.h"
 #include "LoggedInMainWindow.h"
 #include "gui/login/LoginDialog.h"
@@ -30,13 +31,20 @@ namespace {
 class ListsWindow : public LoggedInMainWindow
 {
 protected:
-    QString text(int row, const char *field) const { return form->documentsModel->fieldText(row, field); }
-    ResultSet &list() const { return form->session().documentList; }
+    DocumentListPanel *documents() const { return child<DocumentListPanel>("documentsPanel"); }
+    DocumentListPanel *archive() const { return child<DocumentListPanel>("archivePanel"); }
+    QString text(int row, const char *field) const { return documents()->model()->fieldText(row, field); }
+    const QList<DocumentRow> &rows() const { return documents()->model()->rows(); }
+    int selectedRqId() const
+    {
+        const DocumentRow *row = documents()->selectedRow();
+        return row ? row->rqId : 0;
+    }
 
     int rowOf(int rqId) const
     {
-        for (int r = 0; r < list().rowCount(); ++r)
-            if (list().value(r, QStringLiteral("rq_id")).toInt() == rqId)
+        for (int r = 0; r < rows().size(); ++r)
+            if (rows()[r].rqId == rqId)
                 return r;
         return -1;
     }
@@ -45,7 +53,7 @@ protected:
     {
         const int row = rowOf(rqId);
         ASSERT_GE(row, 0);
-        form->documentsView->selectRow(row);
+        child<QTableView>("documentsView")->selectRow(row);
     }
 
     QStringList log(const QString &fragment) const
@@ -75,47 +83,47 @@ protected:
 TEST_F(ListsWindow, DemoListShowsStatusNamesPagesAndSearches)
 {
     login(QStringLiteral("demo"), QStringLiteral("demo"));
-    ASSERT_EQ(form->documentsModel->rowCount(), 50);
-    EXPECT_TRUE(form->filesButton->isEnabled());
-    EXPECT_TRUE(form->searchEdit->isVisibleTo(form.get()));
+    ASSERT_EQ(documents()->model()->rowCount(), 50);
+    EXPECT_TRUE(child<QPushButton>("filesButton")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>("searchEdit")->isVisibleTo(form.get()));
     for (int r = 0; r < 50; ++r) {
         const QString name =
-            form->session().statusTypes.findStatusNameById(list().value(r, QStringLiteral("rq_status")).toInt());
+            form->session().statusTypes.findStatusNameById(rows()[r].status);
         ASSERT_FALSE(name.isEmpty());
         EXPECT_EQ(text(r, "rq_status"), name);
     }
-    EXPECT_EQ(form->pageLabel->text(), QStringLiteral("Показаны: с 1 по 50"));
-    EXPECT_FALSE(form->prevPageButton->isEnabled());
-    EXPECT_EQ(form->firstPageButton->text(), QStringLiteral("В начало"));
+    EXPECT_EQ(child<QLabel>("pageLabel")->text(), QStringLiteral("Показаны: с 1 по 50"));
+    EXPECT_FALSE(child<QPushButton>("prevPageButton")->isEnabled());
+    EXPECT_EQ(child<QPushButton>("firstPageButton")->text(), QStringLiteral("В начало"));
 
     const QString firstOfPageOne = text(0, "rq_remark");
-    QTest::mouseClick(form->nextPageButton, Qt::LeftButton);
-    EXPECT_EQ(form->documentsSkip, 50);
-    EXPECT_EQ(form->pageLabel->text(), QStringLiteral("Показаны: с 51 по 100"));
-    EXPECT_EQ(form->prevPageButton->text(), QStringLiteral("1 .. 50"));
-    EXPECT_EQ(form->nextPageButton->text(), QStringLiteral("101 .. 150"));
-    EXPECT_TRUE(form->prevPageButton->isEnabled() && form->firstPageButton->isEnabled() && form->nextPageButton->isEnabled());
+    QTest::mouseClick(child<QPushButton>("nextPageButton"), Qt::LeftButton);
+    EXPECT_EQ(documents()->skip(), 50);
+    EXPECT_EQ(child<QLabel>("pageLabel")->text(), QStringLiteral("Показаны: с 51 по 100"));
+    EXPECT_EQ(child<QPushButton>("prevPageButton")->text(), QStringLiteral("1 .. 50"));
+    EXPECT_EQ(child<QPushButton>("nextPageButton")->text(), QStringLiteral("101 .. 150"));
+    EXPECT_TRUE(child<QPushButton>("prevPageButton")->isEnabled() && child<QPushButton>("firstPageButton")->isEnabled() && child<QPushButton>("nextPageButton")->isEnabled());
     EXPECT_NE(text(0, "rq_remark"), firstOfPageOne);
 
     // The demo user has 120 current documents: the third page is the last.
-    QTest::mouseClick(form->nextPageButton, Qt::LeftButton);
-    EXPECT_EQ(form->pageLabel->text(), QStringLiteral("Показаны: все документы (20)"));
-    EXPECT_FALSE(form->nextPageButton->isEnabled());
-    QTest::mouseClick(form->prevPageButton, Qt::LeftButton);
-    EXPECT_EQ(form->documentsSkip, 50);
-    QTest::mouseClick(form->firstPageButton, Qt::LeftButton);
-    EXPECT_EQ(form->documentsSkip, 0);
+    QTest::mouseClick(child<QPushButton>("nextPageButton"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("pageLabel")->text(), QStringLiteral("Показаны: все документы (20)"));
+    EXPECT_FALSE(child<QPushButton>("nextPageButton")->isEnabled());
+    QTest::mouseClick(child<QPushButton>("prevPageButton"), Qt::LeftButton);
+    EXPECT_EQ(documents()->skip(), 50);
+    QTest::mouseClick(child<QPushButton>("firstPageButton"), Qt::LeftButton);
+    EXPECT_EQ(documents()->skip(), 0);
     EXPECT_EQ(text(0, "rq_remark"), firstOfPageOne);
 
     // Search by number, typed in lower case; it goes back to the first page.
-    QTest::mouseClick(form->nextPageButton, Qt::LeftButton);
-    typeInto(form->searchEdit, QStringLiteral("исх-0007"));
-    EXPECT_EQ(form->documentsSkip, 0);
-    ASSERT_EQ(form->documentsModel->rowCount(), 1);
+    QTest::mouseClick(child<QPushButton>("nextPageButton"), Qt::LeftButton);
+    typeInto(child<QLineEdit>("searchEdit"), QStringLiteral("исх-0007"));
+    EXPECT_EQ(documents()->skip(), 0);
+    ASSERT_EQ(documents()->model()->rowCount(), 1);
     EXPECT_EQ(text(0, "rq_remark"), QStringLiteral("ИСХ-0007"));
-    EXPECT_EQ(form->pageLabel->text(), QStringLiteral("Показаны: все документы (1)"));
-    typeInto(form->searchEdit, QString());
-    EXPECT_EQ(form->documentsModel->rowCount(), 50);
+    EXPECT_EQ(child<QLabel>("pageLabel")->text(), QStringLiteral("Показаны: все документы (1)"));
+    typeInto(child<QLineEdit>("searchEdit"), QString());
+    EXPECT_EQ(documents()->model()->rowCount(), 50);
 }
 
 TEST_F(ListsWindow, SearchPatternReachesTheServerInUpperCase)
@@ -125,9 +133,9 @@ TEST_F(ListsWindow, SearchPatternReachesTheServerInUpperCase)
     ZotraTestServer::connectAdmin(admin);
     admin.execute(QStringLiteral("set global log_output = 'TABLE'"));
     admin.execute(QStringLiteral("set global general_log = 'ON'"));
-    form->searchEdit->setText(QStringLiteral("рз-ё"));
+    child<QLineEdit>("searchEdit")->setText(QStringLiteral("рз-ё"));
     form->refreshData(true);
-    form->searchEdit->clear();
+    child<QLineEdit>("searchEdit")->clear();
     form->refreshData(true);
     admin.execute(QStringLiteral("set global general_log = 'OFF'"));
     const ResultSet calls = admin.open(QStringLiteral(
@@ -154,7 +162,7 @@ TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
     const int edt = user.addDocument({"T1", "ЭДТТ", "ЭДТ", 8, "", "РЗ-000000000015", "", 30});
     const int request = user.addDocument({"D2", "ЭГТД", "ЭГТД", 6, "", "", "", 40});
     login(user.login, user.pass);
-    ASSERT_EQ(form->documentsModel->rowCount(), 4);
+    ASSERT_EQ(documents()->model()->rowCount(), 4);
 
     select(epi);
     EXPECT_TRUE(form->changeEpiRouteAction->isEnabled());
@@ -180,8 +188,8 @@ TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
 
     // The selection survives a refresh of the list.
     form->refreshData(true);
-    EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), request);
-    EXPECT_EQ(form->documentsView->currentIndex().row(), rowOf(request));
+    EXPECT_EQ(selectedRqId(), request);
+    EXPECT_EQ(child<QTableView>("documentsView")->currentIndex().row(), rowOf(request));
     // Enter on the grid is taken by the grid: until the notice viewers exist it opens the
     // selected document's files list (modal), which the test closes again.
     QString opened;
@@ -191,7 +199,7 @@ TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
             w->close();
         }
     });
-    QTest::keyClick(form->documentsView, Qt::Key_Return);
+    QTest::keyClick(child<QTableView>("documentsView"), Qt::Key_Return);
     EXPECT_EQ(opened, QStringLiteral("Cписок документов"));
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
 }
@@ -234,9 +242,9 @@ TEST_F(ListsWindow, ChangesAreAnnouncedOnceAndNoticesLandInTheInbox)
     // A click on the balloon selects its document; an unknown one leaves the selection.
     select(first);
     emit tray->balloonClicked(second);
-    EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), second);
+    EXPECT_EQ(selectedRqId(), second);
     emit tray->balloonClicked(987654);
-    EXPECT_EQ(list().asInt(QStringLiteral("rq_id")), second);
+    EXPECT_EQ(selectedRqId(), second);
 }
 
 TEST_F(ListsWindow, RefreshErrorIsLoggedAndTheNextOneScheduled)
@@ -257,26 +265,29 @@ TEST_F(ListsWindow, RefreshErrorIsLoggedAndTheNextOneScheduled)
     mc.settings.port = port;
     form->refreshData(true);
     EXPECT_EQ(log(QStringLiteral("ERROR: ")).size(), 2);
-    EXPECT_EQ(form->documentsModel->rowCount(), 50);
+    EXPECT_EQ(documents()->model()->rowCount(), 50);
 }
 
 TEST_F(ListsWindow, ArchiveTabPausesTheCycleAndTheTickRefreshesWhenDue)
 {
     login(QStringLiteral("demo"), QStringLiteral("demo"));
     EXPECT_TRUE(form->refreshTimer->isActive());
-    form->tabs->setCurrentWidget(form->archiveTab);
+    form->tabs->setCurrentWidget(archive());
     EXPECT_FALSE(form->refreshTimer->isActive());
-    EXPECT_EQ(form->archiveModel->rowCount(), 40);
-    EXPECT_EQ(form->archivePageLabel->text(), QStringLiteral("Показаны: все документы (40)"));
-    EXPECT_TRUE(form->archiveFilesButton->isEnabled());
-    typeInto(form->archiveSearchEdit, QStringLiteral("исх-0121"));
-    EXPECT_EQ(form->archiveModel->rowCount(), 1);
+    EXPECT_EQ(archive()->model()->rowCount(), 40);
+    EXPECT_EQ(child<QLabel>("archivePageLabel")->text(), QStringLiteral("Показаны: все документы (40)"));
+    EXPECT_TRUE(child<QPushButton>("archiveFilesButton")->isEnabled());
+    typeInto(child<QLineEdit>("archiveSearchEdit"), QStringLiteral("исх-0121"));
+    EXPECT_EQ(archive()->model()->rowCount(), 1);
+    // The pop-up menu belongs to the current list only.
+    EXPECT_EQ(child<QTableView>("documentsView")->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_NE(child<QTableView>("archiveDocumentsView")->contextMenuPolicy(), Qt::CustomContextMenu);
 
     // Overdue while the archive is shown: nothing runs until the documents tab is back.
     form->nextRefreshTime = QDateTime::currentDateTime().addSecs(-1);
     QTest::qWait(1000);
     EXPECT_LT(form->nextRefreshTime, QDateTime::currentDateTime());
-    form->tabs->setCurrentWidget(form->currentTab);
+    form->tabs->setCurrentWidget(documents());
     EXPECT_TRUE(form->refreshTimer->isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->nextRefreshTime > QDateTime::currentDateTime(); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->updatePane->text().startsWith("Обновление данных: 17"); }, 3000));

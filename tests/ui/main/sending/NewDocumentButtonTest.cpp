@@ -71,7 +71,9 @@ TEST(NewDocumentButton, MessagesThenFileThenSendingDialogWithTheCyclePaused)
         }
     });
     watcher.start();
-    form.newDocumentButton->click();
+    QPushButton *newDocument = form.findChild<QPushButton *>(QStringLiteral("newDocumentButton"));
+    ASSERT_TRUE(newDocument);
+    newDocument->click();
 
     EXPECT_EQ(order, (QStringList{"messages", "file", "dialog"}));
     EXPECT_TRUE(messages.contains(QStringLiteral("Перед отправкой ЭПИ проверьте")));

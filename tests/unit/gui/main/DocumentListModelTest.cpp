@@ -1,21 +1,29 @@
 #include "gui/main/DocumentListModel.h"
 #include "server/DocumentStatuses.h"
-#include "server/ResultSet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QStringList columns {"rq_id", "rq_dateof", "rq_ptoid", "rq_fileguid", "rq_remark", "rq_regno", "rq_appno",
-                           "rq_status", "dcl_type_new", "rq_update", "rq_g05", "rq_datereg", "rq_dateapp", "rq_lnp",
-                           "rq_type"};
-
-QVariantList row(qlonglong id, const char *type, qlonglong status)
+DocumentRow row(int id, const char *type, int status)
 {
     const QDateTime t(QDate(2026, 2, 3), QTime(14, 5, 6));
-    return {id, t, "06611", "GUID" + QString::number(id), "ИСХ-" + QString::number(id), "REG", "", status,
-            QString::fromUtf8(type), t, qlonglong(4), QVariant(), t, "ЛНП1", "ЭГТД"};
+    DocumentRow d;
+    d.rqId = id;
+    d.dateOf = t;
+    d.officeCode = QStringLiteral("06611");
+    d.fileGuid = "GUID" + QString::number(id);
+    d.remark = "ИСХ-" + QString::number(id);
+    d.regNo = QStringLiteral("REG");
+    d.status = status;
+    d.declarationType = QString::fromUtf8(type);
+    d.updated = t;
+    d.goodsCount = 4;
+    d.approved = t;
+    d.lnp = QStringLiteral("ЛНП1");
+    d.type = QStringLiteral("ЭГТД");
+    return d;
 }
 
 class DocumentListModelTest : public ::testing::Test
@@ -25,13 +33,13 @@ protected:
     {
         statuses.add(DocumentStatusInfo::createStatusInfo(3, "Зарегистрирован", "-3-", ""));
         statuses.add(DocumentStatusInfo::createStatusInfo(8, "Выпуск разрешен", "-8-", ""));
-        list = ResultSet(columns, {row(1, "ЭГТД", 3), row(2, "ЭДТ", 8), row(3, "ЭДТ", 99)});
+        model.setRows(rows);
         model.setStatusNames(statuses);
     }
 
     DocumentStatuses statuses;
-    ResultSet list;
-    DocumentListModel model {list, DocumentGridLayout::currentDocumentsBands(), true};
+    const QList<DocumentRow> rows {row(1, "ЭГТД", 3), row(2, "ЭДТ", 8), row(3, "ЭДТ", 99)};
+    DocumentListModel model {DocumentGridLayout::currentDocumentsBands(), true};
 };
 
 TEST_F(DocumentListModelTest, ShowsStatusNamesDatesAndBlanksTheOfficeOfEdt)
@@ -60,7 +68,8 @@ TEST_F(DocumentListModelTest, ShowsStatusNamesDatesAndBlanksTheOfficeOfEdt)
 
 TEST_F(DocumentListModelTest, ArchiveKeepsTheOfficeOfEdt)
 {
-    DocumentListModel archive(list, DocumentGridLayout::archiveBands(), false);
+    DocumentListModel archive(DocumentGridLayout::archiveBands(), false);
+    archive.setRows(rows);
     EXPECT_EQ(archive.fieldText(1, "rq_ptoid"), QStringLiteral("06611"));
     EXPECT_EQ(archive.headerData(0, Qt::Horizontal, DocumentListModel::BandTextsRole).toStringList(),
               (QStringList {"Дата", "Код ПТО"}));
@@ -77,19 +86,17 @@ TEST_F(DocumentListModelTest, RowsAlternateTheConfiguredStyles)
     EXPECT_EQ(model.data(model.index(2, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
 }
 
-TEST_F(DocumentListModelTest, ReloadResetsTheModelEvenWhenTheReadFails)
+TEST_F(DocumentListModelTest, ANewPageReplacesTheRowsWithAReset)
 {
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    EXPECT_EQ(model.reload([this] {
-        list = ResultSet(columns, {row(9, "ЭГТД", 3)});
-        return 1;
-    }), 1);
-    EXPECT_EQ(model.rowCount(), 1);
-    EXPECT_THROW(model.reload([this]() -> int {
-        list.close();
-        throw std::runtime_error("lost");
-    }),
-                 std::runtime_error);
+    model.setRows({row(9, "ЭГТД", 3)});
+    EXPECT_EQ(reset.count(), 1);
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.row(0)->rqId, 9);
+    EXPECT_EQ(model.row(1), nullptr);
+    EXPECT_EQ(model.fieldText(0, "rq_remark"), QStringLiteral("ИСХ-9"));
+    EXPECT_EQ(model.fieldText(1, "rq_remark"), QString());
+    model.setRows({});
     EXPECT_EQ(reset.count(), 2);
     EXPECT_EQ(model.rowCount(), 0);
 }
