@@ -1,5 +1,5 @@
-// The refresh cycle: the timer tick, pings, the list refresh with its balloon, the inbox
-// download, the outbox scan, and the window's message boxes.
+// The refresh cycle as the window shows it: the countdown, the balloon and the list reload
+// the cycle asks for, and the window's message boxes.
 #include "gui/main/MainWindow.h"
 #include "gui/main/MainWindowText.h"
 
@@ -8,14 +8,12 @@
 #include "gui/main/MessageFlags.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
-#include "platform/BusyCursor.h"
 #include "platform/Log.h"
 #include "platform/UserPrompts.h"
 #include "server/DocumentListCalls.h"
 #include "server/Session.h"
 #include "submission/SendingWorkflow.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,100 +22,72 @@
 #include <QTimer>
 
 using MainWindowText::caption;
-using MainWindowText::errorText;
 
-void MainWindow::pingConnection(bool logSuccess)
+// The session and the main window as the refresh cycle sees them.
+class MainWindowRefresh : public RefreshHost
 {
-    try {
-        m_session->connection.ping();
-        if (logSuccess)
-            addStatusMessage(QStringLiteral("Ping"));
-        pingTime = QDateTime::currentDateTime();
-    } catch (const std::exception &e) {
-        addStatusMessage(QStringLiteral("ERROR: Ping: ") + errorText(e));
-    }
-}
+public:
+    explicit MainWindowRefresh(MainWindow &form) : m_form(form) {}
 
-void MainWindow::onRefreshTick()
-{
-    // A modal dialog opened inside the tick runs its own event loop; no tick may start there.
-    if (m_inTick)
-        return;
-    m_inTick = true;
-    refreshTimer->stop();
-    try {
-        const QDateTime now = QDateTime::currentDateTime();
-        if (tabs->currentWidget() == currentTab) {
-            const int left = RefreshRules::secondsUntil(now, nextRefreshTime);
-            const QString text = RefreshRules::updatePaneText(left);
-            if (updatePane->text() != text)
-                updatePane->setText(text);
-            doUpdatePane->setVisible(RefreshRules::refreshLinkVisible(left));
-            if (now > nextRefreshTime)
-                refreshData(false);
-        }
-        if (RefreshRules::pingDue(QDateTime::currentDateTime(), pingTime, pingInterval))
-            pingConnection(true);
-        if (!UVDOutbox.isEmpty())
-            scanOutbox(UVDOutbox);
-    } catch (const std::exception &e) {
-        // Whatever escaped the sending workflow is logged; the cycle goes on.
-        addStatusMessage(QStringLiteral("ERROR: ") + errorText(e));
+    void ping() override { m_form.session().connection.ping(); }
+    LatestChange latestChange() override { return DocumentListCalls(m_form.session()).latestChange(); }
+    QString statusName(int status) override { return m_form.session().statusTypes.findStatusNameById(status); }
+    QString autoDownload() override { return m_form.session().user.autoDownload; }
+    void receiveInboxFiles(const QString &inboxFolder) override { InboxReceiver(m_form.session()).receive(inboxFolder); }
+
+    bool documentsTabActive() override { return m_form.tabs->currentWidget() == m_form.currentTab; }
+    bool archiveShown() override { return m_form.tabs->currentWidget() == m_form.archiveTab; }
+    void reloadDocumentList() override { m_form.reloadDocumentList(); }
+    void updatePaging() override { m_form.documentsPanel->updatePaging(); }
+    void log(const QString &message) override { m_form.addStatusMessage(message); }
+
+    QString rejectedFiles() override { return m_form.rejectedFiles; }
+    bool unreadableAndUnchanged(const QString &path) override
+    {
+        const auto unreadable = m_form.unreadableFiles.constFind(path);
+        return unreadable != m_form.unreadableFiles.constEnd() && *unreadable == fileStamp(path);
     }
-    m_inTick = false;
-    if (tabs->currentWidget() != archiveTab)
-        refreshTimer->start();
+    void sendDocumentFile(const QString &path, bool automatic) override { m_form.sendDocumentFile(path, automatic); }
+
+private:
+    MainWindow &m_form;
+};
+
+void MainWindow::buildRefreshCycle()
+{
+    refreshTimer = new QTimer(this);
+    refreshTimer->setInterval(RefreshRules::tickMilliseconds);
+    m_refreshHost = std::make_unique<MainWindowRefresh>(*this);
+    m_tickTimer = std::make_unique<QTimerTickTimer>(refreshTimer);
+    m_refreshCycle = std::make_unique<RefreshCycle>(*m_refreshHost, *m_tickTimer,
+                                                    [] { return QDateTime::currentDateTime(); });
+    connect(refreshTimer, &QTimer::timeout, m_refreshCycle.get(), &RefreshCycle::tick);
+    connect(m_refreshCycle.get(), &RefreshCycle::countdownChanged, this,
+            [this](int, const QString &paneText, bool refreshLinkVisible) {
+                if (updatePane->text() != paneText)
+                    updatePane->setText(paneText);
+                doUpdatePane->setVisible(refreshLinkVisible);
+            });
+    connect(m_refreshCycle.get(), &RefreshCycle::restoreRequested, this, [this] {
+        if (tray)
+            tray->restoreFromTray();
+    });
+    connect(m_refreshCycle.get(), &RefreshCycle::changeAnnounced, this,
+            [this](const LatestChange &latest, const QString &balloonText) {
+                if (tray)
+                    tray->announce(latest.id, caption, balloonText);
+            });
 }
 
 void MainWindow::refreshData(bool enforceRefresh)
 {
-    addStatusMessage(QStringLiteral("RefreshData: entry"));
-    BusyCursor busy;
-    pingConnection(false);
-    try {
-        const LatestChange latest = DocumentListCalls(*m_session).latestChange();
-        const RefreshRules::ChangeDecision change =
-            RefreshRules::decideChange(enforceRefresh, latest, lastMaxUpdated, tray != nullptr);
-        if (change.reloadList) {
-            addStatusMessage(QStringLiteral("Refresh documents"));
-            documentsPanel->reload([this](const QString &search, int skip) {
-                return DocumentListCalls(*m_session).currentPage(search, skip);
-            });
-            if (change.changed && tray) {
-                tray->restoreFromTray();
-                if (change.announce)
-                    tray->announce(latest.id, caption,
-                                   RefreshRules::balloonText(latest,
-                                                             m_session->statusTypes.findStatusNameById(latest.status)));
-            }
-            lastMaxUpdated = latest.updated;
-        }
-        if (m_settings.autoMode > 0 && m_session->user.autoDownload == QLatin1String("1") && !UVDInbox.isEmpty()
-            && QDir(UVDInbox).exists())
-            receiveInboxFiles();
-        documentsPanel->updatePaging();
-    } catch (const std::exception &e) {
-        addStatusMessage(QStringLiteral("ERROR: ") + errorText(e));
-    }
-    nextRefreshTime = QDateTime::currentDateTime().addSecs(RefreshRules::refreshPeriodSeconds);
+    m_refreshCycle->refreshData(enforceRefresh);
 }
 
-void MainWindow::receiveInboxFiles()
+void MainWindow::reloadDocumentList()
 {
-    InboxReceiver(*m_session).receive(UVDInbox);
-}
-
-void MainWindow::scanOutbox(const QString &folder)
-{
-    const QStringList files = m_outboxScanner.candidates(folder, rejectedFiles);
-    for (const QString &path : files) {
-        const auto unreadable = unreadableFiles.constFind(path);
-        if (unreadable != unreadableFiles.constEnd() && *unreadable == fileStamp(path))
-            continue;
-        if (tray)
-            tray->restoreFromTray();
-        sendDocumentFile(path, m_settings.autoMode == 2);
-    }
+    documentsPanel->reload(
+        [this](const QString &search, int skip) { return DocumentListCalls(*m_session).currentPage(search, skip); });
 }
 
 void MainWindow::displayMessage(const QString &msg, int flags, bool withLog)

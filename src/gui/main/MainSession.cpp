@@ -6,7 +6,6 @@
 #include "gui/main/DocumentListPanel.h"
 #include "gui/main/DocumentListModel.h"
 #include "gui/login/LoginDialog.h"
-#include "refresh/RefreshRules.h"
 #include "settings/RememberedPassword.h"
 #include "gui/main/TrayNotifier.h"
 #include "certificates/KeyPresence.h"
@@ -31,18 +30,15 @@ void MainWindow::readSettings()
     const IniFile ini(m_settingsPath);
     m_settings.read(ini, m_machineKey);
     const AppSettings &s = m_settings;
-    UVDInbox = s.uvdInbox;
-    UVDOutbox = s.uvdOutbox;
     if (s.trayIcon)
         buildTrayIcon();
     doDeleteDocument = s.deleteCompletedDocuments;
     Log::setEnabled(s.logging);
-    nextRefreshTime = QDateTime::currentDateTime().addSecs(RefreshRules::refreshPeriodSeconds);
+    refreshCycle().applySettings({s.uvdInbox, s.uvdOutbox, s.pingInterval, s.autoMode, tray != nullptr});
     documentsPath = s.documentsPath;
     evenStyle = s.evenStyle;
     oddStyle = s.oddStyle;
     applyRowStyles();
-    pingInterval = s.pingInterval;
     m_session->user.msgMode = s.showMessageMode;
     // "CryptoXML" counts only when the signing library's SignXML was found at start.
     m_session->setup.useCryptoXML = SignComponents::useCryptoXml(SigningLibrary::instance().hasSignXml(), s.cryptoXML);
@@ -97,7 +93,7 @@ bool MainWindow::startUp()
     if (m_settings.restrictedWorkstation)
         m_session->user.restriction = 4;
     fillStatusBar();
-    pingTime = QDateTime::currentDateTime();
+    refreshCycle().markPinged();
     if (tabs->currentWidget() != archiveTab)
         refreshTimer->start();
     tabs->setTabVisible(tabs->indexOf(vehicleSearchTab), m_session->user.entpId == 1);

@@ -65,9 +65,7 @@ void MainWindow::buildWindow()
     setMinimumSize(820, 600);
     setFont(QFont(QStringLiteral("Segoe UI"), 8));
 
-    refreshTimer = new QTimer(this);
-    refreshTimer->setInterval(RefreshRules::tickMilliseconds);
-    connect(refreshTimer, &QTimer::timeout, this, &MainWindow::onRefreshTick);
+    buildRefreshCycle();
 
     buildActions();
     tabs = new QTabWidget(this);

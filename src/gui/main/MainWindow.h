@@ -1,6 +1,8 @@
 #pragma once
 #include "settings/AppSettings.h"
-#include "refresh/OutboxScanner.h"
+#include "refresh/RefreshCycle.h"
+#include "refresh/RefreshHost.h"
+#include "refresh/TickTimer.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -23,8 +25,8 @@ class LoginDialog;
 class TrayNotifier;
 
 // The main window: owns the session object, the settings of the run, the document lists and
-// the refresh cycle. The decisions it acts on live in widget-free helpers (PageText,
-// DocumentActions, RefreshRules, OutboxScanner, InboxReceiver).
+// shows the refresh cycle. The decisions it acts on live in widget-free helpers (PageText,
+// DocumentActions, RefreshCycle).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -55,10 +57,10 @@ public:
     void showFilesList(int rqId, const QString &fileName, bool isArchive);
     void copyBoxD();
 
-    // One refresh: latest change, list, balloon, inbox download. Errors are logged.
+    // One refresh of the cycle: latest change, list, balloon, inbox download. Errors are logged.
     void refreshData(bool enforceRefresh);
-    void receiveInboxFiles();
-    void scanOutbox(const QString &folder);
+    // Reads the current list again (its search text and page) and selects its current row.
+    void reloadDocumentList();
     // Message boxes captioned "Vorlent"; none in automatic mode (AutoMode 2). flags: MessageFlags.
     void displayMessage(const QString &msg, int flags, bool withLog);
     void displayErrorMessage(const QString &msg);
@@ -98,19 +100,14 @@ public:
     QAction *copyBoxDAction;
     QAction *answerRequestAction;
 
-    // The refresh cycle.
+    // The refresh cycle, driven by refreshTimer (which the modal workflows stop and start too).
     QTimer *refreshTimer;
-    QDateTime lastMaxUpdated; // null until the first refresh saw a change time
+    RefreshCycle &refreshCycle() { return *m_refreshCycle; }
 
     // Settings of the run.
     bool saveStyles = false;
     bool doDeleteDocument = true;
     QString documentsPath;
-    QString UVDInbox;
-    QString UVDOutbox;
-    int pingInterval = 0;
-    QDateTime pingTime;
-    QDateTime nextRefreshTime;
     RowStyle evenStyle;
     RowStyle oddStyle;
 
@@ -119,6 +116,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class MainWindowRefresh;
+
     // The document lists (tabs "Документы" and "Архив документов").
     DocumentListPanel *documentsPanel;
     DocumentListPanel *archivePanel;
@@ -138,11 +137,10 @@ private:
     void fillStatusBar();
     void saveSettingsAtClose();
 
-    void onRefreshTick();
+    void buildRefreshCycle();
     void onTabChanged(int index);
     void showFilesOfSelected(bool isArchive);
     void onBalloonClicked(int tag);
-    void pingConnection(bool logSuccess);
     // Interactive handlers: an error ends the action with a message box of its text.
     void runInteractive(const std::function<void()> &action);
 
@@ -151,10 +149,12 @@ private:
     AppSettings m_settings;
     std::unique_ptr<Session> m_session;
     LoginDialog *m_loginForm = nullptr;
-    OutboxScanner m_outboxScanner;
     bool m_loggedIn = false;
     bool m_settingsWritten = false;
     bool m_archiveRead = false;
-    bool m_inTick = false;
     QWidget *m_lastTab = nullptr;
+    // Destroyed in reverse order: the cycle before what it uses.
+    std::unique_ptr<RefreshHost> m_refreshHost;
+    std::unique_ptr<TickTimer> m_tickTimer;
+    std::unique_ptr<RefreshCycle> m_refreshCycle;
 };

@@ -223,7 +223,7 @@ TEST_F(ListsWindow, ChangesAreAnnouncedOnceAndNoticesLandInTheInbox)
     form->refreshData(false);
     EXPECT_EQ(log(QStringLiteral("Refresh documents")).size(), reads);
 
-    const QDateTime later = form->lastMaxUpdated.addSecs(5);
+    const QDateTime later = form->refreshCycle().lastMaxUpdated().addSecs(5);
     user.changeStatus(second, 8, later);
     form->refreshData(false);
     EXPECT_EQ(tray->tag(), second);
@@ -255,11 +255,11 @@ TEST_F(ListsWindow, RefreshErrorIsLoggedAndTheNextOneScheduled)
     mc.disconnect();
     mc.settings.port = 1;
     mc.settings.host = QStringLiteral("127.0.0.1");
-    form->nextRefreshTime = QDateTime::currentDateTime().addSecs(-1);
+    form->refreshCycle().setNextRefreshTime(QDateTime::currentDateTime().addSecs(-1));
     form->refreshData(false);
     EXPECT_EQ(log(QStringLiteral("ERROR: Ping: ")).size(), 1);
     EXPECT_EQ(log(QStringLiteral("ERROR: ")).size(), 2);
-    EXPECT_GT(form->nextRefreshTime, QDateTime::currentDateTime().addSecs(170));
+    EXPECT_GT(form->refreshCycle().nextRefreshTime(), QDateTime::currentDateTime().addSecs(170));
     EXPECT_TRUE(prompts.boxes.isEmpty());
 
     mc.settings.port = port;
@@ -284,12 +284,12 @@ TEST_F(ListsWindow, ArchiveTabPausesTheCycleAndTheTickRefreshesWhenDue)
     EXPECT_NE(child<QTableView>("archiveDocumentsView")->contextMenuPolicy(), Qt::CustomContextMenu);
 
     // Overdue while the archive is shown: nothing runs until the documents tab is back.
-    form->nextRefreshTime = QDateTime::currentDateTime().addSecs(-1);
+    form->refreshCycle().setNextRefreshTime(QDateTime::currentDateTime().addSecs(-1));
     QTest::qWait(1000);
-    EXPECT_LT(form->nextRefreshTime, QDateTime::currentDateTime());
+    EXPECT_LT(form->refreshCycle().nextRefreshTime(), QDateTime::currentDateTime());
     form->tabs->setCurrentWidget(documents());
     EXPECT_TRUE(form->refreshTimer->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->nextRefreshTime > QDateTime::currentDateTime(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->refreshCycle().nextRefreshTime() > QDateTime::currentDateTime(); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->updatePane->text().startsWith("Обновление данных: 17"); }, 3000));
     EXPECT_FALSE(form->doUpdatePane->isVisibleTo(form.get()));
 }

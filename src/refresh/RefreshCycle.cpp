@@ -1,0 +1,110 @@
+#include "RefreshCycle.h"
+
+#include "refresh/RefreshHost.h"
+#include "refresh/RefreshRules.h"
+#include "refresh/TickTimer.h"
+#include "platform/BusyCursor.h"
+
+#include <QDir>
+
+RefreshCycle::RefreshCycle(RefreshHost &host, TickTimer &timer, Clock clock, QObject *parent)
+    : QObject(parent), m_host(host), m_timer(timer), m_clock(std::move(clock))
+{
+}
+
+void RefreshCycle::applySettings(const RefreshSettings &settings)
+{
+    m_settings = settings;
+    m_nextRefreshTime = m_clock().addSecs(RefreshRules::refreshPeriodSeconds);
+}
+
+void RefreshCycle::logError(const QString &prefix, const std::exception &e)
+{
+    m_host.log(prefix + QString::fromUtf8(e.what()));
+}
+
+void RefreshCycle::ping(bool logSuccess)
+{
+    try {
+        m_host.ping();
+        if (logSuccess)
+            m_host.log(QStringLiteral("Ping"));
+        m_pingTime = m_clock();
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("ERROR: Ping: "), e);
+    }
+}
+
+void RefreshCycle::tick()
+{
+    // A modal dialog opened inside the tick runs its own event loop; no tick may start there.
+    if (m_inTick)
+        return;
+    m_inTick = true;
+    m_timer.stop();
+    try {
+        const QDateTime now = m_clock();
+        if (m_host.documentsTabActive()) {
+            const int left = RefreshRules::secondsUntil(now, m_nextRefreshTime);
+            emit countdownChanged(left, RefreshRules::updatePaneText(left), RefreshRules::refreshLinkVisible(left));
+            if (now > m_nextRefreshTime)
+                refreshData(false);
+        }
+        if (RefreshRules::pingDue(m_clock(), m_pingTime, m_settings.pingInterval))
+            ping(true);
+        if (!m_settings.outboxFolder.isEmpty())
+            scanOutbox(m_settings.outboxFolder);
+    } catch (const std::exception &e) {
+        // Whatever escaped the sending workflow is logged; the cycle goes on.
+        logError(QStringLiteral("ERROR: "), e);
+    }
+    m_inTick = false;
+    if (!m_host.archiveShown())
+        m_timer.start();
+}
+
+bool RefreshCycle::inboxDownloadOn()
+{
+    return m_settings.autoMode > 0 && m_host.autoDownload() == QLatin1String("1")
+        && !m_settings.inboxFolder.isEmpty() && QDir(m_settings.inboxFolder).exists();
+}
+
+void RefreshCycle::refreshData(bool enforceRefresh)
+{
+    m_host.log(QStringLiteral("refreshData: entry"));
+    BusyCursor busy;
+    ping(false);
+    try {
+        const LatestChange latest = m_host.latestChange();
+        const RefreshRules::ChangeDecision change =
+            RefreshRules::decideChange(enforceRefresh, latest, m_lastMaxUpdated, m_settings.trayOn);
+        if (change.reloadList) {
+            m_host.log(QStringLiteral("Refresh documents"));
+            m_host.reloadDocumentList();
+            if (change.changed && m_settings.trayOn) {
+                emit restoreRequested();
+                if (change.announce)
+                    emit changeAnnounced(latest, RefreshRules::balloonText(latest, m_host.statusName(latest.status)));
+            }
+            m_lastMaxUpdated = latest.updated;
+        }
+        if (inboxDownloadOn())
+            m_host.receiveInboxFiles(m_settings.inboxFolder);
+        m_host.updatePaging();
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("ERROR: "), e);
+    }
+    m_nextRefreshTime = m_clock().addSecs(RefreshRules::refreshPeriodSeconds);
+}
+
+void RefreshCycle::scanOutbox(const QString &folder)
+{
+    const QStringList files = m_outboxScanner.candidates(folder, m_host.rejectedFiles());
+    for (const QString &path : files) {
+        if (m_host.unreadableAndUnchanged(path))
+            continue;
+        if (m_settings.trayOn)
+            emit restoreRequested();
+        m_host.sendDocumentFile(path, m_settings.autoMode == 2);
+    }
+}
