@@ -80,7 +80,7 @@ TEST_F(LoginDialogTest, RefusalsShowTheirMessageAndLeaveTheDialogOpenWithTheText
         {"blocked", "blocked",
          QStringLiteral("Доступ запрещен: Учетная запись пользователя заблокирована.\r\n"
                         "Свяжитесь с РУП \"Тарвенис\" для выяснения причин блокировки.\r\n"
-                        "Номера телефонов: +375 17 200-00-01, +375 17 200-00-02")},
+                        "Номера телефонов: +999 00 200-00-01, +999 00 200-00-02")},
     };
     for (const Case &c : cases) {
         prompts.boxes.clear();
