@@ -49,14 +49,14 @@ struct MainWindowSession : ::testing::Test
             if (!login)
                 return;
             if (prefilledName)
-                *prefilledName = login->nameEdit->text();
+                *prefilledName = login->findChild<QLineEdit *>(QStringLiteral("nameEdit"))->text();
             if (name.isEmpty()) {
                 login->reject();
                 return;
             }
-            login->nameEdit->setText(name);
-            login->passwordEdit->setText(pass);
-            login->saveSettingsCheck->setChecked(remember);
+            login->findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(name);
+            login->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(pass);
+            login->findChild<QCheckBox *>(QStringLiteral("saveSettingsCheck"))->setChecked(remember);
             login->authorize();
         });
         return form.startUp();
