@@ -4,6 +4,7 @@
 #include "Permissions.h"
 #include "SessionRecords.h"
 #include "ZotraConnection.h"
+#include "platform/Version.h"
 
 #include <optional>
 
@@ -19,7 +20,7 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    QString version = QStringLiteral("3.1.10");
+    QString version = vorlentVersion.toString();
     QString adapterAddress;
     UserInfo user;
     SetupInfo setup;

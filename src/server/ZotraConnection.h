@@ -1,5 +1,6 @@
 #pragma once
 #include "ResultSet.h"
+#include "platform/DefaultServer.h"
 
 #include <QList>
 #include <QPair>
@@ -9,11 +10,11 @@
 struct st_mysql;
 
 struct ZotraConnectionSettings {
-    QString host = QStringLiteral("127.0.0.1");
-    int port = 3306;
-    QString database = QStringLiteral("zotra");
-    QString account = QStringLiteral("zotra_client");
-    QString accountPassword = QStringLiteral("%mT7kw");
+    QString host = DefaultServer::host.toString();
+    int port = DefaultServer::port;
+    QString database = DefaultServer::database.toString();
+    QString account = DefaultServer::account.toString();
+    QString accountPassword = DefaultServer::accountPassword.toString();
     // A unix socket path instead of host and port (administration, tests); empty for TCP.
     QString socket;
     int connectTimeoutSeconds = 30;

@@ -29,11 +29,6 @@ QString pathBesideExecutable(const QString &suffix, QStandardPaths::StandardLoca
 }
 } // namespace
 
-QString AppSettings::defaultAccountPassword()
-{
-    return QStringLiteral("%mT7kw");
-}
-
 void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
 {
     userName = ini.readString(setup, QStringLiteral("UserName"), QString());
@@ -44,14 +39,14 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     autoMode = ini.readInteger(setup, QStringLiteral("AutoMode"), 1);
     deleteCompletedDocuments = ini.readBool(setup, QStringLiteral("DeleteCompletedDocuments"), true);
     logging = ini.readInteger(setup, QStringLiteral("Logging"), 1) == 1;
-    serverPort = ini.readInteger(setup, QStringLiteral("ServerPort"), 3306);
+    serverPort = ini.readInteger(setup, QStringLiteral("ServerPort"), DefaultServer::port);
     barcodeTemplate = ini.readString(setup, QStringLiteral("BarcodeTemplate"), QString());
     restrictedWorkstation = ini.readString(setup, QStringLiteral("User"), QStringLiteral("$00")) == restrictedMode;
     documentsPath = ini.readString(setup, QStringLiteral("DocumentsPath"), QString());
-    evenStyle.background = ini.readInteger(styles, QStringLiteral("BackgroundEven"), 16777215);
-    evenStyle.textColor = ini.readInteger(styles, QStringLiteral("TextColorEven"), -16777208);
-    oddStyle.background = ini.readInteger(styles, QStringLiteral("BackgroundOdd"), 15724527);
-    oddStyle.textColor = ini.readInteger(styles, QStringLiteral("TextColorOdd"), -16777208);
+    evenStyle.background = ini.readInteger(styles, QStringLiteral("BackgroundEven"), defaultEvenRowStyle.background);
+    evenStyle.textColor = ini.readInteger(styles, QStringLiteral("TextColorEven"), defaultEvenRowStyle.textColor);
+    oddStyle.background = ini.readInteger(styles, QStringLiteral("BackgroundOdd"), defaultOddRowStyle.background);
+    oddStyle.textColor = ini.readInteger(styles, QStringLiteral("TextColorOdd"), defaultOddRowStyle.textColor);
     pingInterval = ini.readInteger(setup, QStringLiteral("PingInterval"), 0);
     showMessageMode = ini.readInteger(setup, QStringLiteral("ShowMessageMode"), 0);
     cryptoXML = ini.readString(setup, QStringLiteral("CryptoXML"), QStringLiteral("0"));
@@ -65,12 +60,12 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     ptoDBPassw = ini.readString(ptodb, QStringLiteral("PTODBPassw"), QStringLiteral("orchidvex"));
     ptoDepartment = ini.readString(ptodb, QStringLiteral("PTODepartment"), QString());
 
-    serverAddress = ini.readString(serverSection, QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
-    database = ini.readString(serverSection, QStringLiteral("Database"), QStringLiteral("zotra"));
-    account = ini.readString(serverSection, QStringLiteral("Account"), QStringLiteral("zotra_client"));
+    serverAddress = ini.readString(serverSection, QStringLiteral("Host"), DefaultServer::host.toString());
+    database = ini.readString(serverSection, QStringLiteral("Database"), DefaultServer::database.toString());
+    account = ini.readString(serverSection, QStringLiteral("Account"), DefaultServer::account.toString());
     const QString storedAccountPassword = ini.readString(serverSection, QStringLiteral("AccountPassword"), QString());
     const QString accountPasswordText = RememberedPassword::unscramble(storedAccountPassword, machineKey);
-    accountPassword = accountPasswordText.isEmpty() ? defaultAccountPassword() : accountPasswordText;
+    accountPassword = accountPasswordText.isEmpty() ? DefaultServer::accountPassword.toString() : accountPasswordText;
 }
 
 void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey)

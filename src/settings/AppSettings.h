@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/DefaultServer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +14,12 @@ struct RowStyle
     WinColor background;
     WinColor textColor;
 };
+
+// The list rows' colours when the settings file has none: white and light grey behind the
+// system's window text colour.
+inline constexpr WinColor systemWindowTextColor = -16777208;
+inline constexpr RowStyle defaultEvenRowStyle {16777215, systemWindowTextColor};
+inline constexpr RowStyle defaultOddRowStyle {15724527, systemWindowTextColor};
 
 // Everything the client keeps in its settings file, read once at start-up and
 // written back once at close.
@@ -27,7 +35,7 @@ struct AppSettings
     int autoMode = 1;
     bool deleteCompletedDocuments = true;
     bool logging = true;
-    int serverPort = 3306;
+    int serverPort = DefaultServer::port;
     QString barcodeTemplate;
     QString documentsPath;
     int pingInterval = 0;
@@ -38,8 +46,8 @@ struct AppSettings
     qint64 maxDocumentSize = 512LL * 1024 * 1024;
     QString customsServiceNamespace; // read() fills it, from the file or the built-in address
     // [Styles]: "Even" colours records 0, 2, 4 ... (rows 1, 3, 5 ... to the user).
-    RowStyle evenStyle {16777215, -16777208};
-    RowStyle oddStyle {15724527, -16777208};
+    RowStyle evenStyle = defaultEvenRowStyle;
+    RowStyle oddStyle = defaultOddRowStyle;
     // [PTODB]
     QString ptoDBPath;
     QString ptoDBUser = QStringLiteral("SYSDBA");
@@ -48,12 +56,10 @@ struct AppSettings
     // [Server]: where the transport server is; the account password is kept scrambled
     // with the machine key, as the remembered password is, and defaults to the
     // transport server's issued client password.
-    QString serverAddress = QStringLiteral("127.0.0.1");
-    QString database = QStringLiteral("zotra");
-    QString account = QStringLiteral("zotra_client");
-    QString accountPassword = defaultAccountPassword();
-
-    static QString defaultAccountPassword();
+    QString serverAddress = DefaultServer::host.toString();
+    QString database = DefaultServer::database.toString();
+    QString account = DefaultServer::account.toString();
+    QString accountPassword = DefaultServer::accountPassword.toString();
 
     void read(const IniFile &ini, const QByteArray &machineKey);
 };
@@ -69,8 +75,8 @@ struct SessionAtClose
     QString documentsPath;
     bool doDeleteDocument = true;
     bool saveStyles = false;
-    RowStyle evenStyle {16777215, -16777208};
-    RowStyle oddStyle {15724527, -16777208};
+    RowStyle evenStyle = defaultEvenRowStyle;
+    RowStyle oddStyle = defaultOddRowStyle;
 };
 
 // Where the transport server is (the account password scrambled with the machine key);
@@ -78,7 +84,7 @@ struct SessionAtClose
 struct ServerSettings
 {
     QString host;
-    int port = 3306;
+    int port = DefaultServer::port;
     QString database;
     QString account;
     QString accountPassword;

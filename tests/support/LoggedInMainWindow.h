@@ -49,8 +49,8 @@ protected:
         QTimer::singleShot(0, [this, name, pass] {
             LoginDialog *dialog = form->loginForm();
             ASSERT_TRUE(dialog);
-            dialog->nameEdit->setText(name);
-            dialog->passwordEdit->setText(pass);
+            dialog->findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(name);
+            dialog->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(pass);
             if (!dialog->authorize())
                 dialog->reject();
         });

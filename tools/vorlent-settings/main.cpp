@@ -3,8 +3,10 @@
 //   vorlent-settings FILE remember LOGIN PASSWORD
 //   vorlent-settings FILE server HOST PORT DATABASE ACCOUNT ACCOUNT_PASSWORD
 //   vorlent-settings FILE set SECTION KEY VALUE
+//   vorlent-settings --help
 #include "settings/AppSettings.h"
 #include "settings/RememberedPassword.h"
+#include "platform/DefaultServer.h"
 #include "platform/IniFile.h"
 #include "platform/MachineKey.h"
 
@@ -20,6 +22,10 @@ int main(int argc, char **argv)
         "usage: vorlent-settings FILE remember LOGIN PASSWORD\n"
         "       vorlent-settings FILE server HOST PORT DATABASE ACCOUNT ACCOUNT_PASSWORD\n"
         "       vorlent-settings FILE set SECTION KEY VALUE\n");
+    if (a.size() == 2 && (a[1] == QLatin1String("--help") || a[1] == QLatin1String("-h"))) {
+        QTextStream(stdout) << usage;
+        return 0;
+    }
     if (a.size() < 3) {
         err << usage;
         return 2;
@@ -32,7 +38,7 @@ int main(int argc, char **argv)
         ini.writeString("Setup", "UserPass", RememberedPassword::scramble(a[4], key));
         ini.writeString("Setup", "User", "$00");
     } else if (command == QLatin1String("server") && a.size() == 8) {
-        writeServerSettings(ini, {a[3], IniFile::parseInteger(a[4], 3306), a[5], a[6], a[7]}, key);
+        writeServerSettings(ini, {a[3], IniFile::parseInteger(a[4], DefaultServer::port), a[5], a[6], a[7]}, key);
     } else if (command == QLatin1String("set") && a.size() == 6) {
         ini.writeString(a[3], a[4], a[5]);
     } else {

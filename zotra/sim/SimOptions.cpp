@@ -68,7 +68,7 @@ ZotraConnectionSettings adminSettings(const QMap<QString, QString> &env)
     s.socket = env.value(QStringLiteral("ZOTRA_SOCKET"));
     s.account = env.value(QStringLiteral("ZOTRA_ADMIN_USER"));
     s.accountPassword.clear();
-    s.database = env.value(QStringLiteral("ZOTRA_DATABASE"), QStringLiteral("zotra"));
+    s.database = env.value(QStringLiteral("ZOTRA_DATABASE"), s.database);
     s.connectTimeoutSeconds = 10;
     if (s.socket.isEmpty() || s.account.isEmpty())
         throw std::runtime_error("the connection values name no ZOTRA_SOCKET and ZOTRA_ADMIN_USER");

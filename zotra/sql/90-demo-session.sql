@@ -2,9 +2,9 @@
 
 INSERT INTO setup (id, min_version, curr_version, update_url, certmanual_url, cru_phones, warningPeriod,
                    corr_status, cert_root_blob)
-VALUES (1, '3.1.0', '3.1.10', 'https://zotra.example.by/vorlent/update.html',
-        'https://zotra.example.by/vorlent/certificates.html',
-        '+375 17 200-00-01, +375 17 200-00-02', 10, '1,3,5,6,28',
+VALUES (1, '3.1.0', '3.1.10', 'https://zotra.example.org/vorlent/update.html',
+        'https://zotra.example.org/vorlent/certificates.html',
+        '+999 00 200-00-01, +999 00 200-00-02', 10, '1,3,5,6,28',
         X'308201e230820189a003020102021469191581a1314b6971b3d7692a228e68cd96467a300a06082a8648ce3d040302303f310b300906035504061302425931133011060355040a0c0a5a6f7472612044656d6f311b301906035504030c125a6f7472612044656d6f20526f6f74204341301e170d3236313231363131323533335a170d3436313231313131323533335a303f310b300906035504061302425931133011060355040a0c0a5a6f7472612044656d6f311b301906035504030c125a6f7472612044656d6f20526f6f742043413059301306072a8648ce3d020106082a8648ce3d03010703420004d985ae13771b3960921e50f1c3db714e4d93a6009276fee0823511dc1ae829bda5ff9d64a6938e5b183953e8960e59f07642cb0947a72d013e3b6f47f01d7194a3633061301d0603551d0e041604149cf557aa99207f4bbf2b3cae0624be4d5c72a274301f0603551d230418301680149cf557aa99207f4bbf2b3cae0624be4d5c72a274300f0603551d130101ff040530030101ff300e0603551d0f0101ff040403020106300a06082a8648ce3d0403020347003044022030f57cc4821f956982e743292dcd52652f0fc93f206a56f798e4cb288599780a02204ab597203c02efa40cc3d5c4b1c598276362ef564fd09f774af513fc577b6147');
 
 -- Document statuses: the notice file types that answer each status, each between hyphens.
@@ -89,15 +89,15 @@ INSERT INTO msg_template (id, messageText, headerText) VALUES
  (26, 'Для Вашей организации нет сведений о договоре таможенного представителя, а в документе указан другой декларант.\r\nДокумент будет передан, но может быть не принят таможенным органом.', '');
 
 INSERT INTO pto (pto_code, pto_name) VALUES
- ('06611', 'ПТО «Минск-ЦЭД»'),
- ('06612', 'ПТО «Минск-Белтаможсервис»'),
- ('06650', 'ПТО «Колядичи-автодорожный»'),
- ('07260', 'ПТО «Брест-ЦЭД»'),
- ('07270', 'ПТО «Козловичи»'),
- ('03201', 'ПТО «Гродно-ЦЭД»');
+ ('06611', 'ПТО «Велигорск-ЦЭД»'),
+ ('06612', 'ПТО «Велигорск-Тарвенис»'),
+ ('06650', 'ПТО «Ломарево-автодорожный»'),
+ ('07260', 'ПТО «Дорвань-ЦЭД»'),
+ ('07270', 'ПТО «Сурвеличи»'),
+ ('03201', 'ПТО «Нарвель-ЦЭД»');
 
 INSERT INTO enterprise (ep_id, ep_name, ep_unp, ep_doctypes, ep_epikey) VALUES
- (1, 'РУП «Белтаможсервис» (оператор)', '100000001', 'ЭГТД,ЭДТТ,ЭДТС,ЭУВР,ЭПИ,ЭГС', 1),
+ (1, 'РУП «Тарвенис» (оператор)', '100000001', 'ЭГТД,ЭДТТ,ЭДТС,ЭУВР,ЭПИ,ЭГС', 1),
  (2, 'ООО «Демо-Логистик»', '190000001', 'ЭГТД,ЭДТТ,ЭДТС,ЭУВР,ЭПИ,ЭДТ ЭК', 1),
  (3, 'ЧТУП «Киоск-Сервис»', '290000003', 'ЭГТД,ЭДТТ', 0);
 
@@ -119,7 +119,7 @@ SELECT login, salt, SHA2(CONCAT(salt, login), 256), ep, nm, ban, ptodef, ptodefe
 
 INSERT INTO customer_agent (unp, org_name) VALUES
  ('190000001', 'ООО «Демо-Логистик»'),
- ('100000001', 'РУП «Белтаможсервис»');
+ ('100000001', 'РУП «Тарвенис»');
 
 -- Permissions: valid, expiring within the warning period, expired, blocked, contract-based.
 INSERT INTO permission (cs_id, docType, subType, contractNum, dateOff, isBlocked, warningOff)

@@ -74,11 +74,18 @@ LoginDialog::LoginDialog(Session &session, std::function<void()> startSession, s
     connect(okButton, &QPushButton::clicked, this, &LoginDialog::onOkClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(passwordEdit, &QLineEdit::textChanged, this, &LoginDialog::onPasswordChanged);
+
+    nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    saveSettingsCheck->setObjectName(QStringLiteral("saveSettingsCheck"));
+    okButton->setObjectName(QStringLiteral("okButton"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
 }
 
 void LoginDialog::prefill(const QString &userName, const QString &password, bool restrictedWorkstation)
 {
-    noPaste = restrictedWorkstation;
+    m_noPaste = restrictedWorkstation;
     if (restrictedWorkstation)
         return;
     nameEdit->setText(userName);
@@ -108,7 +115,7 @@ bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
 void LoginDialog::onPasswordChanged(const QString &text)
 {
     // Typing adds one character per change; a paste adds several at once.
-    if (noPaste && text.size() > m_previousPass.size() + 1) {
+    if (m_noPaste && text.size() > m_previousPass.size() + 1) {
         m_previousPass.clear();
         passwordEdit->clear();
         return;

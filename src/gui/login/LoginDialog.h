@@ -24,18 +24,19 @@ public:
     // The login; true when the session started and the dialog closed with OK.
     bool authorize();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Each widget carries its member name as object name.
     QLineEdit *nameEdit;
     QLineEdit *passwordEdit;
     QCheckBox *saveSettingsCheck;
     QPushButton *okButton;
     QPushButton *cancelButton;
     QLabel *statusLabel;
-    bool noPaste = false;
+    bool m_noPaste = false;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void onOkClicked();
     void onPasswordChanged(const QString &text);
 

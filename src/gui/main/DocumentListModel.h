@@ -54,6 +54,6 @@ private:
     QList<GridBand> m_bands;
     bool m_blankOfficeForEdt;
     QHash<int, QString> m_statusNames;
-    RowStyle m_even {16777215, -16777208};
-    RowStyle m_odd {15724527, -16777208};
+    RowStyle m_even = defaultEvenRowStyle;
+    RowStyle m_odd = defaultOddRowStyle;
 };

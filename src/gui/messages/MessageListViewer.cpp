@@ -41,8 +41,11 @@ MessageListViewer::MessageListViewer(QWidget *owner, int msgMode)
     closeTimer = new QTimer(this);
     closeTimer->setInterval(100);
     connect(closeTimer, &QTimer::timeout, this, &MessageListViewer::onCloseTick);
+    messagesEdit->setObjectName(QStringLiteral("messagesEdit"));
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeTimer->setObjectName(QStringLiteral("closeTimer"));
 
-    timeOpen = m_clock();
+    m_openedAt = m_clock();
     if (msgMode > 0)
         enableClosing();
     else
@@ -52,7 +55,7 @@ MessageListViewer::MessageListViewer(QWidget *owner, int msgMode)
 void MessageListViewer::setClock(Clock clock)
 {
     m_clock = std::move(clock);
-    timeOpen = m_clock();
+    m_openedAt = m_clock();
 }
 
 void MessageListViewer::prepareMessages(const ServerMessageList &messages)
@@ -67,7 +70,7 @@ void MessageListViewer::prepareMessages(const ServerMessageList &messages)
 
 void MessageListViewer::onCloseTick()
 {
-    const qint64 elapsed = timeOpen.secsTo(m_clock());
+    const qint64 elapsed = m_openedAt.secsTo(m_clock());
     if (elapsed >= closeDelaySeconds) {
         enableClosing();
         return;

@@ -27,10 +27,8 @@ public:
     // Replaces the wall clock (tests); the window counts as opened at the clock's now.
     void setClock(Clock clock);
 
-    QDateTime timeOpen;
-    QPlainTextEdit *messagesEdit;
-    QPushButton *closeButton;
-    QTimer *closeTimer;
+    // When the window counts as opened, by its clock.
+    QDateTime openedAt() const { return m_openedAt; }
 
     void onCloseTick();
     void done(int result) override;
@@ -40,7 +38,13 @@ protected:
 
 private:
     void enableClosing();
+
+    // The widgets and the timer carry their member names as object names.
+    QPlainTextEdit *messagesEdit;
+    QPushButton *closeButton;
+    QTimer *closeTimer;
     Clock m_clock;
+    QDateTime m_openedAt;
 };
 
 // Collects the messages of the type filter and, when there are any, shows them modally over owner.

@@ -13,7 +13,9 @@ class SimpleMessageViewer : public QDialog
 public:
     SimpleMessageViewer(QWidget *owner, const MessageTemplate &messageTemplate);
 
-    QLabel *msgText;
+private:
+    // The widgets carry their member names as object names.
+    QLabel *messageLabel;
     QPushButton *closeButton;
 };
 

@@ -20,7 +20,7 @@ constexpr int gridHeight = 369;
 }
 
 FilesListDialog::FilesListDialog(QWidget *owner, Session &session, int rqId, const QString &fileName, bool archive)
-    : QDialog(owner), rqid(rqId), rqFileName(fileName), isArchive(archive), m_session(session)
+    : QDialog(owner), m_rqId(rqId), m_rqFileName(fileName), m_isArchive(archive), m_session(session)
 {
     setWindowTitle(QStringLiteral("Cписок документов")); // the first letter is a Latin C
     setFixedSize(formWidth, formHeight);
@@ -62,9 +62,15 @@ FilesListDialog::FilesListDialog(QWidget *owner, Session &session, int rqId, con
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
 
+    model->setObjectName(QStringLiteral("model"));
+    grid->setObjectName(QStringLiteral("grid"));
+    viewButton->setObjectName(QStringLiteral("viewButton"));
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+
     {
         BusyCursor busy;
-        model->setFiles(FileCalls(m_session).getFilesList(rqid, isArchive));
+        model->setFiles(FileCalls(m_session).getFilesList(m_rqId, m_isArchive));
     }
     setCurrentRow(0);
     updateButtons();
@@ -97,7 +103,7 @@ void FilesListDialog::openCurrentFile()
         return;
     BusyCursor busy;
     // Until the notice viewers exist the file is fetched and nothing is shown.
-    (void)FileCalls(m_session).getFile(model->fileId(row), isArchive);
+    (void)FileCalls(m_session).getFile(model->fileId(row), m_isArchive);
 }
 
 QString FilesListDialog::currentExtension() const
@@ -112,7 +118,7 @@ QString FilesListDialog::proposedFileName() const
     if (ext.isEmpty())
         return {};
     const int row = currentRow();
-    return FilesListRules::savedFileName(rqFileName, model->fileId(row), model->postfix(row), ext);
+    return FilesListRules::savedFileName(m_rqFileName, model->fileId(row), model->postfix(row), ext);
 }
 
 void FilesListDialog::saveCurrentFile()
@@ -138,7 +144,7 @@ bool FilesListDialog::saveCurrentFileTo(const QString &path)
     std::optional<QByteArray> file;
     {
         BusyCursor busy;
-        file = FileCalls(m_session).getFile(model->fileId(row), isArchive);
+        file = FileCalls(m_session).getFile(model->fileId(row), m_isArchive);
     }
     if (!file)
         return false;

@@ -31,19 +31,24 @@ public:
     // False when nothing was written.
     bool saveCurrentFileTo(const QString &path);
 
-    int rqid;
-    QString rqFileName;
-    bool isArchive;
+    // The document whose files are listed.
+    int rqId() const { return m_rqId; }
+    bool isArchive() const { return m_isArchive; }
 
+private:
+    void updateButtons();
+    QString currentExtension() const;
+
+    int m_rqId;
+    QString m_rqFileName;
+    bool m_isArchive;
+
+    // The widgets and the model carry their member names as object names.
     FilesListModel *model;
     QTableView *grid;
     QPushButton *viewButton;
     QPushButton *saveButton;
     QPushButton *closeButton;
-
-private:
-    void updateButtons();
-    QString currentExtension() const;
 
     Session &m_session;
 };

@@ -66,7 +66,7 @@ TEST_F(SubmissionTest, OfficesOfAKind)
     EXPECT_EQ(codes("ЭДТТ", "07270"), QStringList{QStringLiteral("07270")}); // the document's own office
     EXPECT_EQ(codes("ЭДТТ", "06611"), (QStringList{QStringLiteral("06650"), QStringLiteral("07270")}));
     EXPECT_TRUE(codes("НЕТ", "").isEmpty());
-    EXPECT_EQ(SubmissionCalls(session).getPtoList(QStringLiteral("ЭДТТ"), QString()).first().ptoName, QStringLiteral("ПТО «Колядичи-автодорожный»"));
+    EXPECT_EQ(SubmissionCalls(session).getPtoList(QStringLiteral("ЭДТТ"), QString()).first().ptoName, QStringLiteral("ПТО «Ломарево-автодорожный»"));
 }
 
 TEST_F(SubmissionTest, NewDocumentIsStoredUnchangedWithStatus1)

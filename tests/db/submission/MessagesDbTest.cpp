@@ -89,12 +89,12 @@ TEST_F(ServerMessagesTest, ShownInTheCountdownWindow)
         if (!viewer)
             return;
         watcher.stop();
-        shown = viewer->messagesEdit->toPlainText();
-        closable = viewer->closeButton->isEnabled();
+        shown = viewer->findChild<QPlainTextEdit *>(QStringLiteral("messagesEdit"))->toPlainText();
+        closable = viewer->findChild<QPushButton *>(QStringLiteral("closeButton"))->isEnabled();
         viewer->setClock([&] { return now; });
         now = now.addSecs(8);
         viewer->onCloseTick();
-        viewer->closeButton->click();
+        viewer->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
     });
     watcher.start();
     showServerMessages(session, nullptr, 2);

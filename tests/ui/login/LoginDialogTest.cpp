@@ -37,10 +37,16 @@ struct LoginDialogTest : ::testing::Test
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
+    QLineEdit *nameEdit() const { return form->findChild<QLineEdit *>(QStringLiteral("nameEdit")); }
+    QLineEdit *passwordEdit() const { return form->findChild<QLineEdit *>(QStringLiteral("passwordEdit")); }
+    QCheckBox *saveSettingsCheck() const { return form->findChild<QCheckBox *>(QStringLiteral("saveSettingsCheck")); }
+    QPushButton *okButton() const { return form->findChild<QPushButton *>(QStringLiteral("okButton")); }
+    QLabel *statusLabel() const { return form->findChild<QLabel *>(QStringLiteral("statusLabel")); }
+
     void fill(const QString &name, const QString &pass)
     {
-        form->nameEdit->setText(name);
-        form->passwordEdit->setText(pass);
+        nameEdit()->setText(name);
+        passwordEdit()->setText(pass);
     }
 };
 
@@ -49,25 +55,25 @@ struct LoginDialogTest : ::testing::Test
 TEST_F(LoginDialogTest, ButtonLoginStartsTheSessionThenShowsServerMessages)
 {
     fill("demo", "demo");
-    form->saveSettingsCheck->setChecked(true);
-    QTest::mouseClick(form->okButton, Qt::LeftButton);
+    saveSettingsCheck()->setChecked(true);
+    QTest::mouseClick(okButton(), Qt::LeftButton);
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
     EXPECT_EQ(sessionsStarted, 1);
     EXPECT_EQ(messagesShown, 1);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(session.user.uName, QStringLiteral("demo"));
     EXPECT_TRUE(session.user.uSaveSettings);
-    EXPECT_EQ(form->statusLabel->text(), QStringLiteral("Выполняется вход в систему. Подождите..."));
+    EXPECT_EQ(statusLabel()->text(), QStringLiteral("Выполняется вход в систему. Подождите..."));
 }
 
 TEST_F(LoginDialogTest, EnterInTheNameFieldMovesOnAndEnterInThePasswordLogsInWithoutMessages)
 {
     fill("demo", "demo");
-    form->nameEdit->setFocus();
-    QTest::keyClick(form->nameEdit, Qt::Key_Return);
+    nameEdit()->setFocus();
+    QTest::keyClick(nameEdit(), Qt::Key_Return);
     EXPECT_EQ(sessionsStarted, 0);
-    EXPECT_TRUE(form->passwordEdit->hasFocus());
-    QTest::keyClick(form->passwordEdit, Qt::Key_Return);
+    EXPECT_TRUE(passwordEdit()->hasFocus());
+    QTest::keyClick(passwordEdit(), Qt::Key_Return);
     EXPECT_EQ(sessionsStarted, 1);
     EXPECT_EQ(messagesShown, 0);
 }
@@ -80,19 +86,19 @@ TEST_F(LoginDialogTest, RefusalsShowTheirMessageAndLeaveTheDialogOpenWithTheText
         {"blocked", "blocked",
          QStringLiteral("Доступ запрещен: Учетная запись пользователя заблокирована.\r\n"
                         "Свяжитесь с РУП \"Тарвенис\" для выяснения причин блокировки.\r\n"
-                        "Номера телефонов: +375 17 200-00-01, +375 17 200-00-02")},
+                        "Номера телефонов: +999 00 200-00-01, +999 00 200-00-02")},
     };
     for (const Case &c : cases) {
         prompts.boxes.clear();
         fill(c.name, c.pass);
-        QTest::mouseClick(form->okButton, Qt::LeftButton);
+        QTest::mouseClick(okButton(), Qt::LeftButton);
         ASSERT_EQ(prompts.boxes.size(), 1) << c.name;
         EXPECT_EQ(prompts.boxes[0].caption, authCaption);
         EXPECT_EQ(prompts.boxes[0].text, c.text);
         EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(form->nameEdit->text(), QString::fromUtf8(c.name));
-        EXPECT_EQ(form->passwordEdit->text(), QString::fromUtf8(c.pass));
+        EXPECT_EQ(nameEdit()->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(passwordEdit()->text(), QString::fromUtf8(c.pass));
     }
     EXPECT_EQ(sessionsStarted, 0);
 }
@@ -101,7 +107,7 @@ TEST_F(LoginDialogTest, OutdatedClientIsRefusedBeforeThePasswordIsSent)
 {
     session.version = QStringLiteral("3.0.99");
     fill("demo", "demo");
-    QTest::mouseClick(form->okButton, Qt::LeftButton);
+    QTest::mouseClick(okButton(), Qt::LeftButton);
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].text,
               QStringLiteral("Доступ запрещен: Версия Vorlent устарела. Необходимо провести обновление."));
@@ -113,7 +119,7 @@ TEST_F(LoginDialogTest, NewerServerVersionIsAnnouncedAndTheLoginGoesOn)
 {
     session.version = QStringLiteral("3.1.1"); // sorts after 3.1.0, before 3.1.10
     fill("demo", "demo");
-    QTest::mouseClick(form->okButton, Qt::LeftButton);
+    QTest::mouseClick(okButton(), Qt::LeftButton);
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Обновление"));
     EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Доступна новая версия Vorlent. Рекомендуется провести обновление."));
@@ -123,25 +129,25 @@ TEST_F(LoginDialogTest, NewerServerVersionIsAnnouncedAndTheLoginGoesOn)
 TEST_F(LoginDialogTest, RestrictedWorkstationIsNotPrefilledAndBlocksPastingThePassword)
 {
     form->prefill("demo", "demo", true);
-    EXPECT_TRUE(form->nameEdit->text().isEmpty());
-    EXPECT_TRUE(form->passwordEdit->text().isEmpty());
-    form->passwordEdit->setFocus();
-    form->passwordEdit->insert(QStringLiteral("pasted")); // several characters in one change
-    EXPECT_TRUE(form->passwordEdit->text().isEmpty());
-    typeText(form->passwordEdit, QStringLiteral("пароль"));
-    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("пароль"));
-    QTest::keyClick(form->passwordEdit, Qt::Key_Backspace);
-    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("парол"));
+    EXPECT_TRUE(nameEdit()->text().isEmpty());
+    EXPECT_TRUE(passwordEdit()->text().isEmpty());
+    passwordEdit()->setFocus();
+    passwordEdit()->insert(QStringLiteral("pasted")); // several characters in one change
+    EXPECT_TRUE(passwordEdit()->text().isEmpty());
+    typeText(passwordEdit(), QStringLiteral("пароль"));
+    EXPECT_EQ(passwordEdit()->text(), QStringLiteral("пароль"));
+    QTest::keyClick(passwordEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(passwordEdit()->text(), QStringLiteral("парол"));
 }
 
 TEST_F(LoginDialogTest, PrefillOfARememberedUserTicksTheBoxAndFocusesTheButton)
 {
     form->prefill("demo", "demo", false);
-    EXPECT_EQ(form->nameEdit->text(), QStringLiteral("demo"));
-    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("demo"));
-    EXPECT_TRUE(form->saveSettingsCheck->isChecked());
-    form->passwordEdit->insert(QStringLiteral("xyz")); // pasting is allowed on an ordinary workstation
-    EXPECT_EQ(form->passwordEdit->text(), QStringLiteral("demoxyz"));
+    EXPECT_EQ(nameEdit()->text(), QStringLiteral("demo"));
+    EXPECT_EQ(passwordEdit()->text(), QStringLiteral("demo"));
+    EXPECT_TRUE(saveSettingsCheck()->isChecked());
+    passwordEdit()->insert(QStringLiteral("xyz")); // pasting is allowed on an ordinary workstation
+    EXPECT_EQ(passwordEdit()->text(), QStringLiteral("demoxyz"));
 }
 
 TEST_F(LoginDialogTest, ConnectionFailureIsReportedOnceWhileTheReportIsOpen)

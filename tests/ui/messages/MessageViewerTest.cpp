@@ -12,6 +12,14 @@ namespace {
 
 const QString bullets8 = QString(8, QChar(0x2022));
 
+template <class T>
+T *child(const QObject &window, const char *name)
+{
+    return window.findChild<T *>(QString::fromLatin1(name));
+}
+QPushButton *closeButton(const QObject &window) { return child<QPushButton>(window, "closeButton"); }
+QTimer *closeTimer(const QObject &window) { return child<QTimer>(window, "closeTimer"); }
+
 // A message window on a clock the test moves.
 struct ListViewerTest : ::testing::Test
 {
@@ -25,17 +33,17 @@ struct ListViewerTest : ::testing::Test
     }
     void after(int ms)
     {
-        now = viewer.timeOpen.addMSecs(ms);
+        now = viewer.openedAt().addMSecs(ms);
         viewer.onCloseTick();
     }
 };
 
 TEST_F(ListViewerTest, CannotBeClosedForEightSeconds)
 {
-    EXPECT_EQ(viewer.closeButton->text(), bullets8);
-    EXPECT_FALSE(viewer.closeButton->isEnabled());
-    EXPECT_TRUE(viewer.closeTimer->isActive());
-    EXPECT_EQ(viewer.closeTimer->interval(), 100);
+    EXPECT_EQ(closeButton(viewer)->text(), bullets8);
+    EXPECT_FALSE(closeButton(viewer)->isEnabled());
+    EXPECT_TRUE(closeTimer(viewer)->isActive());
+    EXPECT_EQ(closeTimer(viewer)->interval(), 100);
     EXPECT_FALSE(viewer.windowFlags() & Qt::WindowCloseButtonHint);
 
     const struct {
@@ -44,7 +52,7 @@ TEST_F(ListViewerTest, CannotBeClosedForEightSeconds)
     } steps[] = {{900, 8}, {1000, 7}, {3500, 5}, {7999, 1}};
     for (const auto &s : steps) {
         after(s.ms);
-        EXPECT_EQ(viewer.closeButton->text(), QString(s.bullets, QChar(0x2022))) << s.ms;
+        EXPECT_EQ(closeButton(viewer)->text(), QString(s.bullets, QChar(0x2022))) << s.ms;
         QTest::keyClick(&viewer, Qt::Key_Escape);
         EXPECT_TRUE(viewer.isVisible()) << s.ms;
         EXPECT_FALSE(viewer.close()) << s.ms;
@@ -53,9 +61,9 @@ TEST_F(ListViewerTest, CannotBeClosedForEightSeconds)
     }
 
     after(8000);
-    EXPECT_EQ(viewer.closeButton->text(), QStringLiteral("Закрыть"));
-    EXPECT_TRUE(viewer.closeButton->isEnabled());
-    EXPECT_FALSE(viewer.closeTimer->isActive());
+    EXPECT_EQ(closeButton(viewer)->text(), QStringLiteral("Закрыть"));
+    EXPECT_TRUE(closeButton(viewer)->isEnabled());
+    EXPECT_FALSE(closeTimer(viewer)->isActive());
     QTest::keyClick(&viewer, Qt::Key_Escape);
     EXPECT_FALSE(viewer.isVisible());
 }
@@ -63,7 +71,7 @@ TEST_F(ListViewerTest, CannotBeClosedForEightSeconds)
 TEST_F(ListViewerTest, TheRealTimerDrivesTheCountdown)
 {
     after(2100);
-    QTRY_COMPARE(viewer.closeButton->text(), QString(6, QChar(0x2022)));
+    QTRY_COMPARE(closeButton(viewer)->text(), QString(6, QChar(0x2022)));
 }
 
 TEST(MessageListViewer, PositiveModeClosesAtOnce)
@@ -71,10 +79,10 @@ TEST(MessageListViewer, PositiveModeClosesAtOnce)
     for (int mode : {1, 3}) {
         MessageListViewer viewer(nullptr, mode);
         viewer.show();
-        EXPECT_EQ(viewer.closeButton->text(), QStringLiteral("Закрыть"));
-        EXPECT_TRUE(viewer.closeButton->isEnabled());
-        EXPECT_FALSE(viewer.closeTimer->isActive());
-        QTest::mouseClick(viewer.closeButton, Qt::LeftButton);
+        EXPECT_EQ(closeButton(viewer)->text(), QStringLiteral("Закрыть"));
+        EXPECT_TRUE(closeButton(viewer)->isEnabled());
+        EXPECT_FALSE(closeTimer(viewer)->isActive());
+        QTest::mouseClick(closeButton(viewer), Qt::LeftButton);
         EXPECT_FALSE(viewer.isVisible());
     }
 }
@@ -84,9 +92,9 @@ TEST(MessageListViewer, MessagesAreListedWithDateRuleAndTwoEmptyLines)
     MessageListViewer viewer(nullptr, 1);
     viewer.prepareMessages({{7, QStringLiteral("Первое"), 2, QDateTime(QDate(2026, 1, 5), QTime(8, 0))},
                             {0, QStringLiteral("Второе\nв две строки"), 1, QDateTime(QDate(2026, 2, 6), QTime())}});
-    EXPECT_EQ(viewer.messagesEdit->toPlainText(),
+    EXPECT_EQ(child<QPlainTextEdit>(viewer, "messagesEdit")->toPlainText(),
               QStringLiteral("05.01.2026\n--------------\nПервое\n\n\n06.02.2026\n--------------\nВторое\nв две строки\n\n"));
-    EXPECT_TRUE(viewer.messagesEdit->isReadOnly());
+    EXPECT_TRUE(child<QPlainTextEdit>(viewer, "messagesEdit")->isReadOnly());
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Просмотр сообщений"));
 }
 
@@ -94,12 +102,12 @@ TEST(SimpleMessageViewer, HeaderBecomesTheCaption)
 {
     SimpleMessageViewer withHeader(nullptr, {21, QStringLiteral("Нет разрешения"), QStringLiteral("Внимание")});
     EXPECT_EQ(withHeader.windowTitle(), QStringLiteral("Внимание"));
-    EXPECT_EQ(withHeader.msgText->text(), QStringLiteral("Нет разрешения"));
-    EXPECT_TRUE(withHeader.msgText->wordWrap());
+    EXPECT_EQ(child<QLabel>(withHeader, "messageLabel")->text(), QStringLiteral("Нет разрешения"));
+    EXPECT_TRUE(child<QLabel>(withHeader, "messageLabel")->wordWrap());
 
     SimpleMessageViewer unknown(nullptr, MessageTemplate());
     EXPECT_EQ(unknown.windowTitle(), QStringLiteral("Vorlent"));
-    EXPECT_TRUE(unknown.msgText->text().isEmpty());
+    EXPECT_TRUE(child<QLabel>(unknown, "messageLabel")->text().isEmpty());
 }
 
 TEST(SimpleMessageViewer, ShownModallyAndClosedByEsc)
@@ -110,7 +118,7 @@ TEST(SimpleMessageViewer, ShownModallyAndClosedByEsc)
     QTimer::singleShot(0, [&] {
         auto *viewer = qobject_cast<SimpleMessageViewer *>(QApplication::activeModalWidget());
         ASSERT_NE(viewer, nullptr);
-        shown = viewer->windowTitle() + "|" + viewer->msgText->text();
+        shown = viewer->windowTitle() + "|" + child<QLabel>(*viewer, "messageLabel")->text();
         QTest::keyClick(viewer, Qt::Key_Escape);
     });
     showSimpleMessage(nullptr, templates, 26);

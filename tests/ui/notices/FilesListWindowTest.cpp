@@ -45,9 +45,16 @@ protected:
         return form;
     }
 
+    static QTableView *grid(const FilesListDialog &form) { return form.findChild<QTableView *>(QStringLiteral("grid")); }
+    static FilesListModel *model(const FilesListDialog &form) { return static_cast<FilesListModel *>(grid(form)->model()); }
+    static QPushButton *button(const FilesListDialog &form, const char *name)
+    {
+        return form.findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
     QString cell(const FilesListDialog &form, int row, int column) const
     {
-        return form.model->index(row, column).data().toString();
+        return model(form)->index(row, column).data().toString();
     }
 
     QTemporaryDir dir;
@@ -62,9 +69,9 @@ TEST_F(FilesListWindow, RowsShowKindsAndButtonsFollowTheCurrentRow)
     form->show();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Cписок документов"));
     EXPECT_EQ(form->size(), QSize(696, 412));
-    ASSERT_EQ(form->model->rowCount(), 5);
-    EXPECT_EQ(form->model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Дата/время"));
-    EXPECT_EQ(form->model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Тип документа"));
+    ASSERT_EQ(model(*form)->rowCount(), 5);
+    EXPECT_EQ(model(*form)->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Дата/время"));
+    EXPECT_EQ(model(*form)->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Тип документа"));
 
     struct Row { int type; const char *kind; bool view; bool save; };
     const Row rows[] = {
@@ -78,21 +85,21 @@ TEST_F(FilesListWindow, RowsShowKindsAndButtonsFollowTheCurrentRow)
     for (int r = 0; r < 5; ++r) {
         SCOPED_TRACE(r);
         if (r > 0)
-            QTest::keyClick(form->grid, Qt::Key_Down); // the real grid moves the current row
+            QTest::keyClick(grid(*form), Qt::Key_Down); // the real grid moves the current row
         ASSERT_EQ(form->currentRow(), r);
-        EXPECT_EQ(form->model->fileId(r), currentFiles[r]);
+        EXPECT_EQ(model(*form)->fileId(r), currentFiles[r]);
         EXPECT_EQ(cell(*form, r, 1), QString::fromUtf8(rows[r].kind));
         EXPECT_FALSE(cell(*form, r, 0).isEmpty());
-        EXPECT_EQ(form->viewButton->isEnabled(), rows[r].view);
-        EXPECT_EQ(form->saveButton->isEnabled(), rows[r].save);
+        EXPECT_EQ(button(*form, "viewButton")->isEnabled(), rows[r].view);
+        EXPECT_EQ(button(*form, "saveButton")->isEnabled(), rows[r].save);
     }
     // Back up: a row of kind 3 again forbids saving.
-    QTest::keyClick(form->grid, Qt::Key_Up);
-    QTest::keyClick(form->grid, Qt::Key_Up);
-    QTest::keyClick(form->grid, Qt::Key_Up);
+    QTest::keyClick(grid(*form), Qt::Key_Up);
+    QTest::keyClick(grid(*form), Qt::Key_Up);
+    QTest::keyClick(grid(*form), Qt::Key_Up);
     EXPECT_EQ(form->currentRow(), 1);
-    EXPECT_TRUE(form->viewButton->isEnabled());
-    EXPECT_FALSE(form->saveButton->isEnabled());
+    EXPECT_TRUE(button(*form, "viewButton")->isEnabled());
+    EXPECT_FALSE(button(*form, "saveButton")->isEnabled());
 }
 
 TEST_F(FilesListWindow, RowsTakeTheMainWindowColours)
@@ -100,19 +107,19 @@ TEST_F(FilesListWindow, RowsTakeTheMainWindowColours)
     const auto form = open(current, false);
     const FilesListRowColors colors {Qt::white, Qt::black, QColor(0xEF, 0xEF, 0xEF), Qt::darkBlue};
     form->setRowColors(colors);
-    EXPECT_EQ(form->model->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), colors.evenBackground);
-    EXPECT_EQ(form->model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), colors.oddBackground);
-    EXPECT_EQ(form->model->index(1, 1).data(Qt::ForegroundRole).value<QColor>(), colors.oddText);
+    EXPECT_EQ(model(*form)->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), colors.evenBackground);
+    EXPECT_EQ(model(*form)->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), colors.oddBackground);
+    EXPECT_EQ(model(*form)->index(1, 1).data(Qt::ForegroundRole).value<QColor>(), colors.oddText);
 }
 
 TEST_F(FilesListWindow, DocumentWithoutFilesAllowsNothing)
 {
     const auto form = open(empty, false);
     form->show();
-    EXPECT_EQ(form->model->rowCount(), 0);
+    EXPECT_EQ(model(*form)->rowCount(), 0);
     EXPECT_EQ(form->currentRow(), -1);
-    EXPECT_FALSE(form->viewButton->isEnabled());
-    EXPECT_FALSE(form->saveButton->isEnabled());
+    EXPECT_FALSE(button(*form, "viewButton")->isEnabled());
+    EXPECT_FALSE(button(*form, "saveButton")->isEnabled());
     EXPECT_FALSE(form->saveCurrentFileTo(dir.filePath(QStringLiteral("none.xml"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.xml"))));
 }
@@ -141,7 +148,7 @@ TEST_F(FilesListWindow, KindWithoutExtensionOffersNoName)
 {
     const auto form = open(current, false);
     form->setCurrentRow(4);
-    ASSERT_EQ(form->model->fileType(4), 99);
+    ASSERT_EQ(model(*form)->fileType(4), 99);
     EXPECT_TRUE(form->proposedFileName().isEmpty());
     form->setCurrentRow(3);
     EXPECT_EQ(form->proposedFileName(), QStringLiteral("G-%1.pdf").arg(currentFiles[3]));
@@ -170,10 +177,10 @@ TEST_F(FilesListWindow, UnwritableTargetIsReportedAndLeavesNoFile)
 
 TEST_F(FilesListWindow, ArchivedDocumentIsListedAndSavedFromTheArchive)
 {
-    EXPECT_EQ(open(archived, false)->model->rowCount(), 0); // the current-documents call does not see it
+    EXPECT_EQ(model(*open(archived, false))->rowCount(), 0); // the current-documents call does not see it
     const auto form = open(archived, true);
-    ASSERT_EQ(form->model->rowCount(), 1);
-    EXPECT_EQ(form->model->fileId(0), archivedFile);
+    ASSERT_EQ(model(*form)->rowCount(), 1);
+    EXPECT_EQ(model(*form)->fileId(0), archivedFile);
     EXPECT_EQ(cell(*form, 0, 1), QStringLiteral("Извещение о выдаче разрешения/свидетельства"));
     const QString path = dir.filePath(QStringLiteral("a.xml"));
     ASSERT_TRUE(form->saveCurrentFileTo(path));
@@ -189,7 +196,7 @@ TEST_F(FilesListWindow, EscapeAndCloseButtonCloseTheWindow)
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     form->show();
-    QTest::mouseClick(form->closeButton, Qt::LeftButton);
+    QTest::mouseClick(button(*form, "closeButton"), Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Rejected);
 }

@@ -37,9 +37,9 @@ protected:
 
 TEST_F(SelectDocFormTest, ShowsFileKindAndPresetsTheOfficeOfTheDocument)
 {
-    calls.offices = {{QStringLiteral("06111"), QStringLiteral("Брест")},
-                     {QStringLiteral("06611"), QStringLiteral("Минск")},
-                     {QStringLiteral("06111"), QStringLiteral("Брест-2")}};
+    calls.offices = {{QStringLiteral("06111"), QStringLiteral("Дорвань")},
+                     {QStringLiteral("06611"), QStringLiteral("Велигорск")},
+                     {QStringLiteral("06111"), QStringLiteral("Дорвань-2")}};
     auto doc = load(QStringLiteral("esad-im-default.xml"));
     SendDocumentDialog form(nullptr, *doc, true, calls);
     EXPECT_EQ(form.docFileNameLabel->text(), QStringLiteral("esad-im-default.xml"));
@@ -47,9 +47,9 @@ TEST_F(SelectDocFormTest, ShowsFileKindAndPresetsTheOfficeOfTheDocument)
               QStringLiteral("Тип документа: ЭДТ ИМ 40\r\nКоличество товаров: 2\r\nИсх. номер: ИСХ-17/2021"));
     EXPECT_TRUE(form.docTypeLabel->font().bold());
     EXPECT_EQ(form.officeCombo->count(), 3);
-    EXPECT_EQ(form.officeCombo->itemText(1), QStringLiteral("06611 | Минск"));
+    EXPECT_EQ(form.officeCombo->itemText(1), QStringLiteral("06611 | Велигорск"));
     EXPECT_EQ(form.officeCombo->currentIndex(), 2); // the last office with the default code
-    EXPECT_EQ(doc->selectedPTOName, QStringLiteral("Брест-2"));
+    EXPECT_EQ(doc->selectedPTOName, QStringLiteral("Дорвань-2"));
     EXPECT_TRUE(form.sendButton->isEnabled());
     EXPECT_TRUE(form.deleteAfterSendCheck->isChecked());
     EXPECT_FALSE(form.declarationEdit->isEnabled());
@@ -71,7 +71,7 @@ TEST_F(SelectDocFormTest, LongFolderIsShortened)
 
 TEST_F(SelectDocFormTest, DeclinedConfirmationOfTheOnlyOfficeLeavesNoneChosen)
 {
-    calls.offices = {{QStringLiteral("06611"), QStringLiteral("Минск")}};
+    calls.offices = {{QStringLiteral("06611"), QStringLiteral("Велигорск")}};
     prompts.answer = false;
     auto doc = load(QStringLiteral("esad-im-default.xml"));
     SendDocumentDialog form(nullptr, *doc, true, calls);
@@ -90,8 +90,8 @@ TEST_F(SelectDocFormTest, DeclinedConfirmationOfTheOnlyOfficeLeavesNoneChosen)
 TEST_F(SelectDocFormTest, OfficeWithoutDefaultRuleIsNeitherPresetNorConfirmed)
 {
     // Preliminary information keeps the office it names: no default, no confirmation.
-    calls.offices = {{QStringLiteral("06611"), QStringLiteral("Минск")},
-                     {QStringLiteral("06612"), QStringLiteral("Минск-2")}};
+    calls.offices = {{QStringLiteral("06611"), QStringLiteral("Велигорск")},
+                     {QStringLiteral("06612"), QStringLiteral("Велигорск-2")}};
     auto doc = load(QStringLiteral("pi-auto-default.xml"));
     ASSERT_FALSE(doc->defPTO);
     SendDocumentDialog form(nullptr, *doc, true, calls);

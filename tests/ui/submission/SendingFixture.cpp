@@ -50,7 +50,7 @@ SendingTest::SendingTest()
     session.setup.corrStatus.set(3);
     calls.permissions = {permissionFor(QStringLiteral("ЭГТД,ЭДТТ,ЭДТС,ЭВТП,ЭПИ,ЭГС,КДТ"),
                                        QDateTime::currentDateTime().addDays(30))};
-    calls.offices = {{QStringLiteral("06111"), QStringLiteral("Брест")}};
+    calls.offices = {{QStringLiteral("06111"), QStringLiteral("Дорвань")}};
     state.doDeleteDocument = true;
 }
 

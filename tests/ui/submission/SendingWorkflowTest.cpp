@@ -216,7 +216,7 @@ protected:
     {
         session.user.keySerial = QStringLiteral("2900000000000101");
         session.user.epiKeyEnabled = true;
-        calls.offices = {{QStringLiteral("06611"), QStringLiteral("Минск")}};
+        calls.offices = {{QStringLiteral("06611"), QStringLiteral("Велигорск")}};
         previousTokens = qgetenv("VORLENT_TOKENS");
         qputenv("VORLENT_TOKENS", tokens.path().toUtf8());
         SignComponents::setComponentDir(QCoreApplication::applicationDirPath());

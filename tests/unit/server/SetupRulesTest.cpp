@@ -1,5 +1,6 @@
 #include "server/Session.h"
 #include "server/SetupRules.h"
+#include "platform/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(SessionIdentity, WindowsUserNameIsLoginInUpperCase)
         EXPECT_EQ(session.systemUserName(), QString::fromUtf8(expected));
     }
     qputenv("USER", saved);
-    EXPECT_EQ(session.version, QStringLiteral("3.1.10"));
+    EXPECT_EQ(session.version, vorlentVersion);
     EXPECT_FALSE(session.adapterAddress.isEmpty());
 }
 

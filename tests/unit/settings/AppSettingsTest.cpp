@@ -48,7 +48,7 @@ TEST_F(IniFixture, MissingFileGivesEveryDefault)
     EXPECT_EQ(s.cryptoXML, QStringLiteral("0"));
     EXPECT_EQ(s.database, QStringLiteral("zotra"));
     EXPECT_EQ(s.account, QStringLiteral("zotra_client"));
-    EXPECT_EQ(s.accountPassword, AppSettings::defaultAccountPassword());
+    EXPECT_EQ(s.accountPassword, DefaultServer::accountPassword);
 }
 
 TEST_F(IniFixture, TrayIconLoggingAndWorkstationModeFollowTheirOwnRules)
@@ -108,7 +108,7 @@ TEST_F(IniFixture, ServerAccountPasswordIsReadScrambledOnly)
     EXPECT_EQ(s.serverAddress, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(s.accountPassword, QStringLiteral("s3cret"));
     write("[Server]\nAccountPassword=plain\n");
-    EXPECT_EQ(read().accountPassword, AppSettings::defaultAccountPassword());
+    EXPECT_EQ(read().accountPassword, DefaultServer::accountPassword);
 }
 
 TEST_F(IniFixture, CloseOfAnUnrememberedSessionEmptiesCredentialsAndKeepsTheRest)

@@ -32,7 +32,7 @@ protected:
         bool shown = false;
         bool timerActive = true;
         int rows = -1;
-        int rqid = 0;
+        int rqId = 0;
         bool isArchive = true;
     };
     void watchForFilesList(Seen &seen)
@@ -41,7 +41,8 @@ protected:
             auto *list = dynamic_cast<FilesListDialog *>(QApplication::activeModalWidget());
             if (!list)
                 return;
-            seen = {true, form->refreshTimer->isActive(), list->model->rowCount(), list->rqid, list->isArchive};
+            seen = {true, form->refreshTimer->isActive(), list->findChild<QTableView *>(QStringLiteral("grid"))->model()->rowCount(),
+                    list->rqId(), list->isArchive()};
             QTest::keyClick(list, Qt::Key_Escape);
         });
     }
@@ -67,7 +68,7 @@ TEST_F(MainWindowFiles, EnterOnADocumentListsItsFilesWithTheTimerStopped)
     QTest::keyClick(child<QTableView>("documentsView"), Qt::Key_Return);
     ASSERT_TRUE(seen.shown);
     EXPECT_FALSE(seen.timerActive);
-    EXPECT_EQ(seen.rqid, rqId);
+    EXPECT_EQ(seen.rqId, rqId);
     EXPECT_FALSE(seen.isArchive);
     EXPECT_EQ(seen.rows, 2);
     EXPECT_TRUE(form->refreshTimer->isActive());

@@ -35,8 +35,8 @@ TEST(NewDocumentButton, MessagesThenFileThenSendingDialogWithTheCyclePaused)
     QTimer::singleShot(0, [&] {
         LoginDialog *login = form.loginForm();
         ASSERT_NE(login, nullptr);
-        login->nameEdit->setText(QStringLiteral("demo"));
-        login->passwordEdit->setText(QStringLiteral("demo"));
+        login->findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("demo"));
+        login->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("demo"));
         login->authorize();
     });
     ASSERT_TRUE(form.startUp());
@@ -52,12 +52,12 @@ TEST(NewDocumentButton, MessagesThenFileThenSendingDialogWithTheCyclePaused)
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *viewer = qobject_cast<MessageListViewer *>(modal); viewer && order.isEmpty()) {
             order << QStringLiteral("messages");
-            messages = viewer->messagesEdit->toPlainText();
-            closableAtOnce = viewer->closeButton->isEnabled();
+            messages = viewer->findChild<QPlainTextEdit *>(QStringLiteral("messagesEdit"))->toPlainText();
+            closableAtOnce = viewer->findChild<QPushButton *>(QStringLiteral("closeButton"))->isEnabled();
             viewer->setClock([&] { return now; });
             now = now.addSecs(8);
             viewer->onCloseTick();
-            viewer->closeButton->click();
+            viewer->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
         } else if (auto *files = qobject_cast<QFileDialog *>(modal); files && order.size() == 1) {
             order << QStringLiteral("file");
             title = files->windowTitle();

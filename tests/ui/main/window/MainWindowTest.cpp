@@ -5,6 +5,7 @@
 #include "ZotraEnv.h"
 #include "platform/IniFile.h"
 #include "platform/MachineKey.h"
+#include "platform/Version.h"
 #include "server/Session.h"
 
 #include <QCheckBox>
@@ -48,14 +49,14 @@ struct MainWindowSession : ::testing::Test
             if (!login)
                 return;
             if (prefilledName)
-                *prefilledName = login->nameEdit->text();
+                *prefilledName = login->findChild<QLineEdit *>(QStringLiteral("nameEdit"))->text();
             if (name.isEmpty()) {
                 login->reject();
                 return;
             }
-            login->nameEdit->setText(name);
-            login->passwordEdit->setText(pass);
-            login->saveSettingsCheck->setChecked(remember);
+            login->findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(name);
+            login->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(pass);
+            login->findChild<QCheckBox *>(QStringLiteral("saveSettingsCheck"))->setChecked(remember);
             login->authorize();
         });
         return form.startUp();
@@ -70,7 +71,7 @@ TEST_F(MainWindowSession, DemoLoginFillsTheStatusBarAndTabs)
     MainWindow form(iniPath);
     ASSERT_TRUE(startAs(form, "demo", "demo", false));
     EXPECT_EQ(form.userPane->text(), QStringLiteral("Пользователь: demo"));
-    EXPECT_EQ(form.versionPane->text(), QStringLiteral("Версия: 3.1.10 (STBCrypt)"));
+    EXPECT_EQ(form.versionPane->text(), QStringLiteral("Версия: %1 (STBCrypt)").arg(vorlentVersion));
     EXPECT_FALSE(form.tabs->isTabVisible(form.tabs->indexOf(form.vehicleSearchTab)));
     EXPECT_TRUE(form.tabs->isTabEnabled(form.tabs->indexOf(form.settingsTab)));
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();

@@ -68,7 +68,7 @@ TEST(ChangeXmlPto, RewritesOfficeAndIdentifierAndNothingElse)
     struct Case {
         const char *file;
         const char *oldCode, *oldName;
-    } cases[] = {{"esad-epi.xml", "06611", "Пост Брест"}, {"esad-epi-no-office-name.xml", "06611", nullptr}};
+    } cases[] = {{"esad-epi.xml", "06611", "Пост Дорвань"}, {"esad-epi-no-office-name.xml", "06611", nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         auto doc = signingFixture(c.file);
@@ -76,7 +76,7 @@ TEST(ChangeXmlPto, RewritesOfficeAndIdentifierAndNothingElse)
         const QString oldId = getDocText(doc->xdoc, "cat_ru:DocumentID", {});
         const QString loadedDocId = doc->docId;
         doc->selectedPTO = "06501";
-        doc->selectedPTOName = "Пост Козловичи";
+        doc->selectedPTOName = "Пост Сурвеличи";
         doc->changeXMLPto();
 
         const QString newId = getDocText(doc->xdoc, "cat_ru:DocumentID", {});
@@ -86,7 +86,7 @@ TEST(ChangeXmlPto, RewritesOfficeAndIdentifierAndNothingElse)
         QString expected = before;
         expected.replace(">" + oldId + "<", ">" + newId + "<").replace(">06611<", ">06501<");
         if (c.oldName)
-            expected.replace(QStringLiteral(">%1<").arg(QString::fromUtf8(c.oldName)), ">Пост Козловичи<");
+            expected.replace(QStringLiteral(">%1<").arg(QString::fromUtf8(c.oldName)), ">Пост Сурвеличи<");
         EXPECT_EQ(QString::fromUtf8(doc->xdoc.toUtf8()), expected);
     }
 }
