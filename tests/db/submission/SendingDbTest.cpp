@@ -2,6 +2,7 @@
 #include "SubmissionAccounts.h"
 #include "ZotraTestServer.h"
 
+#include "document/CommonUtils.h"
 #include "document/Document.h"
 #include "document/SignComponents.h"
 #include "document/SigningToken.h"
@@ -130,6 +131,14 @@ TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
     EXPECT_EQ(stored.asString(0), QStringLiteral("ЭУВР"));
     EXPECT_EQ(stored.asString(1), QStringLiteral("06611"));
     EXPECT_EQ(stored.asString(2), QStringLiteral("УВР-77"));
+    // The archive the server keeps holds the document signed with the user's key.
+    const ResultSet archive = admin.open(QStringLiteral("select f_blob from zotra.rq_file where rq_id = :id and f_type = 0"),
+                                          {{QStringLiteral("id"), held.rqId}});
+    ASSERT_EQ(archive.rowCount(), 1);
+    const std::optional<QByteArray> entry = unzipFirst(archive.value(0, QStringLiteral("f_blob")).toByteArray());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->contains("Signature"));
+    EXPECT_TRUE(entry->contains("УВР-77"));
 }
 
 TEST_F(RunServerSending, RefusalsBeforeTheUploadListTheFileWithoutAskingForAChoice)
