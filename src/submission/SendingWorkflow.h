@@ -37,9 +37,10 @@ public:
 };
 
 // One outgoing file through recognition, rights, the user's choice, the correction check, the
-// key check, signing and upload. The choice is asked for only when the user has to make it: always
-// in manual mode, in automatic mode only when the document cannot go as it is. The file is deleted only after the server confirmed it; it is
-// listed as rejected only when refused before the upload or when the dialog was cancelled.
+// key check, signing and upload. The choice is asked for only when the user has to make it:
+// always in manual mode, in automatic mode only when the document cannot go as it is. The file
+// is deleted only after the server confirmed it; it is listed as rejected only when refused
+// before the upload or when the choice was cancelled.
 class SendingWorkflow
 {
 public:
