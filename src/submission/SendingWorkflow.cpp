@@ -1,8 +1,8 @@
 #include "SendingWorkflow.h"
 
 #include "ResultCodes.h"
+#include "SendingChoice.h"
 #include "SubmissionService.h"
-#include "SendDocumentDialog.h"
 #include "certificates/KeyPresence.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 
 namespace {
 
@@ -67,8 +66,8 @@ void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
     m_state.documentsPath = QFileInfo(fileName).absolutePath();
     try {
         Document document(nullptr, m_calls.session.user.keySerial, fileName);
-        // Built before the checks: building it already asks the server for the offices.
-        SendDocumentDialog form(m_host.dialogOwner(), document, m_state.doDeleteDocument, m_calls);
+        // Decided before the checks: deciding already asks the server for the offices.
+        SendingChoice choice(document, m_state.doDeleteDocument, m_calls);
 
         lastStatus = checkRecognition(document);
         const ResultStatus rights = checkRights(document); // runs even for an unrecognised file
@@ -79,8 +78,8 @@ void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
             return;
         }
 
-        const bool showDialog = !autoMode || !form.sendButton->isEnabled();
-        if (showDialog && form.exec() != QDialog::Accepted) {
+        const bool mustChoose = !autoMode || !choice.canSend();
+        if (mustChoose && !m_host.chooseSending(choice)) {
             lastStatus = {ResultCodes::Stopped, QString()};
             reject(fileName);
             return;

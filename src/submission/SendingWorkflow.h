@@ -4,8 +4,8 @@
 
 #include <QHash>
 
-class QWidget;
 class Document;
+class SendingChoice;
 class SubmissionService;
 
 // The main window's state the sending reads and changes.
@@ -26,7 +26,8 @@ class SendingHost
 {
 public:
     virtual ~SendingHost() = default;
-    virtual QWidget *dialogOwner() = 0;
+    // Shows the sending dialog over the choice; true when the user sent it with "Отправить".
+    virtual bool chooseSending(SendingChoice &choice) = 0;
     // Message boxes captioned "Vorlent"; the main window suppresses them in automatic mode.
     virtual void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) = 0;
     virtual void displayErrorMessage(const QString &msg) = 0;
@@ -35,9 +36,11 @@ public:
     virtual void showSimpleMessage(int msgCode) = 0;
 };
 
-// One outgoing file through recognition, rights, the dialog, the correction check, the key
-// check, signing and upload. The file is deleted only after the server confirmed it; it is
-// listed as rejected only when refused before the upload or when the dialog was cancelled.
+// One outgoing file through recognition, rights, the user's choice, the correction check, the
+// key check, signing and upload. The choice is asked for only when the user has to make it:
+// always in manual mode, in automatic mode only when the document cannot go as it is. The file
+// is deleted only after the server confirmed it; it is listed as rejected only when refused
+// before the upload or when the choice was cancelled.
 class SendingWorkflow
 {
 public:

@@ -3,6 +3,7 @@
 
 #include "messages/ServerMessages.h"
 #include "gui/messages/SimpleMessageViewer.h"
+#include "gui/submission/SendDocumentDialog.h"
 #include "server/Session.h"
 #include "submission/SendingWorkflow.h"
 #include "submission/SubmissionService.h"
@@ -18,7 +19,7 @@ class MainWindowSending : public SendingHost
 public:
     explicit MainWindowSending(MainWindow &form) : m_form(form) {}
 
-    QWidget *dialogOwner() override { return &m_form; }
+    bool chooseSending(SendingChoice &choice) override { return SendDocumentDialog::choose(&m_form, choice); }
     void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) override
     {
         m_form.displayMessage(msg, icon == UserPrompts::Icon::Information ? MessageFlags::iconInformation : 0,

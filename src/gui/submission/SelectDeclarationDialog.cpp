@@ -42,6 +42,7 @@ SelectDeclarationDialog::SelectDeclarationDialog(QWidget *owner, Document &mainD
     resize(760, 420);
 
     grid = new QTableWidget(0, int(std::size(columns)), this);
+    grid->setObjectName(QStringLiteral("grid"));
     QStringList captions;
     for (const Column &c : columns)
         captions << QString::fromUtf8(c.caption);
@@ -54,13 +55,17 @@ SelectDeclarationDialog::SelectDeclarationDialog(QWidget *owner, Document &mainD
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { onSelectClicked(); });
 
     searchEdit = new QLineEdit(this);
+    searchEdit->setObjectName(QStringLiteral("searchEdit"));
     searchEdit->setMaxLength(30);
     selectButton = new QPushButton(QStringLiteral("Выбрать"), this);
     closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    selectButton->setObjectName(QStringLiteral("selectButton"));
+    closeButton->setObjectName(QStringLiteral("closeButton"));
     connect(selectButton, &QPushButton::clicked, this, &SelectDeclarationDialog::onSelectClicked);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     searchTimer = new QTimer(this);
+    searchTimer->setObjectName(QStringLiteral("searchTimer"));
     searchTimer->setSingleShot(true);
     searchTimer->setInterval(searchPauseMs);
     connect(searchTimer, &QTimer::timeout, this, &SelectDeclarationDialog::refreshList);

@@ -25,16 +25,17 @@ public:
     QString currentValue(const QString &column) const;
 
     Document &mainDocument;
-    QTableWidget *grid;
-    QLineEdit *searchEdit;
-    QPushButton *selectButton;
-    QPushButton *closeButton;
-    QTimer *searchTimer;
 
     void refreshList();
     void onSelectClicked();
 
 private:
+    // Named after themselves (setObjectName), for the tests.
+    QTableWidget *grid;
+    QLineEdit *searchEdit;
+    QPushButton *selectButton;
+    QPushButton *closeButton;
+    QTimer *searchTimer;
     SubmissionService &m_calls;
     QList<DeclarationRow> m_list;
 };

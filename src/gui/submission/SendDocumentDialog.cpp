@@ -1,16 +1,11 @@
 #include "SendDocumentDialog.h"
 
-#include "SelectDocRules.h"
-#include "SubmissionService.h"
 #include "SelectDeclarationDialog.h"
-#include "document/Document.h"
+#include "SendingChoice.h"
 #include "platform/UserPrompts.h"
-#include "server/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,42 +13,34 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString caption = QStringLiteral("Vorlent");
-
-void errorBox(const QString &text)
-{
-    UserPrompts::instance().message(caption, text, UserPrompts::Icon::Error);
-}
-
-} // namespace
-
-SendDocumentDialog::SendDocumentDialog(QWidget *owner, Document &document, bool checkDelete, SubmissionService &calls)
-    : QDialog(owner), document(document), m_calls(calls)
+SendDocumentDialog::SendDocumentDialog(QWidget *owner, SendingChoice &choice) : QDialog(owner), m_choice(choice)
 {
     buildControls();
-    const UserInfo &user = m_calls.session.user;
+    m_docPathLabel->setText(choice.folderText());
+    m_docFileNameLabel->setText(choice.fileNameText());
+    m_deleteAfterSendCheck->setChecked(choice.deleteAfterSend());
+    m_docTypeLabel->setText(choice.kindLabel());
+    m_carrierDetailsButton->setVisible(choice.needsCarrierDetails());
+    m_carrierDetailsButton->setEnabled(choice.carrierDetailsEnabled());
 
-    const QFileInfo file(document.fileName);
-    docPathLabel->setText(SelectDocRules::shortenedFolder(QDir::toNativeSeparators(file.absolutePath())));
-    docFileNameLabel->setText(file.fileName());
-    deleteAfterSendCheck->setChecked(checkDelete);
+    const bool declaration = choice.needsDeclaration();
+    m_declarationLabel->setEnabled(declaration);
+    m_declarationEdit->setEnabled(declaration);
+    m_chooseDeclarationButton->setEnabled(declaration);
+    m_declarationEdit->setText(choice.declarationText());
 
-    docTypeLabel->setText(SelectDocRules::kindLabel(document));
-    if (document.docType == QStringLiteral("ЭГС"))
-        checkGuarantee();
-
-    ptoDefault = SelectDocRules::defaultOffice(document, user);
-
-    lblDTS->setEnabled(document.isDTS);
-    declarationEdit->setEnabled(document.isDTS);
-    chooseDeclarationButton->setEnabled(document.isDTS);
-    declarationEdit->clear();
-
-    fillOffices();
-    preselectOffice();
+    {
+        const QSignalBlocker quiet(m_officeCombo);
+        m_officeCombo->addItems(choice.officeLabels());
+        m_officeCombo->setCurrentIndex(choice.selectedOffice());
+    }
     updateSendState();
+}
+
+bool SendDocumentDialog::choose(QWidget *owner, SendingChoice &choice)
+{
+    SendDocumentDialog dialog(owner, choice);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void SendDocumentDialog::buildControls()
@@ -61,145 +48,84 @@ void SendDocumentDialog::buildControls()
     setWindowTitle(QStringLiteral("Отправка нового документа"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    docPathLabel = new QLabel(this);
-    docFileNameLabel = new QLabel(this);
-    docTypeLabel = new QLabel(this);
-    QFont bold = docTypeLabel->font();
+    const auto named = [](auto *widget, const char *name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    };
+    m_docPathLabel = named(new QLabel(this), "docPathLabel");
+    m_docFileNameLabel = named(new QLabel(this), "docFileNameLabel");
+    m_docTypeLabel = named(new QLabel(this), "docTypeLabel");
+    QFont bold = m_docTypeLabel->font();
     bold.setBold(true);
-    docTypeLabel->setFont(bold);
+    m_docTypeLabel->setFont(bold);
 
-    officeCombo = new QComboBox(this);
-    officeCombo->setEditable(false);
-    QFont large = officeCombo->font();
+    m_officeCombo = named(new QComboBox(this), "officeCombo");
+    m_officeCombo->setEditable(false);
+    QFont large = m_officeCombo->font();
     large.setPointSizeF(large.pointSizeF() * 1.4);
-    officeCombo->setFont(large);
-    connect(officeCombo, &QComboBox::currentIndexChanged, this, &SendDocumentDialog::onOfficeChanged);
+    m_officeCombo->setFont(large);
+    connect(m_officeCombo, &QComboBox::currentIndexChanged, this, &SendDocumentDialog::onOfficeChanged);
 
-    lblDTS = new QLabel(QStringLiteral("Декларация на товары (для ЭДТС/ЭВТП)"), this);
-    declarationEdit = new QLineEdit(this);
-    declarationEdit->setReadOnly(true);
-    chooseDeclarationButton = new QToolButton(this);
-    chooseDeclarationButton->setText(QStringLiteral("..."));
-    connect(chooseDeclarationButton, &QToolButton::clicked, this, &SendDocumentDialog::onChooseDeclarationClicked);
-    lblDTS->setEnabled(false);
-    declarationEdit->setEnabled(false);
-    chooseDeclarationButton->setEnabled(false);
+    m_declarationLabel = named(new QLabel(QStringLiteral("Декларация на товары (для ЭДТС/ЭВТП)"), this), "declarationLabel");
+    m_declarationEdit = named(new QLineEdit(this), "declarationEdit");
+    m_declarationEdit->setReadOnly(true);
+    m_chooseDeclarationButton = named(new QToolButton(this), "chooseDeclarationButton");
+    m_chooseDeclarationButton->setText(QStringLiteral("..."));
+    connect(m_chooseDeclarationButton, &QToolButton::clicked, this, &SendDocumentDialog::onChooseDeclarationClicked);
 
-    carrierDetailsButton = new QPushButton(QStringLiteral("Дополнительные сведения о перевозчике"), this);
-    carrierDetailsButton->hide();
-    connect(carrierDetailsButton, &QPushButton::clicked, this, &SendDocumentDialog::onCarrierDetailsClicked);
+    m_carrierDetailsButton =
+        named(new QPushButton(QStringLiteral("Дополнительные сведения о перевозчике"), this), "carrierDetailsButton");
+    connect(m_carrierDetailsButton, &QPushButton::clicked, this, &SendDocumentDialog::onCarrierDetailsClicked);
 
-    deleteAfterSendCheck = new QCheckBox(QStringLiteral("удалить документ после отправки"), this);
-    sendButton = new QPushButton(QStringLiteral("Отправить"), this);
-    sendButton->setEnabled(false);
-    sendButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("Отмена"), this);
-    connect(sendButton, &QPushButton::clicked, this, &SendDocumentDialog::onSendClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    m_deleteAfterSendCheck =
+        named(new QCheckBox(QStringLiteral("удалить документ после отправки"), this), "deleteAfterSendCheck");
+    m_sendButton = named(new QPushButton(QStringLiteral("Отправить"), this), "sendButton");
+    m_sendButton->setDefault(true);
+    m_cancelButton = named(new QPushButton(QStringLiteral("Отмена"), this), "cancelButton");
+    connect(m_sendButton, &QPushButton::clicked, this, &SendDocumentDialog::onSendClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Файл документа"), this));
-    layout->addWidget(docPathLabel);
-    layout->addWidget(docFileNameLabel);
-    layout->addWidget(docTypeLabel);
+    layout->addWidget(m_docPathLabel);
+    layout->addWidget(m_docFileNameLabel);
+    layout->addWidget(m_docTypeLabel);
     layout->addWidget(new QLabel(QStringLiteral("Пункт таможенного оформления"), this));
-    layout->addWidget(officeCombo);
-    layout->addWidget(lblDTS);
+    layout->addWidget(m_officeCombo);
+    layout->addWidget(m_declarationLabel);
     auto *dts = new QHBoxLayout;
-    dts->addWidget(declarationEdit, 1);
-    dts->addWidget(chooseDeclarationButton);
+    dts->addWidget(m_declarationEdit, 1);
+    dts->addWidget(m_chooseDeclarationButton);
     layout->addLayout(dts);
-    layout->addWidget(carrierDetailsButton);
-    layout->addWidget(deleteAfterSendCheck);
+    layout->addWidget(m_carrierDetailsButton);
+    layout->addWidget(m_deleteAfterSendCheck);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(sendButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(m_sendButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void SendDocumentDialog::checkGuarantee()
-{
-    const UserInfo &user = m_calls.session.user;
-    const SetupInfo &setup = m_calls.session.setup;
-    if (user.entpId == 1) {
-        carrierDetailsButton->show();
-        if (setup.branchId == 0 || setup.ptoDepartment.isEmpty()) {
-            errorBox(QStringLiteral("В настройках не задан код филиала и код подразделения.\r\n"
-                                    "Передача сертификатов обеспечения невозможна."));
-            isStop = true;
-            carrierDetailsButton->setEnabled(false);
-        }
-    }
-    if (!document.prevRegNum.isEmpty()) {
-        document.prevGuid = user.entpId == 1 ? m_calls.getGuaranteeId(document.prevRegNum)
-                                             : m_calls.getGuaranteeIdClient(document.prevRegNum);
-        if (document.prevGuid.isEmpty()) {
-            errorBox(QStringLiteral("В сертификате задан несуществующий номер предшествующего документа.\r\n"
-                                    "Передача сертификата обеспечения невозможна."));
-            isStop = true;
-        }
-    }
-}
-
-void SendDocumentDialog::fillOffices()
-{
-    ptoList = m_calls.getPtoList(document.docType, document.xmlPTO);
-    const QSignalBlocker quiet(officeCombo);
-    officeCombo->clear();
-    for (const CustomsOffice &pto : ptoList)
-        officeCombo->addItem(pto.ptoCode + QStringLiteral(" | ") + pto.ptoName);
-    officeCombo->setCurrentIndex(-1);
-}
-
-void SendDocumentDialog::preselectOffice()
-{
-    int index = -1;
-    if (ptoList.size() == 1) {
-        index = 0;
-    } else if (document.defPTO) {
-        for (int i = 0; i < ptoList.size(); ++i)
-            if (ptoList[i].ptoCode == ptoDefault)
-                index = i;
-    }
-    if (index >= 0)
-        officeCombo->setCurrentIndex(index); // runs the selection rule, confirmation included
-}
-
 void SendDocumentDialog::onOfficeChanged(int index)
 {
-    if (index < 0 || index >= ptoList.size()) {
-        document.selectedPTO.clear();
-        document.selectedPTOName.clear();
-        updateSendState();
-        return;
+    m_choice.selectOffice(index);
+    if (m_officeCombo->currentIndex() != m_choice.selectedOffice()) {
+        // A declined confirmation leaves no office chosen.
+        const QSignalBlocker quiet(m_officeCombo);
+        m_officeCombo->setCurrentIndex(m_choice.selectedOffice());
     }
-    const CustomsOffice &pto = ptoList[index];
-    if (document.defPTO && !ptoDefault.isEmpty() && pto.ptoCode != ptoDefault
-        && !UserPrompts::instance().question(caption, QStringLiteral("Подтвердите правильность выбора ПТО"))) {
-        const QSignalBlocker quiet(officeCombo);
-        officeCombo->setCurrentIndex(-1);
-        document.selectedPTO.clear();
-        document.selectedPTOName.clear();
-        updateSendState();
-        return;
-    }
-    document.selectedPTO = pto.ptoCode;
-    document.selectedPTOName = pto.ptoName;
     updateSendState();
 }
 
 void SendDocumentDialog::onChooseDeclarationClicked()
 {
-    SelectDeclarationDialog select(this, document, m_calls);
+    SelectDeclarationDialog select(this, m_choice.document(), m_choice.calls());
     if (select.exec() == QDialog::Accepted) {
-        document.dtGuid = select.currentValue(QStringLiteral("rq_docguid"));
-        const QString remark = select.currentValue(QStringLiteral("rq_remark"));
-        if (document.remark.isEmpty())
-            document.remark = remark;
-        declarationEdit->setText(remark + QStringLiteral(" • ") + select.currentValue(QStringLiteral("rq_dateof"))
-                       + QStringLiteral(" • ") + document.dtGuid);
+        m_choice.chooseDeclaration(select.currentValue(QStringLiteral("rq_docguid")),
+                                   select.currentValue(QStringLiteral("rq_remark")),
+                                   select.currentValue(QStringLiteral("rq_dateof")));
+        m_declarationEdit->setText(m_choice.declarationText());
     }
     updateSendState();
 }
@@ -207,7 +133,7 @@ void SendDocumentDialog::onChooseDeclarationClicked()
 void SendDocumentDialog::onCarrierDetailsClicked()
 {
     // The carrier and vehicle details come from the guarantee dialog, which this build lacks.
-    UserPrompts::instance().message(caption,
+    UserPrompts::instance().message(QStringLiteral("Vorlent"),
                                     QStringLiteral("Ввод дополнительных сведений о перевозчике пока недоступен."),
                                     UserPrompts::Icon::Information);
     updateSendState();
@@ -215,25 +141,21 @@ void SendDocumentDialog::onCarrierDetailsClicked()
 
 void SendDocumentDialog::applyCarrierDetails(const CarrierDetails &details)
 {
-    document.addCertInfo = std::make_unique<CarrierDetails>(details);
-    document.remark = details.contractNum;
-    const SelectDocRules::SumNotice notice = SelectDocRules::guaranteeSumNotice(document.summOf, details.maxSumm);
-    if (notice.shown)
-        UserPrompts::instance().message(caption, notice.text,
-                                        notice.isError ? UserPrompts::Icon::Error : UserPrompts::Icon::Warning);
+    m_choice.applyCarrierDetails(details);
     updateSendState();
 }
 
 void SendDocumentDialog::onSendClicked()
 {
-    document.doDelete = deleteAfterSendCheck->isChecked();
+    m_choice.confirm(m_deleteAfterSendCheck->isChecked());
     accept();
 }
 
 void SendDocumentDialog::updateSendState()
 {
-    sendButton->setEnabled(SelectDocRules::canSend(document, isStop, m_calls.session.user.entpId));
-    QPalette palette = carrierDetailsButton->palette();
-    palette.setColor(QPalette::ButtonText, document.addCertInfo ? QPalette().color(QPalette::ButtonText) : Qt::red);
-    carrierDetailsButton->setPalette(palette);
+    m_sendButton->setEnabled(m_choice.canSend());
+    QPalette palette = m_carrierDetailsButton->palette();
+    palette.setColor(QPalette::ButtonText, m_choice.lacksCarrierDetails() ? QColor(Qt::red)
+                                                                          : QPalette().color(QPalette::ButtonText));
+    m_carrierDetailsButton->setPalette(palette);
 }

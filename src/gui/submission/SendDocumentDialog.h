@@ -1,6 +1,4 @@
 #pragma once
-#include "server/SessionRecords.h"
-
 #include <QDialog>
 
 class QCheckBox;
@@ -9,51 +7,43 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class Document;
-class SubmissionService;
+class SendingChoice;
 struct CarrierDetails;
 
-// "Отправка нового документа": the user confirms the kind, picks the customs office and supplies
-// what the kind still needs. Building it asks the server for the offices (and, for a guarantee
-// certificate with a preceding one, that one's id); a failing call throws to the caller.
+// "Отправка нового документа": a view over the sending choice, in which the user confirms the
+// kind, picks the customs office and supplies what the kind still needs. Its widgets carry
+// object names (officeCombo, declarationEdit, chooseDeclarationButton, carrierDetailsButton,
+// deleteAfterSendCheck, sendButton, cancelButton, ...).
 class SendDocumentDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SendDocumentDialog(QWidget *owner, Document &document, bool checkDelete, SubmissionService &calls);
+    SendDocumentDialog(QWidget *owner, SendingChoice &choice);
 
-    CustomsOfficeList ptoList;
-    QString ptoDefault;
-    bool isStop = false;
-    Document &document;
+    // Shows the dialog over the choice modally; true when it was closed with "Отправить".
+    static bool choose(QWidget *owner, SendingChoice &choice);
 
-    QLabel *docPathLabel;
-    QLabel *docFileNameLabel;
-    QLabel *docTypeLabel;
-    QComboBox *officeCombo;
-    QLabel *lblDTS;
-    QLineEdit *declarationEdit;
-    QToolButton *chooseDeclarationButton;
-    QPushButton *carrierDetailsButton;
-    QCheckBox *deleteAfterSendCheck;
-    QPushButton *sendButton;
-    QPushButton *cancelButton;
-
-    // Runs the selection rule for the office at index (-1: none), as a user's choice would.
-    void onOfficeChanged(int index);
-    void onChooseDeclarationClicked();
-    void onCarrierDetailsClicked();
-    // Takes the carrier details the guarantee dialog returned: the contract number becomes the
-    // outgoing number, and the sum is checked against the contract.
+    // Takes the carrier details the guarantee dialog returned.
     void applyCarrierDetails(const CarrierDetails &details);
-    void onSendClicked();
-    void updateSendState();
 
 private:
     void buildControls();
-    void checkGuarantee();
-    void fillOffices();
-    void preselectOffice();
+    void onOfficeChanged(int index);
+    void onChooseDeclarationClicked();
+    void onCarrierDetailsClicked();
+    void onSendClicked();
+    void updateSendState();
 
-    SubmissionService &m_calls;
+    SendingChoice &m_choice;
+    QLabel *m_docPathLabel;
+    QLabel *m_docFileNameLabel;
+    QLabel *m_docTypeLabel;
+    QComboBox *m_officeCombo;
+    QLabel *m_declarationLabel;
+    QLineEdit *m_declarationEdit;
+    QToolButton *m_chooseDeclarationButton;
+    QPushButton *m_carrierDetailsButton;
+    QCheckBox *m_deleteAfterSendCheck;
+    QPushButton *m_sendButton;
+    QPushButton *m_cancelButton;
 };

@@ -2,6 +2,7 @@
 #include "SubmissionAccounts.h"
 #include "ZotraTestServer.h"
 
+#include "document/CommonUtils.h"
 #include "document/Document.h"
 #include "document/SignComponents.h"
 #include "document/SigningToken.h"
@@ -15,17 +16,23 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString keySerial = QStringLiteral("2900000000000777");
 
-// The main window's side of the sending, recorded.
+// The main window's side of the sending, recorded; no window exists, and a choice asked for is
+// cancelled as the user would cancel the dialog.
 class RecordingHost : public SendingHost
 {
 public:
-    QWidget *dialogOwner() override { return nullptr; }
+    bool chooseSending(SendingChoice &) override
+    {
+        ++choices;
+        return false;
+    }
     void displayMessage(const QString &msg, UserPrompts::Icon, bool) override { messages << msg; }
     void displayErrorMessage(const QString &msg) override { errors << msg; }
     void refreshData(bool) override { ++refreshes; }
@@ -34,6 +41,7 @@ public:
     QStringList messages, errors;
     QList<int> templates;
     int refreshes = 0;
+    int choices = 0;
 };
 
 // A user of the demo enterprise with its own permissions, a plugged-in soft token and an
@@ -58,11 +66,20 @@ protected:
         ASSERT_TRUE(logIn(session, client, account));
     }
 
-    // A declaration that only one office processes, under a file name the server has not seen.
-    QString outboxFile()
+    // A declaration that only one office processes (or another fixture, optionally edited),
+    // under a file name the server has not seen.
+    QString outboxFile(const QString &fixture = QStringLiteral("submission/uvd.xml"),
+                       const std::function<QByteArray(QByteArray)> &edit = {})
     {
+        QFile source(QStringLiteral(VORLENT_FIXTURES "/") + fixture);
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << fixture.toStdString();
+        QByteArray bytes = source.readAll();
+        if (edit)
+            bytes = edit(bytes);
         const QString path = outbox.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".xml"));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"), path));
+        QFile target(path);
+        EXPECT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write(bytes);
         return path;
     }
 
@@ -101,7 +118,10 @@ TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
     EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join('|').toStdString();
     EXPECT_EQ(host.messages, QStringList{"Документ передан успешно."});
     EXPECT_EQ(host.refreshes, 1);
+    EXPECT_EQ(host.choices, 0); // nothing to choose: no dialog is asked for
     EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(listed(file));
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 
     const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(fileId);
     EXPECT_GT(held.rqId, 0);
@@ -112,6 +132,59 @@ TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
     EXPECT_EQ(stored.asString(0), QStringLiteral("ЭУВР"));
     EXPECT_EQ(stored.asString(1), QStringLiteral("06611"));
     EXPECT_EQ(stored.asString(2), QStringLiteral("УВР-77"));
+    // The archive the server keeps holds the document signed with the user's key.
+    const ResultSet archive = admin.open(QStringLiteral("select f_blob from zotra.rq_file where rq_id = :id and f_type = 0"),
+                                          {{QStringLiteral("id"), held.rqId}});
+    ASSERT_EQ(archive.rowCount(), 1);
+    const std::optional<QByteArray> entry = unzipFirst(archive.value(0, QStringLiteral("f_blob")).toByteArray());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->contains("Signature"));
+    EXPECT_TRUE(entry->contains("УВР-77"));
+}
+
+TEST_F(RunServerSending, RefusalsBeforeTheUploadListTheFileWithoutAskingForAChoice)
+{
+    struct Case {
+        const char *fixture;
+        std::function<QByteArray(QByteArray)> edit;
+        int status;
+        QStringList errors;
+        QList<int> templates;
+    } cases[] = {
+        // A kind the account holds no permission for.
+        {"documents/esad-transit-default.xml", {}, -11, {}, {21}},
+        {"submission/uvd.xml", [](QByteArray xml) { return xml.replace("</UVD>", "<Signature/></UVD>"); }, -15,
+         {"Ошибка -15: Не допускается отправка заранее подписанного документа."}, {}},
+        {"submission/uvd.xml", [](QByteArray) { return QByteArray("<?xml version=\"1.0\"?><Unknown/>"); }, -14,
+         {"Ошибка -14: Неизвестный или неправильный формат документа."}, {21}},
+    };
+    for (const Case &c : cases) {
+        host.errors.clear();
+        host.templates.clear();
+        const QString file = outboxFile(QString::fromLatin1(c.fixture), c.edit);
+        workflow.sendDocumentFile(file, true);
+        EXPECT_EQ(workflow.lastStatus.errCode, c.status) << c.fixture;
+        EXPECT_EQ(host.errors, c.errors) << c.fixture;
+        EXPECT_EQ(host.templates, c.templates) << c.fixture;
+        EXPECT_TRUE(listed(file));
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_LE(SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
+    }
+    EXPECT_EQ(host.choices, 0);
+    EXPECT_EQ(host.refreshes, 0);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(RunServerSending, ManualSendingAsksForTheChoiceAndACancelledOneListsTheFile)
+{
+    const QString file = outboxFile();
+    workflow.sendDocumentFile(file, false);
+    EXPECT_EQ(host.choices, 1);
+    EXPECT_EQ(workflow.lastStatus.errCode, -99);
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join('|').toStdString();
+    EXPECT_TRUE(listed(file));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_LE(SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
 }
 
 TEST_F(RunServerSending, SameFileAgainBecomesACorrectionAfterTheQuestion)

@@ -167,8 +167,8 @@ TEST_F(LoginDialogTest, ConnectionFailureIsReportedOnceWhileTheReportIsOpen)
         c.spoil(session.connection.settings);
         const ZotraConnectionSettings &s = session.connection.settings;
         prompts.boxes.clear(); // the previous report was closed
-        QTest::mouseClick(form->okButton, Qt::LeftButton);
-        QTest::mouseClick(form->okButton, Qt::LeftButton); // fails again while the report is open
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+        QTest::mouseClick(okButton(), Qt::LeftButton); // fails again while the report is open
         ASSERT_EQ(prompts.boxes.size(), 1) << c.what;
         EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Ошибка соединения Vorlent"));
         EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
@@ -186,7 +186,7 @@ TEST_F(LoginDialogTest, ConnectionFailureIsReportedOnceWhileTheReportIsOpen)
     // Once the server is reachable again the login goes on.
     session.connection.settings = ZotraTestServer::clientSettings();
     prompts.boxes.clear();
-    QTest::mouseClick(form->okButton, Qt::LeftButton);
+    QTest::mouseClick(okButton(), Qt::LeftButton);
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
     EXPECT_EQ(sessionsStarted, 1);
 }

@@ -6,9 +6,11 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
-class SendDocumentDialog;
+class Document;
+class SendingChoice;
 
 // The server side of the sending, answered from the test's tables; uploads are recorded.
 class ScriptedCalls : public SubmissionService
@@ -31,11 +33,16 @@ public:
     };
     QList<Upload> uploads;
     QStringList dtSearches;
+    QStringList asked; // the sending's server calls in their order
     int permissionReads = 0;
 
     void readPermissions() override;
     CustomsOfficeList getPtoList(const QString &docType, const QString &ptoDef) override;
-    FileGuidCheck checkFileGuid(const QString &) override { return held; }
+    FileGuidCheck checkFileGuid(const QString &) override
+    {
+        asked << QStringLiteral("checkFileGuid");
+        return held;
+    }
     bool checkUnpList(const QString &, const QString &) override { return unpMatches; }
     QString getGuaranteeId(const QString &) override { return guaranteeId; }
     QString getGuaranteeIdClient(const QString &) override { return guaranteeId; }
@@ -47,11 +54,15 @@ private:
     ResultStatus record(Document &document, bool correction);
 };
 
-// What the sending shows through the main window.
+// What the sending shows through the main window; the user's choice is answered by the test.
 class RecordingHost : public SendingHost
 {
 public:
-    QWidget *dialogOwner() override { return nullptr; }
+    bool chooseSending(SendingChoice &choice) override
+    {
+        ++choices;
+        return choose ? choose(choice) : false;
+    }
     void displayMessage(const QString &msg, UserPrompts::Icon, bool) override { messages << msg; }
     void displayErrorMessage(const QString &msg) override { errors << msg; }
     void refreshData(bool enforce) override { refreshes << enforce; }
@@ -60,6 +71,9 @@ public:
     QStringList messages, errors;
     QList<bool> refreshes;
     QList<int> templates;
+    int choices = 0; // how often the user was asked to choose
+    // The user's answer, true for "Отправить"; without one every choice is cancelled.
+    std::function<bool(SendingChoice &)> choose;
 };
 
 // A demo user allowed every kind, one office per kind, and an outbox folder with copies of
@@ -72,8 +86,12 @@ protected:
     // A copy of tests/fixtures/documents/<name> in the outbox, optionally edited.
     QString outboxFile(const QString &fixture, const std::function<QByteArray(QByteArray)> &edit = {},
                        const QString &asName = QString());
-    // Runs the sending; dialogAction, when given, acts on the dialog once it is shown modally.
-    void send(const QString &file, bool autoMode, const std::function<void(SendDocumentDialog &)> &dialogAction = {});
+    // A document loaded from such a copy.
+    std::unique_ptr<Document> load(const QString &fixture, const QString &asName = QString());
+    // How often the user was asked to confirm an office other than the default one.
+    int officeConfirmations() const;
+    // Runs the sending, counting the choices it asks for anew.
+    void send(const QString &file, bool autoMode);
     bool listed(const QString &file) const { return state.rejectedFiles.contains(QLatin1Char(';') + file); }
 
     RecordingPrompts prompts;
@@ -83,7 +101,6 @@ protected:
     SendingState state;
     SendingWorkflow workflow{calls, host, state};
     QTemporaryDir outbox;
-    bool dialogShown = false;
 };
 
 Permission permissionFor(const QString &docType, const QDateTime &dateOff, bool blocked = false,

@@ -1,20 +1,19 @@
 #include "SendingFixture.h"
 
 #include "document/Document.h"
-#include "gui/submission/SendDocumentDialog.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QTimer>
 
 void ScriptedCalls::readPermissions()
 {
     ++permissionReads;
+    asked << QStringLiteral("readPermissions");
     session.permissionList.permissions = permissions;
 }
 
 CustomsOfficeList ScriptedCalls::getPtoList(const QString &, const QString &)
 {
+    asked << QStringLiteral("getPtoList");
     return offices;
 }
 
@@ -26,6 +25,7 @@ QList<DeclarationRow> ScriptedCalls::getDTList(const QString &searchText)
 
 ResultStatus ScriptedCalls::record(Document &document, bool correction)
 {
+    asked << (correction ? QStringLiteral("replaceDocument") : QStringLiteral("sendNewDocument"));
     uploads.append({correction, document.selectedPTO, document.docType, document.dtGuid, document.existId});
     return uploadAnswer;
 }
@@ -69,22 +69,21 @@ QString SendingTest::outboxFile(const QString &fixture, const std::function<QByt
     return path;
 }
 
-void SendingTest::send(const QString &file, bool autoMode, const std::function<void(SendDocumentDialog &)> &dialogAction)
+std::unique_ptr<Document> SendingTest::load(const QString &fixture, const QString &asName)
 {
-    dialogShown = false;
-    QTimer watcher;
-    watcher.setInterval(10);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto *form = qobject_cast<SendDocumentDialog *>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
-            return;
-        watcher.stop();
-        dialogShown = true;
-        if (dialogAction)
-            dialogAction(*form);
-        else
-            form->reject();
-    });
-    watcher.start();
+    return std::make_unique<Document>(nullptr, QString(), outboxFile(fixture, {}, asName));
+}
+
+int SendingTest::officeConfirmations() const
+{
+    int n = 0;
+    for (const RecordingPrompts::Box &box : prompts.boxes)
+        n += box.text == QStringLiteral("Подтвердите правильность выбора ПТО");
+    return n;
+}
+
+void SendingTest::send(const QString &file, bool autoMode)
+{
+    host.choices = 0;
     workflow.sendDocumentFile(file, autoMode);
 }
