@@ -3,46 +3,51 @@
 #include "document/Document.h"
 #include "platform/BusyCursor.h"
 
+namespace {
+
+// One blocking server call, with the busy cursor for its span.
+template <typename Call>
+auto busy(Call call)
+{
+    BusyCursor cursor;
+    return call();
+}
+
+} // namespace
+
 void SubmissionService::readPermissions()
 {
-    BusyCursor busy;
-    session.readPermissions();
+    busy([&] { session.readPermissions(); });
 }
 
 CustomsOfficeList SubmissionService::getPtoList(const QString &docType, const QString &ptoDef)
 {
-    BusyCursor busy;
-    return SubmissionCalls(session).getPtoList(docType, ptoDef);
+    return busy([&] { return SubmissionCalls(session).getPtoList(docType, ptoDef); });
 }
 
 FileGuidCheck SubmissionService::checkFileGuid(const QString &fileGuid)
 {
-    BusyCursor busy;
-    return SubmissionCalls(session).checkFileGuid(fileGuid);
+    return busy([&] { return SubmissionCalls(session).checkFileGuid(fileGuid); });
 }
 
 bool SubmissionService::checkUnpList(const QString &docGuid, const QString &unpList)
 {
-    BusyCursor busy;
-    return SubmissionCalls(session).checkUnpList(docGuid, unpList);
+    return busy([&] { return SubmissionCalls(session).checkUnpList(docGuid, unpList); });
 }
 
 QString SubmissionService::getGuaranteeId(const QString &certRegNum)
 {
-    BusyCursor busy;
-    return SubmissionCalls(session).getGuaranteeId(certRegNum);
+    return busy([&] { return SubmissionCalls(session).getGuaranteeId(certRegNum); });
 }
 
 QString SubmissionService::getGuaranteeIdClient(const QString &certRegNum)
 {
-    BusyCursor busy;
-    return SubmissionCalls(session).getGuaranteeIdClient(certRegNum);
+    return busy([&] { return SubmissionCalls(session).getGuaranteeIdClient(certRegNum); });
 }
 
 QList<DeclarationRow> SubmissionService::getDTList(const QString &searchText)
 {
-    BusyCursor busy;
-    return SubmissionCalls(session).getDTList(searchText);
+    return busy([&] { return SubmissionCalls(session).getDTList(searchText); });
 }
 
 ResultStatus SubmissionService::sendNewDocument(Document &document)
@@ -97,7 +102,7 @@ UploadInfo uploadInfo(const Document &document)
 
 ResultStatus SubmissionService::signAndSend(Document &document, bool viaSigningLibrary, const Send &send)
 {
-    BusyCursor busy;
+    BusyCursor cursor;
     // Signing comes first: a document that cannot be signed is not sent at all.
     ResultStatus status;
     std::optional<QByteArray> archive;

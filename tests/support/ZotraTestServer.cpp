@@ -86,4 +86,15 @@ QByteArray serverZip(ZotraConnection &admin, const QString &name, const QByteArr
         .asBytes(0);
 }
 
+QList<SpoiltSettings> spoiltClientSettings()
+{
+    QList<SpoiltSettings> spoilt {{"closed port", clientSettings()},
+                                  {"wrong account password", clientSettings()},
+                                  {"unknown database", clientSettings()}};
+    spoilt[0].settings.port = 1;
+    spoilt[1].settings.accountPassword = QStringLiteral("nope");
+    spoilt[2].settings.database = QStringLiteral("nodb");
+    return spoilt;
+}
+
 } // namespace ZotraTestServer

@@ -13,6 +13,14 @@ namespace ZotraTestServer {
 QMap<QString, QString> env();
 // Client-account settings for Session::connection.
 ZotraConnectionSettings clientSettings();
+
+// The client's settings spoilt so that connecting fails: a closed port, a wrong account
+// password, an unknown database.
+struct SpoiltSettings {
+    const char *what;
+    ZotraConnectionSettings settings;
+};
+QList<SpoiltSettings> spoiltClientSettings();
 // An administrator session through the server's socket (the account the procedures run as).
 void connectAdmin(ZotraConnection &admin);
 // Creates or replaces an account (login, password, enterprise) and returns its cs_id.

@@ -16,18 +16,9 @@ protected:
 // The caller reports the failure (the login dialog's test covers the box); the session shows nothing.
 TEST_F(ConnectionTest, FailedConnectGivesTheLibraryErrorToTheCaller)
 {
-    struct {
-        const char *what;
-        void (*spoil)(ZotraConnectionSettings &);
-    } cases[] = {
-        {"closed port", [](ZotraConnectionSettings &s) { s.port = 1; }},
-        {"wrong account password", [](ZotraConnectionSettings &s) { s.accountPassword = QStringLiteral("nope"); }},
-        {"unknown database", [](ZotraConnectionSettings &s) { s.database = QStringLiteral("nodb"); }},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : ZotraTestServer::spoiltClientSettings()) {
         Session bad;
-        bad.connection.settings = session.connection.settings;
-        c.spoil(bad.connection.settings);
+        bad.connection.settings = c.settings;
         const std::optional<QString> error = bad.connect();
         ASSERT_TRUE(error.has_value()) << c.what;
         EXPECT_FALSE(error->isEmpty()) << c.what;

@@ -152,19 +152,10 @@ TEST_F(LoginDialogTest, PrefillOfARememberedUserTicksTheBoxAndFocusesTheButton)
 
 TEST_F(LoginDialogTest, ConnectionFailureIsReportedOnceWhileTheReportIsOpen)
 {
-    struct {
-        const char *what;
-        void (*spoil)(ZotraConnectionSettings &);
-    } cases[] = {
-        {"closed port", [](ZotraConnectionSettings &s) { s.port = 1; }},
-        {"wrong account password", [](ZotraConnectionSettings &s) { s.accountPassword = QStringLiteral("nope"); }},
-        {"unknown database", [](ZotraConnectionSettings &s) { s.database = QStringLiteral("nodb"); }},
-    };
     prompts.boxesStayOpen = true;
     fill("demo", "demo");
-    for (const auto &c : cases) {
-        session.connection.settings = ZotraTestServer::clientSettings();
-        c.spoil(session.connection.settings);
+    for (const auto &c : ZotraTestServer::spoiltClientSettings()) {
+        session.connection.settings = c.settings;
         const ZotraConnectionSettings &s = session.connection.settings;
         prompts.boxes.clear(); // the previous report was closed
         QTest::mouseClick(okButton(), Qt::LeftButton);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "LatestChangeSample.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -104,17 +106,6 @@ public:
     QStringList events;
     QStringList logLines;
 };
-
-LatestChange changeAt(const QDateTime &updated, int status = 5)
-{
-    LatestChange c;
-    c.id = 17;
-    c.docType = QStringLiteral("ЭГТД");
-    c.execNumber = QStringLiteral("ИСХ-0017");
-    c.updated = updated;
-    c.status = status;
-    return c;
-}
 
 class RefreshCycleTest : public ::testing::Test
 {
@@ -338,7 +329,7 @@ TEST_F(RefreshCycleTest, FailedPingIsLoggedAndRetriedAtTheNextTick)
 TEST_F(RefreshCycleTest, RefreshPingsWithoutLoggingSuccessAndGoesOnAfterAFailure)
 {
     startAt(t0);
-    host.latest = changeAt(t0);
+    host.latest = latestChangeAt(t0);
     cycle.refreshData(false);
     EXPECT_EQ(cycle.pingTime(), t0);
     EXPECT_EQ(host.count(QStringLiteral("log Ping")), 0);
@@ -388,11 +379,11 @@ TEST_P(ChangeTest, ReloadRestoreAndAnnounce)
     settings.trayOn = c.tray;
     startAt(t0, settings);
     if (c.lastSeenSecs) {
-        host.latest = changeAt(t0.addSecs(*c.lastSeenSecs));
+        host.latest = latestChangeAt(t0.addSecs(*c.lastSeenSecs));
         cycle.refreshData(true);
         host.events.clear();
     }
-    host.latest = changeAt(t0.addSecs(c.updatedSecs), c.status);
+    host.latest = latestChangeAt(t0.addSecs(c.updatedSecs), c.status);
     cycle.refreshData(c.enforce);
     EXPECT_EQ(host.events, QStringList({"log refreshData: entry", "ping", "latestChange"}) + c.events);
     const bool announced = c.events.contains(QStringLiteral("announce 17"));
@@ -440,7 +431,7 @@ TEST_P(InboxTest, DownloadConditions)
     settings.inboxFolder = *c.folder ? dir.filePath(QString::fromUtf8(c.folder)) : QString();
     host.userAutoDownload = QString::fromUtf8(c.autoDownload);
     startAt(t0, settings);
-    host.latest = changeAt(t0);
+    host.latest = latestChangeAt(t0);
     cycle.refreshData(false);
     EXPECT_EQ(host.count(QStringLiteral("inbox ") + settings.inboxFolder), c.received ? 1 : 0);
     // The download comes after the list and before the paging.
@@ -559,7 +550,7 @@ TEST_P(ErrorTest, LoggedAndTheCycleGoesOn)
     settings.autoMode = 1;
     startAt(t0, settings);
     host.documentsTab = true;
-    host.latest = changeAt(t0);
+    host.latest = latestChangeAt(t0);
     host.*c.error = "refused";
     now = t0.addSecs(181);
     timer.fire();
@@ -601,7 +592,7 @@ TEST_F(OutboxTest, NoTickInsideATick)
 TEST_F(OutboxTest, RefreshFromTheSenderInsideATickIsAllowed)
 {
     startWith(0, false);
-    host.latest = changeAt(t0);
+    host.latest = latestChangeAt(t0);
     // After an upload the sending workflow refreshes the list.
     host.whileSending = [&] { cycle.refreshData(false); };
     timer.fire();

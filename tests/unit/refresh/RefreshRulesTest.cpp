@@ -1,22 +1,13 @@
 #include "refresh/RefreshRules.h"
 #include "server/DocumentListCalls.h"
 
+#include "LatestChangeSample.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const QDateTime t0(QDate(2026, 3, 1), QTime(10, 0, 0));
-
-LatestChange latestAt(const QDateTime &updated, int status)
-{
-    LatestChange d;
-    d.id = 17;
-    d.docType = QStringLiteral("ЭГТД");
-    d.execNumber = QStringLiteral("ИСХ-0017");
-    d.updated = updated;
-    d.status = status;
-    return d;
-}
 
 struct ChangeCase
 {
@@ -52,7 +43,7 @@ TEST_P(ChangeDetectionTest, Decision)
 {
     const ChangeCase &c = GetParam();
     const RefreshRules::ChangeDecision d =
-        RefreshRules::decideChange(c.enforce, latestAt(c.updated, c.status), c.lastSeen, c.tray);
+        RefreshRules::decideChange(c.enforce, latestChangeAt(c.updated, c.status), c.lastSeen, c.tray);
     EXPECT_EQ(d.reloadList, c.reload);
     EXPECT_EQ(d.changed, c.changed);
     EXPECT_EQ(d.announce, c.announce);
@@ -63,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Refresh, ChangeDetectionTest, ::testing::ValuesIn(chang
 
 TEST(RefreshRulesTest, BalloonNamesTheDocumentAndItsNewStatus)
 {
-    EXPECT_EQ(RefreshRules::balloonText(latestAt(t0, 8), QStringLiteral("Выпуск разрешен")),
+    EXPECT_EQ(RefreshRules::balloonText(latestChangeAt(t0, 8), QStringLiteral("Выпуск разрешен")),
               QStringLiteral("Документу ЭГТД (исх. №ИСХ-0017)\r\nприсвоен новый статус:\r\nВыпуск разрешен"));
 }
 
