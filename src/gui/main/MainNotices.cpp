@@ -53,8 +53,8 @@ void MainWindow::showFilesList(int rqId, const QString &fileName, bool isArchive
     refreshTimer->stop();
     FilesListDialog form(this, session(), rqId, fileName, isArchive);
     form.setTypeItems(session().fileTypes);
-    form.setRowColors({winColorToQColor(evenStyle.background), winColorToQColor(evenStyle.textColor),
-                       winColorToQColor(oddStyle.background), winColorToQColor(oddStyle.textColor)});
+    form.setRowColors({winColorToQColor(m_evenStyle.background), winColorToQColor(m_evenStyle.textColor),
+                       winColorToQColor(m_oddStyle.background), winColorToQColor(m_oddStyle.textColor)});
     form.exec();
 }
 

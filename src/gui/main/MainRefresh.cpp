@@ -41,11 +41,11 @@ public:
     void updatePaging() override { m_form.documentsPanel->updatePaging(); }
     void log(const QString &message) override { m_form.addStatusMessage(message); }
 
-    QString rejectedFiles() override { return m_form.rejectedFiles; }
+    QString rejectedFiles() override { return m_form.m_rejectedFiles; }
     bool unreadableAndUnchanged(const QString &path) override
     {
-        const auto unreadable = m_form.unreadableFiles.constFind(path);
-        return unreadable != m_form.unreadableFiles.constEnd() && *unreadable == fileStamp(path);
+        const auto unreadable = m_form.m_unreadableFiles.constFind(path);
+        return unreadable != m_form.m_unreadableFiles.constEnd() && *unreadable == fileStamp(path);
     }
     void sendDocumentFile(const QString &path, bool automatic) override { m_form.sendDocumentFile(path, automatic); }
 
@@ -56,6 +56,7 @@ private:
 void MainWindow::buildRefreshCycle()
 {
     refreshTimer = new QTimer(this);
+    refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
     refreshTimer->setInterval(RefreshRules::tickMilliseconds);
     m_refreshHost = std::make_unique<MainWindowRefresh>(*this);
     m_tickTimer = std::make_unique<QTimerTickTimer>(refreshTimer);
@@ -77,6 +78,11 @@ void MainWindow::buildRefreshCycle()
                 if (tray)
                     tray->announce(latest.id, caption, balloonText);
             });
+}
+
+bool MainWindow::isRefreshTimerActive() const
+{
+    return refreshTimer->isActive();
 }
 
 void MainWindow::refreshData(bool enforceRefresh)

@@ -11,8 +11,6 @@
 #include <QFileDialog>
 #include <QTimer>
 
-namespace {
-
 // The main window as the sending sees it.
 class MainWindowSending : public SendingHost
 {
@@ -33,6 +31,8 @@ private:
     MainWindow &m_form;
 };
 
+namespace {
+
 QString documentFilter()
 {
     return QStringLiteral("Файлы XML (ZIP-XML) (*.xml %1.zip %2_??.zip)")
@@ -43,15 +43,15 @@ QString documentFilter()
 
 void MainWindow::sendDocumentFile(const QString &fileName, bool autoMode)
 {
-    SendingState state{documentsPath, doDeleteDocument, rejectedFiles, unreadableFiles};
+    SendingState state{m_documentsPath, m_doDeleteDocument, m_rejectedFiles, m_unreadableFiles};
     MainWindowSending host(*this);
     SubmissionService calls(session());
     SendingWorkflow workflow(calls, host, state);
     workflow.sendDocumentFile(fileName, autoMode);
-    documentsPath = state.documentsPath;
-    doDeleteDocument = state.doDeleteDocument;
-    rejectedFiles = state.rejectedFiles;
-    unreadableFiles = state.unreadableFiles;
+    m_documentsPath = state.documentsPath;
+    m_doDeleteDocument = state.doDeleteDocument;
+    m_rejectedFiles = state.rejectedFiles;
+    m_unreadableFiles = state.unreadableFiles;
 }
 
 void MainWindow::onNewDocumentClicked()
@@ -61,7 +61,7 @@ void MainWindow::onNewDocumentClicked()
     const std::unique_ptr<QTimer, void (*)(QTimer *)> restart(refreshTimer, [](QTimer *t) { t->start(); });
     showServerMessages(this, 2);
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Выбор документа для отправки"),
-                                                      documentsPath, documentFilter());
+                                                      m_documentsPath, documentFilter());
     if (!file.isEmpty())
         sendDocumentFile(file, false);
 }

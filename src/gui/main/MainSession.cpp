@@ -32,12 +32,12 @@ void MainWindow::readSettings()
     const AppSettings &s = m_settings;
     if (s.trayIcon)
         buildTrayIcon();
-    doDeleteDocument = s.deleteCompletedDocuments;
+    m_doDeleteDocument = s.deleteCompletedDocuments;
     Log::setEnabled(s.logging);
     refreshCycle().applySettings({s.uvdInbox, s.uvdOutbox, s.pingInterval, s.autoMode, tray != nullptr});
-    documentsPath = s.documentsPath;
-    evenStyle = s.evenStyle;
-    oddStyle = s.oddStyle;
+    m_documentsPath = s.documentsPath;
+    m_evenStyle = s.evenStyle;
+    m_oddStyle = s.oddStyle;
     applyRowStyles();
     m_session->user.msgMode = s.showMessageMode;
     // "CryptoXML" counts only when the signing library's SignXML was found at start.
@@ -53,13 +53,13 @@ void MainWindow::readSettings()
 
 void MainWindow::applyRowStyles()
 {
-    documentsPanel->model()->setRowStyles(evenStyle, oddStyle);
-    archivePanel->model()->setRowStyles(evenStyle, oddStyle);
+    documentsPanel->model()->setRowStyles(m_evenStyle, m_oddStyle);
+    archivePanel->model()->setRowStyles(m_evenStyle, m_oddStyle);
 }
 
 bool MainWindow::startUp()
 {
-    saveStyles = false;
+    m_saveStyles = false;
     m_machineKey = machineKey();
     readSettings();
 
@@ -78,7 +78,7 @@ bool MainWindow::startUp()
 
     // The session starts with the first refresh, forced, before the dialog closes.
     const auto startSession = [this] {
-        Login();
+        prepareForUser();
         refreshData(true);
     };
     LoginDialog login(*m_session, startSession, [this](QWidget *owner) { showServerMessages(owner, 0); });
@@ -118,7 +118,7 @@ void MainWindow::fillStatusBar()
         tray->setHint(tray->hint() + QStringLiteral(" - ") + m_session->user.uName);
 }
 
-void MainWindow::Login()
+void MainWindow::prepareForUser()
 {
     addStatusMessage(QStringLiteral("Вход в систему выполнен успешно"));
     documentsPanel->setSkip(0);
@@ -167,11 +167,11 @@ void MainWindow::saveSettingsAtClose()
     session.password = m_session->user.uPass;
     session.restriction = m_session->user.restriction;
     session.barcodeTemplate = m_settings.barcodeTemplate;
-    session.documentsPath = documentsPath;
-    session.doDeleteDocument = doDeleteDocument;
-    session.saveStyles = saveStyles;
-    session.evenStyle = evenStyle;
-    session.oddStyle = oddStyle;
+    session.documentsPath = m_documentsPath;
+    session.doDeleteDocument = m_doDeleteDocument;
+    session.saveStyles = m_saveStyles;
+    session.evenStyle = m_evenStyle;
+    session.oddStyle = m_oddStyle;
     writeSettingsAtClose(ini, session, m_machineKey);
     QString error;
     if (!ini.save(&error))

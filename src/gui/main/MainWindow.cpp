@@ -69,10 +69,13 @@ void MainWindow::buildWindow()
 
     buildActions();
     tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
     currentTab = buildDocumentsTab();
     archiveTab = buildArchiveTab();
     vehicleSearchTab = new QWidget(tabs);
     settingsTab = new QWidget(tabs);
+    vehicleSearchTab->setObjectName(QStringLiteral("vehicleSearchTab"));
+    settingsTab->setObjectName(QStringLiteral("settingsTab"));
     tabs->addTab(currentTab, QStringLiteral("Документы"));
     tabs->addTab(archiveTab, QStringLiteral("Архив документов"));
     tabs->addTab(vehicleSearchTab, QStringLiteral("CSTMViewer"));
@@ -90,6 +93,10 @@ void MainWindow::buildWindow()
     doUpdatePane->hide();
     doUpdatePane->installEventFilter(this);
     versionPane = new QLabel(this);
+    userPane->setObjectName(QStringLiteral("userPane"));
+    updatePane->setObjectName(QStringLiteral("updatePane"));
+    doUpdatePane->setObjectName(QStringLiteral("doUpdatePane"));
+    versionPane->setObjectName(QStringLiteral("versionPane"));
     statusBar()->addWidget(userPane);
     statusBar()->addWidget(updatePane);
     statusBar()->addWidget(doUpdatePane);
@@ -98,20 +105,21 @@ void MainWindow::buildWindow()
 
 void MainWindow::buildActions()
 {
-    const auto action = [this](const char *hint, QStyle::StandardPixmap icon) {
+    const auto action = [this](const char *name, const char *hint, QStyle::StandardPixmap icon) {
         auto *a = new QAction(style()->standardIcon(icon), QString::fromUtf8(hint), this);
+        a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(QString::fromUtf8(hint));
         a->setEnabled(false);
         return a;
     };
-    copyRegNumberAction = action("Копировать регистрационный номер", QStyle::SP_FileDialogDetailedView);
-    copyAppNumberAction = action("Копировать номер разрешения (свидетельства)", QStyle::SP_FileDialogInfoView);
-    printBarcodeAction = action("Печать штрих-кода (СМГС)", QStyle::SP_DriveFDIcon);
-    revokeAction = action("Отзыв документа", QStyle::SP_DialogCancelButton);
-    changeEpiRouteAction = action("Изменение РПТО (для ЭПИ)", QStyle::SP_BrowserReload);
-    viewLastNoticeAction = action("Просмотр последнего извещения", QStyle::SP_FileDialogContentsView);
-    copyBoxDAction = action("Копировать графу D", QStyle::SP_FileIcon);
-    answerRequestAction = action("Причина невозможности выполнения требования", QStyle::SP_MessageBoxQuestion);
+    copyRegNumberAction = action("copyRegNumberAction", "Копировать регистрационный номер", QStyle::SP_FileDialogDetailedView);
+    copyAppNumberAction = action("copyAppNumberAction", "Копировать номер разрешения (свидетельства)", QStyle::SP_FileDialogInfoView);
+    printBarcodeAction = action("printBarcodeAction", "Печать штрих-кода (СМГС)", QStyle::SP_DriveFDIcon);
+    revokeAction = action("revokeAction", "Отзыв документа", QStyle::SP_DialogCancelButton);
+    changeEpiRouteAction = action("changeEpiRouteAction", "Изменение РПТО (для ЭПИ)", QStyle::SP_BrowserReload);
+    viewLastNoticeAction = action("viewLastNoticeAction", "Просмотр последнего извещения", QStyle::SP_FileDialogContentsView);
+    copyBoxDAction = action("copyBoxDAction", "Копировать графу D", QStyle::SP_FileIcon);
+    answerRequestAction = action("answerRequestAction", "Причина невозможности выполнения требования", QStyle::SP_MessageBoxQuestion);
 
     const auto copyColumn = [this](QString DocumentRow::*column) {
         if (const DocumentRow *row = documentsPanel->selectedRow())

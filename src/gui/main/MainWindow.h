@@ -38,27 +38,51 @@ public:
     // not completed (the program then ends without touching the settings file).
     bool startUp();
 
+    // One refresh of the cycle: latest change, list, balloon, inbox download. Errors are logged.
+    void refreshData(bool enforceRefresh);
+    // The files list of a document (MainNotices.cpp); the refresh timer pauses while it is shown.
+    void showFilesList(int rqId, const QString &fileName, bool isArchive);
+
+    // Brings the window (or the login dialog still in front of it) to the front.
+    void activateFromAnotherStart();
+
+    Session &session() { return *m_session; }
+    LoginDialog *loginForm() const { return m_loginForm; }
+    TrayNotifier *trayNotifier() const { return tray; }
+
+    // The refresh cycle, driven by the timer "refreshTimer" (which the modal workflows stop and start too).
+    RefreshCycle &refreshCycle() { return *m_refreshCycle; }
+    bool isRefreshTimerActive() const;
+
+    // The folder the sending offers first; written back at close.
+    void setDocumentsPath(const QString &path) { m_documentsPath = path; }
+    // Outgoing files the sending set aside, each path preceded by ";"; the automatic sending skips them.
+    QString rejectedFiles() const { return m_rejectedFiles; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class MainWindowRefresh;
+    friend class MainWindowSending;
+
     // Prepares the window for the logged-in user (called by the login).
-    void Login();
+    void prepareForUser();
     void addStatusMessage(const QString &message);
 
     // The sending workflow (MainSending.cpp): one outgoing file end to end, and the
     // button "Передача документов".
     void sendDocumentFile(const QString &fileName, bool autoMode);
     void onNewDocumentClicked();
-    QString rejectedFiles;
-    QHash<QString, QString> unreadableFiles; // outgoing files that could not be read, by their stamp
 
     // Server messages of the given type filter, owned by owner (MainMessages.cpp).
     void showServerMessages(QWidget *owner, int typeFilter);
 
-    // Notices of the selected document and the files list (MainNotices.cpp).
+    // The last notice of the selected document (MainNotices.cpp).
     void viewLastNotice();
-    void showFilesList(int rqId, const QString &fileName, bool isArchive);
     void copyBoxD();
 
-    // One refresh of the cycle: latest change, list, balloon, inbox download. Errors are logged.
-    void refreshData(bool enforceRefresh);
     // Reads the current list again (its search text and page) and selects its current row.
     void reloadDocumentList();
     // Message boxes captioned "Vorlent"; none in automatic mode (AutoMode 2). flags: MessageFlags.
@@ -69,16 +93,8 @@ public:
     void refreshArchive();
     // Enabled state of the actions for the selected current document.
     void updateDocumentActions();
-    // The row styles of both grids from evenStyle and oddStyle (after the settings tab changed them).
+    // The row styles of both grids from m_evenStyle and m_oddStyle.
     void applyRowStyles();
-
-    // Brings the window (or the login dialog still in front of it) to the front.
-    void activateFromAnotherStart();
-
-    Session &session() { return *m_session; }
-    LoginDialog *loginForm() const { return m_loginForm; }
-    int autoMode() const { return m_settings.autoMode; }
-    TrayNotifier *trayNotifier() const { return tray; }
 
     // Tabs and status bar panes.
     QTabWidget *tabs;
@@ -100,23 +116,7 @@ public:
     QAction *copyBoxDAction;
     QAction *answerRequestAction;
 
-    // The refresh cycle, driven by refreshTimer (which the modal workflows stop and start too).
     QTimer *refreshTimer;
-    RefreshCycle &refreshCycle() { return *m_refreshCycle; }
-
-    // Settings of the run.
-    bool saveStyles = false;
-    bool doDeleteDocument = true;
-    QString documentsPath;
-    RowStyle evenStyle;
-    RowStyle oddStyle;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    friend class MainWindowRefresh;
 
     // The document lists (tabs "Документы" and "Архив документов").
     DocumentListPanel *documentsPanel;
@@ -153,6 +153,15 @@ private:
     bool m_settingsWritten = false;
     bool m_archiveRead = false;
     QWidget *m_lastTab = nullptr;
+    // Settings of the run.
+    bool m_saveStyles = false;
+    bool m_doDeleteDocument = true;
+    QString m_documentsPath;
+    RowStyle m_evenStyle;
+    RowStyle m_oddStyle;
+    // State of the sending workflow kept between files.
+    QString m_rejectedFiles;
+    QHash<QString, QString> m_unreadableFiles; // outgoing files that could not be read, by their stamp
     // Destroyed in reverse order: the cycle before what it uses.
     std::unique_ptr<RefreshHost> m_refreshHost;
     std::unique_ptr<TickTimer> m_tickTimer;

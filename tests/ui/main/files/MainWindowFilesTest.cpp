@@ -41,7 +41,7 @@ protected:
             auto *list = dynamic_cast<FilesListDialog *>(QApplication::activeModalWidget());
             if (!list)
                 return;
-            seen = {true, form->refreshTimer->isActive(), list->findChild<QTableView *>(QStringLiteral("grid"))->model()->rowCount(),
+            seen = {true, form->isRefreshTimerActive(), list->findChild<QTableView *>(QStringLiteral("grid"))->model()->rowCount(),
                     list->rqId(), list->isArchive()};
             QTest::keyClick(list, Qt::Key_Escape);
         });
@@ -61,7 +61,7 @@ TEST_F(MainWindowFiles, EnterOnADocumentListsItsFilesWithTheTimerStopped)
     documents->selectDocument(rqId);
     ASSERT_TRUE(documents->selectedRow());
     ASSERT_EQ(documents->selectedRow()->rqId, rqId);
-    ASSERT_TRUE(form->refreshTimer->isActive());
+    ASSERT_TRUE(form->isRefreshTimerActive());
 
     Seen seen;
     watchForFilesList(seen);
@@ -71,7 +71,7 @@ TEST_F(MainWindowFiles, EnterOnADocumentListsItsFilesWithTheTimerStopped)
     EXPECT_EQ(seen.rqId, rqId);
     EXPECT_FALSE(seen.isArchive);
     EXPECT_EQ(seen.rows, 2);
-    EXPECT_TRUE(form->refreshTimer->isActive());
+    EXPECT_TRUE(form->isRefreshTimerActive());
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.size();
 }
 
@@ -80,21 +80,21 @@ TEST_F(MainWindowFiles, StoppedTimerStaysStoppedAndNoDocumentOpensNothing)
     ListsTestUser user(QStringLiteral("files_main_stop"), QStringLiteral("pw"));
     const int rqId = user.addDocument(QStringLiteral("GSTOP"));
     login(user);
-    form->refreshTimer->stop();
+    child<QTimer>("refreshTimer")->stop();
     Seen seen;
     watchForFilesList(seen);
     form->showFilesList(rqId, QStringLiteral("GSTOP"), false);
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.rows, 0);
-    EXPECT_FALSE(form->refreshTimer->isActive());
+    EXPECT_FALSE(form->isRefreshTimerActive());
 
-    form->refreshTimer->start();
+    child<QTimer>("refreshTimer")->start();
     Seen none;
     watchForFilesList(none);
     form->showFilesList(0, QString(), false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(none.shown);
-    EXPECT_TRUE(form->refreshTimer->isActive());
+    EXPECT_TRUE(form->isRefreshTimerActive());
 }
 
 } // namespace

@@ -165,26 +165,26 @@ TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
     ASSERT_EQ(documents()->model()->rowCount(), 4);
 
     select(epi);
-    EXPECT_TRUE(form->changeEpiRouteAction->isEnabled());
-    EXPECT_FALSE(form->revokeAction->isEnabled());
-    EXPECT_FALSE(form->copyRegNumberAction->isEnabled());
+    EXPECT_TRUE(child<QAction>("changeEpiRouteAction")->isEnabled());
+    EXPECT_FALSE(child<QAction>("revokeAction")->isEnabled());
+    EXPECT_FALSE(child<QAction>("copyRegNumberAction")->isEnabled());
 
     select(registered);
-    EXPECT_TRUE(form->revokeAction->isEnabled());
-    EXPECT_TRUE(form->copyRegNumberAction->isEnabled());
-    EXPECT_TRUE(form->printBarcodeAction->isEnabled());
-    EXPECT_FALSE(form->changeEpiRouteAction->isEnabled());
+    EXPECT_TRUE(child<QAction>("revokeAction")->isEnabled());
+    EXPECT_TRUE(child<QAction>("copyRegNumberAction")->isEnabled());
+    EXPECT_TRUE(child<QAction>("printBarcodeAction")->isEnabled());
+    EXPECT_FALSE(child<QAction>("changeEpiRouteAction")->isEnabled());
 
     select(edt);
     EXPECT_EQ(text(rowOf(edt), "rq_ptoid"), QString());
     EXPECT_EQ(text(rowOf(registered), "rq_ptoid"), QStringLiteral("06611"));
-    EXPECT_TRUE(form->copyAppNumberAction->isEnabled());
-    EXPECT_TRUE(form->copyBoxDAction->isEnabled());
-    EXPECT_FALSE(form->revokeAction->isEnabled());
+    EXPECT_TRUE(child<QAction>("copyAppNumberAction")->isEnabled());
+    EXPECT_TRUE(child<QAction>("copyBoxDAction")->isEnabled());
+    EXPECT_FALSE(child<QAction>("revokeAction")->isEnabled());
 
     select(request);
-    EXPECT_TRUE(form->answerRequestAction->isEnabled());
-    EXPECT_FALSE(form->copyBoxDAction->isEnabled());
+    EXPECT_TRUE(child<QAction>("answerRequestAction")->isEnabled());
+    EXPECT_FALSE(child<QAction>("copyBoxDAction")->isEnabled());
 
     // The selection survives a refresh of the list.
     form->refreshData(true);
@@ -271,9 +271,9 @@ TEST_F(ListsWindow, RefreshErrorIsLoggedAndTheNextOneScheduled)
 TEST_F(ListsWindow, ArchiveTabPausesTheCycleAndTheTickRefreshesWhenDue)
 {
     login(QStringLiteral("demo"), QStringLiteral("demo"));
-    EXPECT_TRUE(form->refreshTimer->isActive());
-    form->tabs->setCurrentWidget(archive());
-    EXPECT_FALSE(form->refreshTimer->isActive());
+    EXPECT_TRUE(form->isRefreshTimerActive());
+    child<QTabWidget>("tabs")->setCurrentWidget(archive());
+    EXPECT_FALSE(form->isRefreshTimerActive());
     EXPECT_EQ(archive()->model()->rowCount(), 40);
     EXPECT_EQ(child<QLabel>("archivePageLabel")->text(), QStringLiteral("Показаны: все документы (40)"));
     EXPECT_TRUE(child<QPushButton>("archiveFilesButton")->isEnabled());
@@ -287,11 +287,11 @@ TEST_F(ListsWindow, ArchiveTabPausesTheCycleAndTheTickRefreshesWhenDue)
     form->refreshCycle().setNextRefreshTime(QDateTime::currentDateTime().addSecs(-1));
     QTest::qWait(1000);
     EXPECT_LT(form->refreshCycle().nextRefreshTime(), QDateTime::currentDateTime());
-    form->tabs->setCurrentWidget(documents());
-    EXPECT_TRUE(form->refreshTimer->isActive());
+    child<QTabWidget>("tabs")->setCurrentWidget(documents());
+    EXPECT_TRUE(form->isRefreshTimerActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->refreshCycle().nextRefreshTime() > QDateTime::currentDateTime(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->updatePane->text().startsWith("Обновление данных: 17"); }, 3000));
-    EXPECT_FALSE(form->doUpdatePane->isVisibleTo(form.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child<QLabel>("updatePane")->text().startsWith("Обновление данных: 17"); }, 3000));
+    EXPECT_FALSE(child<QLabel>("doUpdatePane")->isVisibleTo(form.get()));
 }
 
 } // namespace

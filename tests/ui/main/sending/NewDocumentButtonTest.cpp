@@ -40,7 +40,7 @@ TEST(NewDocumentButton, MessagesThenFileThenSendingDialogWithTheCyclePaused)
         login->authorize();
     });
     ASSERT_TRUE(form.startUp());
-    form.documentsPath = documents.path();
+    form.setDocumentsPath(documents.path());
 
     QStringList order;
     bool cyclePaused = false, closableAtOnce = true;
@@ -66,7 +66,7 @@ TEST(NewDocumentButton, MessagesThenFileThenSendingDialogWithTheCyclePaused)
             static_cast<QDialog *>(files)->accept();
         } else if (auto *sending = qobject_cast<SendDocumentDialog *>(modal); sending && order.size() == 2) {
             order << QStringLiteral("dialog");
-            cyclePaused = !form.refreshTimer->isActive();
+            cyclePaused = !form.isRefreshTimerActive();
             sending->reject();
         }
     });
@@ -82,8 +82,8 @@ TEST(NewDocumentButton, MessagesThenFileThenSendingDialogWithTheCyclePaused)
     EXPECT_EQ(title, QStringLiteral("Выбор документа для отправки"));
     EXPECT_EQ(folder, QDir(documents.path()).absolutePath());
     EXPECT_TRUE(cyclePaused);
-    EXPECT_TRUE(form.refreshTimer->isActive());
-    EXPECT_TRUE(form.rejectedFiles.contains(QLatin1Char(';') + file));
+    EXPECT_TRUE(form.isRefreshTimerActive());
+    EXPECT_TRUE(form.rejectedFiles().contains(QLatin1Char(';') + file));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
 }

@@ -40,6 +40,29 @@ struct MainWindowSession : ::testing::Test
         ASSERT_TRUE(ini.save());
     }
 
+    static QString paneText(const MainWindow &form, const char *name)
+    {
+        const auto *pane = form.findChild<QLabel *>(QString::fromLatin1(name));
+        return pane ? pane->text() : QStringLiteral("no pane");
+    }
+
+    // The index of the tab page with the given object name in the window's tabs.
+    static std::pair<QTabWidget *, int> tab(const MainWindow &form, const char *name)
+    {
+        auto *tabs = form.findChild<QTabWidget *>(QStringLiteral("tabs"));
+        return {tabs, tabs ? tabs->indexOf(form.findChild<QWidget *>(QString::fromLatin1(name))) : -1};
+    }
+    static bool tabVisible(const MainWindow &form, const char *name)
+    {
+        const auto [tabs, index] = tab(form, name);
+        return index >= 0 && tabs->isTabVisible(index);
+    }
+    static bool tabEnabled(const MainWindow &form, const char *name)
+    {
+        const auto [tabs, index] = tab(form, name);
+        return index >= 0 && tabs->isTabEnabled(index);
+    }
+
     // name empty: the dialog is cancelled. Returns whether start-up completed.
     bool startAs(MainWindow &form, const QString &name, const QString &pass, bool remember,
                  QString *prefilledName = nullptr)
@@ -70,10 +93,10 @@ TEST_F(MainWindowSession, DemoLoginFillsTheStatusBarAndTabs)
     writeIni();
     MainWindow form(iniPath);
     ASSERT_TRUE(startAs(form, "demo", "demo", false));
-    EXPECT_EQ(form.userPane->text(), QStringLiteral("Пользователь: demo"));
-    EXPECT_EQ(form.versionPane->text(), QStringLiteral("Версия: %1 (STBCrypt)").arg(vorlentVersion));
-    EXPECT_FALSE(form.tabs->isTabVisible(form.tabs->indexOf(form.vehicleSearchTab)));
-    EXPECT_TRUE(form.tabs->isTabEnabled(form.tabs->indexOf(form.settingsTab)));
+    EXPECT_EQ(paneText(form, "userPane"), QStringLiteral("Пользователь: demo"));
+    EXPECT_EQ(paneText(form, "versionPane"), QStringLiteral("Версия: %1 (STBCrypt)").arg(vorlentVersion));
+    EXPECT_FALSE(tabVisible(form, "vehicleSearchTab"));
+    EXPECT_TRUE(tabEnabled(form, "settingsTab"));
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
 }
 
@@ -83,12 +106,12 @@ TEST_F(MainWindowSession, OperatorSeesTheThirdTabAndKioskLosesSettingsAndRemembe
     {
         MainWindow form(iniPath);
         ASSERT_TRUE(startAs(form, "operator", "operator", false));
-        EXPECT_TRUE(form.tabs->isTabVisible(form.tabs->indexOf(form.vehicleSearchTab)));
+        EXPECT_TRUE(tabVisible(form, "vehicleSearchTab"));
     }
     {
         MainWindow form(iniPath);
         ASSERT_TRUE(startAs(form, "kiosk", "kiosk", true));
-        EXPECT_FALSE(form.tabs->isTabEnabled(form.tabs->indexOf(form.settingsTab)));
+        EXPECT_FALSE(tabEnabled(form, "settingsTab"));
         EXPECT_FALSE(form.session().user.uSaveSettings);
         form.close();
     }
@@ -108,7 +131,7 @@ TEST_F(MainWindowSession, RememberedUserIsWrittenAtCloseAndPrefilledAtTheNextSta
     {
         MainWindow form(iniPath);
         ASSERT_TRUE(startAs(form, "demo", "demo", true));
-        form.documentsPath = QStringLiteral("/docs/after");
+        form.setDocumentsPath(QStringLiteral("/docs/after"));
         form.close();
     }
     const IniFile ini(iniPath);
