@@ -6,6 +6,7 @@
 #include "platform/BusyCursor.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 RefreshCycle::RefreshCycle(RefreshHost &host, TickTimer &timer, Clock clock, QObject *parent)
     : QObject(parent), m_host(host), m_timer(timer), m_clock(std::move(clock))
@@ -20,7 +21,12 @@ void RefreshCycle::applySettings(const RefreshSettings &settings)
 
 void RefreshCycle::logError(const QString &prefix, const std::exception &e)
 {
-    m_host.log(prefix + QString::fromUtf8(e.what()));
+    // An error line that cannot be written is lost; a throw from here would leave the
+    // handler and end the tick half done.
+    try {
+        m_host.log(prefix + QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+    }
 }
 
 void RefreshCycle::ping(bool logSuccess)
@@ -42,6 +48,13 @@ void RefreshCycle::tick()
         return;
     m_inTick = true;
     m_timer.stop();
+    // The tick ends and the timer runs again whatever leaves the tick; otherwise the cycle
+    // would be dead for the rest of the run.
+    const auto endTick = qScopeGuard([this] {
+        m_inTick = false;
+        if (!m_host.archiveShown())
+            m_timer.start();
+    });
     try {
         const QDateTime now = m_clock();
         if (m_host.documentsTabActive()) {
@@ -58,9 +71,6 @@ void RefreshCycle::tick()
         // Whatever escaped the sending workflow is logged; the cycle goes on.
         logError(QStringLiteral("ERROR: "), e);
     }
-    m_inTick = false;
-    if (!m_host.archiveShown())
-        m_timer.start();
 }
 
 bool RefreshCycle::inboxDownloadOn()

@@ -74,6 +74,8 @@ public:
     void updatePaging() override { events << QStringLiteral("paging"); }
     void log(const QString &message) override
     {
+        if (logError && message.startsWith(QStringLiteral("ERROR")))
+            throw std::runtime_error(logError);
         logLines << message;
         events << QStringLiteral("log ") + message;
     }
@@ -97,6 +99,8 @@ public:
     const char *serverError = nullptr;
     const char *inboxError = nullptr;
     const char *sendError = nullptr;
+    // The error lines cannot be written (the log file is locked or the disk is full).
+    const char *logError = nullptr;
     std::function<void()> whileSending;
     QString userAutoDownload = QStringLiteral("1");
     bool documentsTab = true;
@@ -534,6 +538,7 @@ const ErrorCase errorCases[] = {
     {"SenderError", &FakeHost::sendError, "ERROR: refused", {"send B.XML"}},
     {"ServerError", &FakeHost::serverError, "ERROR: refused", {"reload", "inbox", "paging"}},
     {"InboxError", &FakeHost::inboxError, "ERROR: refused", {"paging"}},
+    {"PingError", &FakeHost::pingError, "ERROR: Ping: refused", {}},
 };
 
 class ErrorTest : public OutboxTest, public ::testing::WithParamInterface<ErrorCase>
@@ -565,6 +570,37 @@ TEST_P(ErrorTest, LoggedAndTheCycleGoesOn)
     now = now.addSecs(1);
     timer.fire();
     EXPECT_EQ(host.sent(), QStringList({"send a.xml", "send B.XML"}));
+}
+
+TEST_P(ErrorTest, AnErrorLineThatCannotBeWrittenEndsTheTickAndTheCycleGoesOn)
+{
+    const ErrorCase &c = GetParam();
+    QTemporaryDir inbox;
+    RefreshSettings settings;
+    settings.outboxFolder = dir.path();
+    settings.inboxFolder = inbox.path();
+    settings.autoMode = 1;
+    startAt(t0, settings);
+    host.documentsTab = true;
+    host.latest = latestChangeAt(t0);
+    host.*c.error = "refused";
+    host.logError = "disk full";
+    const int startsBefore = timer.starts;
+    now = t0.addSecs(181);
+    EXPECT_NO_THROW(timer.fire());
+    EXPECT_TRUE(host.logLines.filter(QStringLiteral("ERROR")).isEmpty());
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.starts, startsBefore + 1);
+    EXPECT_EQ(cycle.nextRefreshTime(), now.addSecs(180));
+    // The next tick runs: the refresh is due again and the outbox is scanned.
+    host.*c.error = nullptr;
+    host.logError = nullptr;
+    host.events.clear();
+    now = now.addSecs(181);
+    timer.fire();
+    EXPECT_EQ(refreshes(), 1);
+    EXPECT_EQ(host.sent(), QStringList({"send a.xml", "send B.XML"}));
+    EXPECT_TRUE(timer.isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(RefreshCycle, ErrorTest, ::testing::ValuesIn(errorCases),
