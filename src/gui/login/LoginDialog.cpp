@@ -129,7 +129,38 @@ void LoginDialog::onOkClicked()
         m_showMessages(this);
 }
 
+void LoginDialog::setInputsEnabled(bool on)
+{
+    nameEdit->setEnabled(on);
+    passwordEdit->setEnabled(on);
+    okButton->setEnabled(on);
+}
+
 bool LoginDialog::authorize()
+{
+    // A press while the session starts (its first refresh may run an event loop) starts no second one.
+    if (m_loggingIn)
+        return false;
+    m_loggingIn = true;
+    QWidget *focused = focusWidget();
+    setInputsEnabled(false);
+    bool loggedIn = false;
+    try {
+        loggedIn = logIn();
+    } catch (const std::exception &e) {
+        // A server error ends this attempt only; the user may try again.
+        UserPrompts::instance().message(QStringLiteral("Vorlent"), QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
+    }
+    m_loggingIn = false;
+    if (!loggedIn) {
+        setInputsEnabled(true);
+        if (focused)
+            focused->setFocus();
+    }
+    return loggedIn;
+}
+
+bool LoginDialog::logIn()
 {
     UserPrompts &prompts = UserPrompts::instance();
     if (const std::optional<QString> error = m_session.connect()) {

@@ -21,7 +21,8 @@ public:
     // Pre-filling by the start-up sequence.
     void prefill(const QString &userName, const QString &password, bool restrictedWorkstation);
 
-    // The login; true when the session started and the dialog closed with OK.
+    // The login; true when the session started and the dialog closed with OK. Server errors are
+    // shown; a call while an attempt runs returns false at once.
     bool authorize();
 
 protected:
@@ -38,10 +39,15 @@ private:
     bool m_noPaste = false;
 
     void onOkClicked();
+    // One attempt; server errors are thrown.
+    bool logIn();
+    // Name, password and button; off while an attempt runs.
+    void setInputsEnabled(bool on);
     void onPasswordChanged(const QString &text);
 
     Session &m_session;
     std::function<void()> m_startSession;
     std::function<void(QWidget *)> m_showMessages;
     QString m_previousPass;
+    bool m_loggingIn = false;
 };

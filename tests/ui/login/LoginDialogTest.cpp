@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -27,12 +30,19 @@ struct LoginDialogTest : ::testing::Test
     Session session;
     int sessionsStarted = 0;
     int messagesShown = 0;
+    // Runs inside the session start (the first refresh may run an event loop there).
+    std::function<void()> whileStarting;
     std::unique_ptr<LoginDialog> form;
 
     void SetUp() override
     {
         session.connection.settings = ZotraTestServer::clientSettings();
-        form = std::make_unique<LoginDialog>(session, [this] { ++sessionsStarted; }, [this](QWidget *) { ++messagesShown; });
+        const auto startSession = [this] {
+            ++sessionsStarted;
+            if (whileStarting)
+                whileStarting();
+        };
+        form = std::make_unique<LoginDialog>(session, startSession, [this](QWidget *) { ++messagesShown; });
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -48,6 +58,9 @@ struct LoginDialogTest : ::testing::Test
         nameEdit()->setText(name);
         passwordEdit()->setText(pass);
     }
+
+    // Name, password and button take input.
+    bool usable() const { return nameEdit()->isEnabled() && passwordEdit()->isEnabled() && okButton()->isEnabled(); }
 };
 
 } // namespace
@@ -99,8 +112,72 @@ TEST_F(LoginDialogTest, RefusalsShowTheirMessageAndLeaveTheDialogOpenWithTheText
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(nameEdit()->text(), QString::fromUtf8(c.name));
         EXPECT_EQ(passwordEdit()->text(), QString::fromUtf8(c.pass));
+        EXPECT_TRUE(usable()) << c.name;
     }
     EXPECT_EQ(sessionsStarted, 0);
+}
+
+TEST_F(LoginDialogTest, ServerErrorIsShownAndTheDialogCanTryAgain)
+{
+    // A database on the same server the account may use but that holds no procedures.
+    ZotraConnection admin;
+    ZotraTestServer::connectAdmin(admin);
+    const ZotraConnectionSettings good = ZotraTestServer::clientSettings();
+    const QString empty = good.database + QStringLiteral("_empty");
+    admin.execute(QStringLiteral("create database if not exists `%1`").arg(empty));
+    const auto dropEmpty = qScopeGuard([&] {
+        try {
+            admin.execute(QStringLiteral("drop database if exists `%1`").arg(empty));
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what(); // a leftover is harmless: the next run creates it if missing
+        }
+    });
+    for (const char *host : {"localhost", "127.0.0.1"})
+        admin.execute(QStringLiteral("grant execute on `%1`.* to '%2'@'%3'").arg(empty, good.account, QLatin1String(host)));
+
+    session.connection.settings.database = empty;
+    fill("demo", "demo");
+    QTest::mouseClick(okButton(), Qt::LeftButton);
+    ASSERT_EQ(prompts.boxes.size(), 1) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Vorlent"));
+    EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
+    EXPECT_TRUE(prompts.boxes[0].text.contains(QStringLiteral("en_getSetup"))) << prompts.boxes[0].text.toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(usable());
+    EXPECT_EQ(sessionsStarted, 0);
+
+    // Back on the server's database the same dialog logs in.
+    session.disconnect();
+    session.connection.settings = good;
+    prompts.boxes.clear();
+    QTest::mouseClick(okButton(), Qt::LeftButton);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(sessionsStarted, 1);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(LoginDialogTest, PressesWhileTheSessionStartsStartNoSecondSession)
+{
+    bool pressed = false;
+    bool usableWhileStarting = true;
+    whileStarting = [&] {
+        if (pressed)
+            return;
+        pressed = true;
+        usableWhileStarting = usable();
+        QTest::keyClick(passwordEdit(), Qt::Key_Return);
+        QTest::keyClick(okButton(), Qt::Key_Return);
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+        EXPECT_FALSE(form->authorize());
+    };
+    fill("demo", "demo");
+    QTest::mouseClick(okButton(), Qt::LeftButton);
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(usableWhileStarting);
+    EXPECT_EQ(sessionsStarted, 1);
+    EXPECT_EQ(messagesShown, 1);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
 TEST_F(LoginDialogTest, OutdatedClientIsRefusedBeforeThePasswordIsSent)
