@@ -9,6 +9,7 @@
 #include "ResultStatus.h"
 
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 #include <exception>
 #include <functional>
 
@@ -43,6 +44,27 @@ std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool 
     }
 }
 
+bool isXmlDocument(const QString &text)
+{
+    QXmlStreamReader xml(text);
+    bool hasElement = false;
+    while (!xml.atEnd())
+        hasElement = xml.readNext() == QXmlStreamReader::StartElement || hasElement;
+    return hasElement && !xml.hasError();
+}
+
+// A component that reports success still has to give back a document: an empty or non-XML
+// answer would otherwise be packed and uploaded as if it were signed.
+std::optional<QStringList> signedLines(const QString &signedText, ResultStatus &status)
+{
+    if (!isXmlDocument(signedText)) {
+        status.errCode = SigningCodes::ProgramSide;
+        status.errText = QStringLiteral("Подписанный документ пуст или не является XML");
+        return std::nullopt;
+    }
+    return SigningOutput::textLines(signedText);
+}
+
 } // namespace
 
 std::optional<QByteArray> Document::signDocument(ResultStatus &status)
@@ -68,8 +90,10 @@ std::optional<QStringList> Document::signText(const QString &documentId, QString
         status.errCode = server.sign(envelopeText, keySerial, {documentId}, SignedXmlServer::signMode, &signedText);
         if (status.errCode != 0)
             return std::nullopt;
-        envelopeText = signedText;
-        return SigningOutput::textLines(signedText);
+        std::optional<QStringList> lines = signedLines(signedText, status);
+        if (lines)
+            envelopeText = signedText;
+        return lines;
     } catch (const std::exception &e) {
         programSideFailure(status, e);
         return std::nullopt;
@@ -96,7 +120,7 @@ std::optional<QStringList> Document::signTextDll(const QString &documentId, cons
             status.errText = QStringLiteral("Подписанный документ не в кодировке UTF-8");
             return std::nullopt;
         }
-        return SigningOutput::textLines(signedText);
+        return signedLines(signedText, status);
     } catch (const std::exception &e) {
         programSideFailure(status, e);
         return std::nullopt;

@@ -69,3 +69,11 @@ QVariant ResultSet::field(int column) const
         throw ZotraError(0, QStringLiteral("Поле номер %1 отсутствует в ответе сервера").arg(column + 1));
     return value(m_current, column);
 }
+
+std::optional<int> ResultSet::asNumber(int column) const
+{
+    const QVariant &v = value(m_current, column);
+    bool ok = false;
+    const int number = v.isNull() ? 0 : v.toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 // The rows of one answer of the transport server, held in memory. Columns are found by
 // position or by name (letter case ignored, as the grids and records name them); one row is
@@ -50,6 +51,8 @@ public:
     int asInt(int column) const { return field(column).toInt(); }
     QDateTime asDateTime(int column) const { return field(column).toDateTime(); }
     QByteArray asBytes(int column) const { return field(column).toByteArray(); }
+    // The field as a whole number; none for NULL, a text that is no number, or no such row or column.
+    std::optional<int> asNumber(int column) const;
 
 private:
     int requireColumn(const QString &name) const;

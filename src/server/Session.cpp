@@ -102,8 +102,7 @@ ZotraParams Session::credentials() const
 
 int Session::resultOf(const QString &sql, const ZotraParams &params)
 {
-    const ResultSet r = connection.open(sql, params);
-    return r.isEmpty() ? 0 : r.asInt(0);
+    return connection.open(sql, params).asNumber(0).value_or(0);
 }
 
 bool Session::changePass(const QString &oldPass, const QString &newPass)

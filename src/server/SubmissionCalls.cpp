@@ -51,8 +51,14 @@ ResultStatus SubmissionCalls::statusOf(const QString &sql, const ZotraParams &pa
 {
     ResultStatus status;
     try {
-        const ResultSet r = m_session.connection.open(sql, params);
-        status.errCode = r.isEmpty() ? 0 : r.asInt(0);
+        // Only a number is the procedure's answer: NULL or a text means the upload did not happen.
+        const std::optional<int> result = m_session.connection.open(sql, params).asNumber(0);
+        if (result) {
+            status.errCode = *result;
+        } else {
+            status.errCode = -98;
+            status.errText = QStringLiteral("Сервер не вернул результат загрузки.");
+        }
     } catch (const std::exception &e) {
         status.errCode = -98;
         status.errText = QString::fromUtf8(e.what());

@@ -47,7 +47,8 @@ struct DeclarationRow {
 };
 
 // The server side of sending documents. The uploads take the signed, zipped archive as built
-// by the document and never throw: a transport failure is -98 with the error's text.
+// by the document and never throw: a transport failure is -98 with the error's text, and so is
+// an answer that is no number.
 class SubmissionCalls
 {
 public:

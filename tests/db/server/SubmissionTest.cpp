@@ -365,3 +365,76 @@ TEST_F(RevisionTest, RerouteOfPreliminaryInformation)
 }
 
 } // namespace
+
+namespace {
+
+// Uploads answered by stand-in procedures under the real names. They live in a database of
+// their own that only this test connects to, so the other tests keep the real procedures.
+class UploadResultTest : public ZotraSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        ZotraSessionTest::SetUp();
+        const auto env = ZotraTestServer::env();
+        database = env.value(QStringLiteral("ZOTRA_DATABASE")) + QStringLiteral("_answers");
+        admin.execute(QStringLiteral("create database if not exists `%1`").arg(database));
+        for (const char *host : {"localhost", "127.0.0.1"})
+            admin.execute(QStringLiteral("grant execute on `%1`.* to '%2'@'%3'")
+                              .arg(database, env.value(QStringLiteral("ZOTRA_ACCOUNT")), QString::fromLatin1(host)));
+        session.connection.settings.database = database;
+    }
+    // Every upload procedure sets its result to value (an SQL literal of the given type).
+    void answerWith(const char *type, const char *value)
+    {
+        const struct {
+            const char *name;
+            int inputs;
+        } procedures[] = {{"en6_sendNewDoc", 18}, {"en6_replaceDoc", 17}, {"en2_revokeDoc", 4}, {"en2_updateEpi", 5}};
+        for (const auto &p : procedures) {
+            QString inputs;
+            for (int i = 1; i <= p.inputs; ++i)
+                inputs += QStringLiteral("p%1 longblob, ").arg(i);
+            admin.execute(QStringLiteral("create or replace procedure `%1`.%2(%3out p_result %4) set p_result = %5")
+                              .arg(database, QString::fromLatin1(p.name), inputs, QString::fromLatin1(type),
+                                   QString::fromLatin1(value)));
+        }
+    }
+
+    QString database;
+};
+
+TEST_F(UploadResultTest, OnlyANumberIsAResult)
+{
+    const QString noResult = QStringLiteral("Сервер не вернул результат загрузки.");
+    struct {
+        const char *what, *type, *value;
+        int code;
+        bool failed;
+    } cases[] = {
+        {"NULL", "int", "null", -98, true},
+        {"text", "varchar(10)", "'abc'", -98, true},
+        {"empty text", "varchar(10)", "''", -98, true},
+        {"success", "int", "0", 0, false},
+        {"refusal", "int", "-13", -13, false},
+    };
+    UploadInfo d;
+    d.docType = QStringLiteral("ЭГТД");
+    d.selectedPTO = QStringLiteral("06611");
+    d.fileId = QStringLiteral("F1");
+    d.existId = 1;
+    const QByteArray archive("PK archive");
+    for (const auto &c : cases) {
+        answerWith(c.type, c.value);
+        SubmissionCalls calls(session);
+        const ResultStatus statuses[] = {calls.sendNewDocument(d, archive), calls.replaceDocument(d, archive),
+                                         calls.revokeDocument(d.existId, archive),
+                                         calls.updateEpiDocument(d.selectedPTO, d.existId, archive)};
+        for (const ResultStatus &st : statuses) {
+            EXPECT_EQ(st.errCode, c.code) << c.what;
+            EXPECT_EQ(st.errText, c.failed ? noResult : QString()) << c.what;
+        }
+    }
+}
+
+} // namespace

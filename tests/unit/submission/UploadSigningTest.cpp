@@ -1,4 +1,5 @@
 #include "document/Document.h"
+#include "document/SignComponents.h"
 #include "document/SigningToken.h"
 #include "server/Session.h"
 #include "submission/SubmissionService.h"
@@ -26,6 +27,9 @@ protected:
 
     void TearDown() override
     {
+        // The loaded signing library is shared by the process: leave the missing one behind.
+        SigningLibrary::load(tokens.filePath(QStringLiteral("no-library.so")));
+        qunsetenv("VORLENT_STUB_SIGNED_OUTPUT");
         qputenv("VORLENT_TOKENS", previousTokens);
         qunsetenv("VORLENT_CRYPTOXML_PATH");
     }
@@ -72,6 +76,33 @@ TEST_F(UploadSigningTest, SignedDocumentThatCannotReachTheServerGives98WithTheEr
     const ResultStatus status = calls.sendNewDocument(document);
     EXPECT_EQ(status.errCode, -98);
     EXPECT_FALSE(status.errText.isEmpty());
+}
+
+TEST_F(UploadSigningTest, SignedOutputThatIsNoDocumentIsASigningFailure)
+{
+    SigningLibrary::load(QStringLiteral(SIGNXML_STUB));
+    session.setup.useCryptoXML = true;
+    const struct {
+        const char *output;
+        int expected;
+    } cases[] = {
+        {"", -9},
+        {"   ", -9},
+        {"not xml", -9},
+        {"<Envelope><Body>", -9},
+        {"<Envelope/>", -98}, // a document: signing passes and the upload meets the closed port
+    };
+    for (const auto &c : cases) {
+        qputenv("VORLENT_STUB_SIGNED_OUTPUT", c.output);
+        Document document(nullptr, QStringLiteral("2900000000000999"),
+                          QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
+        document.selectedPTO = QStringLiteral("06611");
+        const ResultStatus status = calls.sendNewDocument(document);
+        EXPECT_EQ(status.errCode, c.expected) << '"' << c.output << "\": " << status.errText.toStdString();
+        if (c.expected == -9) {
+            EXPECT_FALSE(session.connection.isConnected()) << c.output;
+        }
+    }
 }
 
 } // namespace
