@@ -543,20 +543,27 @@ const ErrorCase errorCases[] = {
 
 class ErrorTest : public OutboxTest, public ::testing::WithParamInterface<ErrorCase>
 {
+protected:
+    // Automatic mode with an inbox and two outbox files; the case's call fails at the next refresh.
+    void startFailing(const ErrorCase &c)
+    {
+        RefreshSettings settings;
+        settings.outboxFolder = dir.path();
+        settings.inboxFolder = inbox.path();
+        settings.autoMode = 1;
+        startAt(t0, settings);
+        host.documentsTab = true;
+        host.latest = latestChangeAt(t0);
+        host.*c.error = "refused";
+    }
+
+    QTemporaryDir inbox;
 };
 
 TEST_P(ErrorTest, LoggedAndTheCycleGoesOn)
 {
     const ErrorCase &c = GetParam();
-    QTemporaryDir inbox;
-    RefreshSettings settings;
-    settings.outboxFolder = dir.path();
-    settings.inboxFolder = inbox.path();
-    settings.autoMode = 1;
-    startAt(t0, settings);
-    host.documentsTab = true;
-    host.latest = latestChangeAt(t0);
-    host.*c.error = "refused";
+    startFailing(c);
     now = t0.addSecs(181);
     timer.fire();
     EXPECT_EQ(host.logLines.filter(QStringLiteral("ERROR")), QStringList {c.logged});
@@ -575,15 +582,7 @@ TEST_P(ErrorTest, LoggedAndTheCycleGoesOn)
 TEST_P(ErrorTest, AnErrorLineThatCannotBeWrittenEndsTheTickAndTheCycleGoesOn)
 {
     const ErrorCase &c = GetParam();
-    QTemporaryDir inbox;
-    RefreshSettings settings;
-    settings.outboxFolder = dir.path();
-    settings.inboxFolder = inbox.path();
-    settings.autoMode = 1;
-    startAt(t0, settings);
-    host.documentsTab = true;
-    host.latest = latestChangeAt(t0);
-    host.*c.error = "refused";
+    startFailing(c);
     host.logError = "disk full";
     const int startsBefore = timer.starts;
     now = t0.addSecs(181);
