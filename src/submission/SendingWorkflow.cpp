@@ -35,6 +35,12 @@ QString fileStamp(const QString &path)
         + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
+bool SendingState::unreadableAndUnchanged(const QString &path) const
+{
+    const auto unreadable = unreadableFiles.constFind(path);
+    return unreadable != unreadableFiles.constEnd() && *unreadable == fileStamp(path);
+}
+
 SendingWorkflow::SendingWorkflow(SubmissionService &calls, SendingHost &host, SendingState &state)
     : m_calls(calls), m_host(host), m_state(state)
 {

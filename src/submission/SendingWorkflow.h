@@ -16,6 +16,9 @@ struct SendingState {
     // Files that could not be read, with the size and time they had then: the outbox scan
     // offers such a file again only once it changed (other software may still be writing it).
     QHash<QString, QString> unreadableFiles;
+
+    // True for a file that could not be read and has not changed since: not offered again yet.
+    bool unreadableAndUnchanged(const QString &path) const;
 };
 
 // Size and modification time of a file, as unreadableFiles keeps them.

@@ -41,12 +41,8 @@ public:
     void updatePaging() override { m_form.documentsPanel->updatePaging(); }
     void log(const QString &message) override { m_form.addStatusMessage(message); }
 
-    QString rejectedFiles() override { return m_form.m_rejectedFiles; }
-    bool unreadableAndUnchanged(const QString &path) override
-    {
-        const auto unreadable = m_form.m_unreadableFiles.constFind(path);
-        return unreadable != m_form.m_unreadableFiles.constEnd() && *unreadable == fileStamp(path);
-    }
+    QString rejectedFiles() override { return m_form.m_sending.rejectedFiles; }
+    bool unreadableAndUnchanged(const QString &path) override { return m_form.m_sending.unreadableAndUnchanged(path); }
     void sendDocumentFile(const QString &path, bool automatic) override { m_form.sendDocumentFile(path, automatic); }
 
 private:

@@ -43,15 +43,9 @@ QString documentFilter()
 
 void MainWindow::sendDocumentFile(const QString &fileName, bool autoMode)
 {
-    SendingState state{m_documentsPath, m_doDeleteDocument, m_rejectedFiles, m_unreadableFiles};
     MainWindowSending host(*this);
     SubmissionService calls(session());
-    SendingWorkflow workflow(calls, host, state);
-    workflow.sendDocumentFile(fileName, autoMode);
-    m_documentsPath = state.documentsPath;
-    m_doDeleteDocument = state.doDeleteDocument;
-    m_rejectedFiles = state.rejectedFiles;
-    m_unreadableFiles = state.unreadableFiles;
+    SendingWorkflow(calls, host, m_sending).sendDocumentFile(fileName, autoMode);
 }
 
 void MainWindow::onNewDocumentClicked()
@@ -61,7 +55,7 @@ void MainWindow::onNewDocumentClicked()
     const std::unique_ptr<QTimer, void (*)(QTimer *)> restart(refreshTimer, [](QTimer *t) { t->start(); });
     showServerMessages(this, 2);
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Выбор документа для отправки"),
-                                                      m_documentsPath, documentFilter());
+                                                      m_sending.documentsPath, documentFilter());
     if (!file.isEmpty())
         sendDocumentFile(file, false);
 }

@@ -32,10 +32,10 @@ void MainWindow::readSettings()
     const AppSettings &s = m_settings;
     if (s.trayIcon)
         buildTrayIcon();
-    m_doDeleteDocument = s.deleteCompletedDocuments;
+    m_sending.doDeleteDocument = s.deleteCompletedDocuments;
     Log::setEnabled(s.logging);
     refreshCycle().applySettings({s.uvdInbox, s.uvdOutbox, s.pingInterval, s.autoMode, tray != nullptr});
-    m_documentsPath = s.documentsPath;
+    m_sending.documentsPath = s.documentsPath;
     m_evenStyle = s.evenStyle;
     m_oddStyle = s.oddStyle;
     applyRowStyles();
@@ -167,8 +167,8 @@ void MainWindow::saveSettingsAtClose()
     session.password = m_session->user.uPass;
     session.restriction = m_session->user.restriction;
     session.barcodeTemplate = m_settings.barcodeTemplate;
-    session.documentsPath = m_documentsPath;
-    session.doDeleteDocument = m_doDeleteDocument;
+    session.documentsPath = m_sending.documentsPath;
+    session.doDeleteDocument = m_sending.doDeleteDocument;
     session.saveStyles = m_saveStyles;
     session.evenStyle = m_evenStyle;
     session.oddStyle = m_oddStyle;

@@ -3,9 +3,9 @@
 #include "refresh/RefreshCycle.h"
 #include "refresh/RefreshHost.h"
 #include "refresh/TickTimer.h"
+#include "submission/SendingWorkflow.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -55,9 +55,9 @@ public:
     bool isRefreshTimerActive() const;
 
     // The folder the sending offers first; written back at close.
-    void setDocumentsPath(const QString &path) { m_documentsPath = path; }
+    void setDocumentsPath(const QString &path) { m_sending.documentsPath = path; }
     // Outgoing files the sending set aside, each path preceded by ";"; the automatic sending skips them.
-    QString rejectedFiles() const { return m_rejectedFiles; }
+    QString rejectedFiles() const { return m_sending.rejectedFiles; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -155,13 +155,10 @@ private:
     QWidget *m_lastTab = nullptr;
     // Settings of the run.
     bool m_saveStyles = false;
-    bool m_doDeleteDocument = true;
-    QString m_documentsPath;
     RowStyle m_evenStyle;
     RowStyle m_oddStyle;
     // State of the sending workflow kept between files.
-    QString m_rejectedFiles;
-    QHash<QString, QString> m_unreadableFiles; // outgoing files that could not be read, by their stamp
+    SendingState m_sending;
     // Destroyed in reverse order: the cycle before what it uses.
     std::unique_ptr<RefreshHost> m_refreshHost;
     std::unique_ptr<TickTimer> m_tickTimer;

@@ -16,23 +16,20 @@
 namespace {
 
 struct Column {
-    const char *field;
     const char *caption;
-    QVariant (*value)(const DeclarationRow &);
+    QString (*text)(const DeclarationRow &);
 };
-const Column columns[] = {{"rq_dateof", "Дата", [](const DeclarationRow &r) { return QVariant(r.dateOf); }},
-                          {"rq_remark", "Исх.номер", [](const DeclarationRow &r) { return QVariant(r.remark); }},
-                          {"rq_fileguid", "Идентификатор файла", [](const DeclarationRow &r) { return QVariant(r.fileGuid); }},
-                          {"rq_docguid", "Идентификатор ЗОТРА", [](const DeclarationRow &r) { return QVariant(r.docGuid); }},
-                          {"rq_regno", "Рег. номер", [](const DeclarationRow &r) { return QVariant(r.regNo); }}};
+const Column columns[] = {{"Дата", [](const DeclarationRow &r) { return declarationDateText(r); }},
+                          {"Исх.номер", [](const DeclarationRow &r) { return r.remark; }},
+                          {"Идентификатор файла", [](const DeclarationRow &r) { return r.fileGuid; }},
+                          {"Идентификатор ЗОТРА", [](const DeclarationRow &r) { return r.docGuid; }},
+                          {"Рег. номер", [](const DeclarationRow &r) { return r.regNo; }}};
 
 } // namespace
 
-QString displayValue(const QVariant &value)
+QString declarationDateText(const DeclarationRow &row)
 {
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    return value.toString();
+    return row.dateOf.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
 SelectDeclarationDialog::SelectDeclarationDialog(QWidget *owner, Document &mainDocument, SubmissionService &calls)
@@ -89,27 +86,22 @@ void SelectDeclarationDialog::refreshList()
     grid->setRowCount(int(m_list.size()));
     for (int row = 0; row < int(m_list.size()); ++row)
         for (int col = 0; col < int(std::size(columns)); ++col)
-            grid->setItem(row, col, new QTableWidgetItem(displayValue(columns[col].value(m_list.at(row)))));
+            grid->setItem(row, col, new QTableWidgetItem(columns[col].text(m_list.at(row))));
     if (!m_list.isEmpty())
         grid->selectRow(0);
     selectButton->setEnabled(!m_list.isEmpty());
 }
 
-QString SelectDeclarationDialog::currentValue(const QString &column) const
+const DeclarationRow *SelectDeclarationDialog::selectedRow() const
 {
     const int row = grid->currentRow();
-    if (row < 0 || row >= int(m_list.size()))
-        return QString();
-    for (const Column &c : columns)
-        if (column == QLatin1String(c.field))
-            return displayValue(c.value(m_list.at(row)));
-    return QString();
+    return row >= 0 && row < int(m_list.size()) ? &m_list.at(row) : nullptr;
 }
 
 void SelectDeclarationDialog::onSelectClicked()
 {
-    if (!searchEdit->text().isEmpty()
-        && !m_calls.checkUnpList(currentValue(QStringLiteral("rq_docguid")), mainDocument.unpList)) {
+    const DeclarationRow *row = selectedRow();
+    if (!searchEdit->text().isEmpty() && !m_calls.checkUnpList(row ? row->docGuid : QString(), mainDocument.unpList)) {
         UserPrompts::instance().message(
             QStringLiteral("Vorlent"),
             QStringLiteral("Выбранный основной документ не совместим с подаваемым документом."),

@@ -21,8 +21,8 @@ public:
     // Throws the server's error when the first list cannot be read.
     SelectDeclarationDialog(QWidget *owner, Document &mainDocument, SubmissionService &calls);
 
-    // The current row's value of a column (rq_docguid, rq_remark, rq_dateof, ...); dates as shown.
-    QString currentValue(const QString &column) const;
+    // The main declaration under the cursor; null when the list is empty.
+    const DeclarationRow *selectedRow() const;
 
     Document &mainDocument;
 
@@ -40,5 +40,5 @@ private:
     QList<DeclarationRow> m_list;
 };
 
-// A server value as the dialogs show it: date-times "dd.mm.yyyy hh:nn:ss", anything else as text.
-QString displayValue(const QVariant &value);
+// A main declaration's date as the dialogs show it: "dd.mm.yyyy hh:nn:ss".
+QString declarationDateText(const DeclarationRow &row);

@@ -121,10 +121,9 @@ void SendDocumentDialog::onOfficeChanged(int index)
 void SendDocumentDialog::onChooseDeclarationClicked()
 {
     SelectDeclarationDialog select(this, m_choice.document(), m_choice.calls());
-    if (select.exec() == QDialog::Accepted) {
-        m_choice.chooseDeclaration(select.currentValue(QStringLiteral("rq_docguid")),
-                                   select.currentValue(QStringLiteral("rq_remark")),
-                                   select.currentValue(QStringLiteral("rq_dateof")));
+    const DeclarationRow *row = select.exec() == QDialog::Accepted ? select.selectedRow() : nullptr;
+    if (row) {
+        m_choice.chooseDeclaration(row->docGuid, row->remark, declarationDateText(*row));
         m_declarationEdit->setText(m_choice.declarationText());
     }
     updateSendState();
