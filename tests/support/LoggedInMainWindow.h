@@ -1,4 +1,5 @@
 #pragma once
+#include "ChildByName.h"
 // A main window started against the run's private server and logged in through its own
 // login dialog; its log goes to a file of the test. Shared by the window tests.
 #include "settings/AppSettings.h"
@@ -61,9 +62,7 @@ protected:
     template <class T>
     T *child(const char *name) const
     {
-        T *widget = form->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_TRUE(widget) << name;
-        return widget;
+        return ::child<T>(*form, name);
     }
 
     RecordingPrompts prompts;

@@ -1,3 +1,4 @@
+#include "ChildByName.h"
 #include "gui/messages/MessageListViewer.h"
 #include "gui/messages/SimpleMessageViewer.h"
 
@@ -12,11 +13,6 @@ namespace {
 
 const QString bullets8 = QString(8, QChar(0x2022));
 
-template <class T>
-T *child(const QObject &window, const char *name)
-{
-    return window.findChild<T *>(QString::fromLatin1(name));
-}
 QPushButton *closeButton(const QObject &window) { return child<QPushButton>(window, "closeButton"); }
 QTimer *closeTimer(const QObject &window) { return child<QTimer>(window, "closeTimer"); }
 

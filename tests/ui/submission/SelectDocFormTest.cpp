@@ -1,3 +1,4 @@
+#include "ChildByName.h"
 #include "SendingFixture.h"
 
 #include "document/Document.h"
@@ -21,15 +22,6 @@ namespace {
 // The dialog as a view over the sending choice: it shows the choice and passes the user's
 // answers back. The decisions themselves are tested on the choice alone.
 using SelectDocFormTest = SendingTest;
-
-// A widget of a dialog by its object name.
-template <typename T>
-T *child(const QWidget &parent, const char *name)
-{
-    T *widget = parent.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 TEST_F(SelectDocFormTest, ShowsFileKindAndTheChosenOffice)
 {

@@ -1,3 +1,4 @@
+#include "ChildByName.h"
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
 
@@ -26,14 +27,6 @@ QList<DocumentRow> page(std::initializer_list<int> ids)
         rows.append(row);
     }
     return rows;
-}
-
-template <class T>
-T *child(const DocumentListPanel &panel, const QString &name)
-{
-    T *widget = panel.findChild<T *>(name);
-    EXPECT_TRUE(widget) << name.toStdString();
-    return widget;
 }
 
 struct PanelCase
