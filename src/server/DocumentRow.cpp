@@ -2,66 +2,52 @@
 
 #include "ResultSet.h"
 
+#include <variant>
+
+namespace {
+
+using Member = std::variant<int DocumentRow::*, QString DocumentRow::*, QDateTime DocumentRow::*>;
+
+// Every list column and the field that holds it: the one place that reads and names them.
+struct Field {
+    const char *column;
+    Member member;
+};
+const Field fields[] = {
+    {"rq_id", &DocumentRow::rqId},           {"rq_dateof", &DocumentRow::dateOf},
+    {"rq_ptoid", &DocumentRow::officeCode},  {"rq_fileguid", &DocumentRow::fileGuid},
+    {"rq_docguid", &DocumentRow::docGuid},   {"rq_remark", &DocumentRow::remark},
+    {"rq_regno", &DocumentRow::regNo},       {"rq_appno", &DocumentRow::appNo},
+    {"rq_status", &DocumentRow::status},     {"dcl_type_new", &DocumentRow::declarationType},
+    {"rq_update", &DocumentRow::updated},    {"rq_g05", &DocumentRow::goodsCount},
+    {"rq_datereg", &DocumentRow::registered}, {"rq_dateapp", &DocumentRow::approved},
+    {"rq_lnp", &DocumentRow::lnp},           {"rq_type", &DocumentRow::type},
+};
+
+QVariant shown(int v) { return v; }
+QVariant shown(const QString &v) { return v; }
+// An unset date is no value, as the server's NULL was.
+QVariant shown(const QDateTime &v) { return v.isValid() ? QVariant(v) : QVariant(); }
+
+} // namespace
+
 DocumentRow DocumentRow::fromResult(const ResultSet &rows, int row)
 {
-    const auto v = [&rows, row](const char *column) {
-        const int index = rows.columnIndex(QString::fromLatin1(column));
-        return index < 0 ? QVariant() : rows.value(row, index);
-    };
     DocumentRow d;
-    d.rqId = v("rq_id").toInt();
-    d.dateOf = v("rq_dateof").toDateTime();
-    d.officeCode = v("rq_ptoid").toString();
-    d.fileGuid = v("rq_fileguid").toString();
-    d.docGuid = v("rq_docguid").toString();
-    d.remark = v("rq_remark").toString();
-    d.regNo = v("rq_regno").toString();
-    d.appNo = v("rq_appno").toString();
-    d.status = v("rq_status").toInt();
-    d.declarationType = v("dcl_type_new").toString();
-    d.updated = v("rq_update").toDateTime();
-    d.goodsCount = v("rq_g05").toInt();
-    d.registered = v("rq_datereg").toDateTime();
-    d.approved = v("rq_dateapp").toDateTime();
-    d.lnp = v("rq_lnp").toString();
-    d.type = v("rq_type").toString();
+    for (const Field &f : fields) {
+        const int index = rows.columnIndex(QString::fromLatin1(f.column));
+        if (index < 0)
+            continue; // the archive's answer lacks some columns: they stay empty
+        const QVariant &value = rows.value(row, index);
+        std::visit([&](auto member) { d.*member = value.value<std::decay_t<decltype(d.*member)>>(); }, f.member);
+    }
     return d;
 }
 
 QVariant DocumentRow::value(const QString &column) const
 {
-    const auto date = [](const QDateTime &t) { return t.isValid() ? QVariant(t) : QVariant(); };
-    if (column == QLatin1String("rq_id"))
-        return rqId;
-    if (column == QLatin1String("rq_dateof"))
-        return date(dateOf);
-    if (column == QLatin1String("rq_ptoid"))
-        return officeCode;
-    if (column == QLatin1String("rq_fileguid"))
-        return fileGuid;
-    if (column == QLatin1String("rq_docguid"))
-        return docGuid;
-    if (column == QLatin1String("rq_remark"))
-        return remark;
-    if (column == QLatin1String("rq_regno"))
-        return regNo;
-    if (column == QLatin1String("rq_appno"))
-        return appNo;
-    if (column == QLatin1String("rq_status"))
-        return status;
-    if (column == QLatin1String("dcl_type_new"))
-        return declarationType;
-    if (column == QLatin1String("rq_update"))
-        return date(updated);
-    if (column == QLatin1String("rq_g05"))
-        return goodsCount;
-    if (column == QLatin1String("rq_datereg"))
-        return date(registered);
-    if (column == QLatin1String("rq_dateapp"))
-        return date(approved);
-    if (column == QLatin1String("rq_lnp"))
-        return lnp;
-    if (column == QLatin1String("rq_type"))
-        return type;
+    for (const Field &f : fields)
+        if (column == QLatin1String(f.column))
+            return std::visit([this](auto member) { return shown(this->*member); }, f.member);
     return {};
 }
