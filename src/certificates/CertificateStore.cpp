@@ -1,0 +1,77 @@
+#include "CertificateStore.h"
+
+#include "platform/UserDataFolder.h"
+#include "platform/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+QString CertificateStore::defaultLocation()
+{
+    const QString explicitLocation = qEnvironmentVariable("VORLENT_CERTIFICATES");
+    return explicitLocation.isEmpty() ? userDataFolder() + QStringLiteral("/certificates") : explicitLocation;
+}
+
+CertificateStore::CertificateStore(const QString &location, const QString &name)
+    : m_name(name)
+    , m_path(QDir(location).filePath(name))
+{
+}
+
+bool CertificateStore::open()
+{
+    if (QDir().mkpath(m_path))
+        return true;
+    m_error = QStringLiteral("Не удалось создать папку хранилища ") + m_path;
+    return false;
+}
+
+QString CertificateStore::fileOf(const QString &thumbprint) const
+{
+    return QDir(m_path).filePath(thumbprint + QStringLiteral(".cer"));
+}
+
+QList<Certificate> CertificateStore::certificates() const
+{
+    QList<Certificate> list;
+    const QDir dir(m_path);
+    for (const QString &name : dir.entryList({QStringLiteral("*.cer")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        if (std::optional<Certificate> c = Certificate::fromDer(file.readAll()))
+            list.append(*c);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Certificate &a, const Certificate &b) { return a.notBefore() < b.notBefore(); });
+    return list;
+}
+
+bool CertificateStore::contains(const QString &thumbprint) const
+{
+    return QFileInfo::exists(fileOf(thumbprint));
+}
+
+CertificateStore::AddResult CertificateStore::add(const Certificate &certificate, bool replaceExisting)
+{
+    const QString path = fileOf(certificate.thumbprint());
+    if (!replaceExisting && QFileInfo::exists(path))
+        return AddResult::AlreadyExists;
+    QString error;
+    if (writeWholeFile(path, certificate.der(), &error))
+        return AddResult::Added;
+    m_error = path + QStringLiteral(": ") + error;
+    return AddResult::Failed;
+}
+
+bool CertificateStore::remove(const QString &thumbprint)
+{
+    QFile file(fileOf(thumbprint));
+    if (!file.exists() || file.remove())
+        return true;
+    m_error = file.fileName() + QStringLiteral(": ") + file.errorString();
+    return false;
+}
