@@ -77,6 +77,11 @@ QString proposedFileName(const QString &certSerial)
     return certSerial.section(QLatin1Char('/'), -1) + QStringLiteral(".cer");
 }
 
+QString saveFailed(const QString &path, const QString &error)
+{
+    return QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, error);
+}
+
 Fetched fetchPersonal(Session &session)
 {
     Fetched fetched;

@@ -32,6 +32,7 @@ QString noPersonalCertificateMessage(const QString &helpPhones);
 // The name proposed for saving the personal certificate, and the file filter.
 QString proposedFileName(const QString &certSerial);
 inline const QString fileFilter = QStringLiteral("Файлы сертификатов (*.cer)");
+QString saveFailed(const QString &path, const QString &error);
 
 // "Получить личный сертификат": the certificate from the server, or the message to show instead.
 struct Fetched

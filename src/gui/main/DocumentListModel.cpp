@@ -9,6 +9,11 @@ QColor winColorToQColor(WinColor color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+WinColor qColorToWinColor(const QColor &color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
 DocumentListModel::DocumentListModel(QList<GridBand> bands, bool blankOfficeForEdt, QObject *parent)
     : QAbstractTableModel(parent)
     , m_bands(std::move(bands))

@@ -12,6 +12,8 @@ class DocumentStatuses;
 // A Windows colour (0x00BBGGRR); system colours (negative) give an invalid colour, which
 // stands for the palette's own.
 QColor winColorToQColor(WinColor color);
+// The Windows form of a colour the user chose.
+WinColor qColorToWinColor(const QColor &color);
 
 // One page of a document list, held as a snapshot of its rows, as a table whose columns are the
 // bands of its grid. Each cell holds the texts of the band's columns; the delegate draws them in

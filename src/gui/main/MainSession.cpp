@@ -7,6 +7,7 @@
 #include "gui/main/DocumentListModel.h"
 #include "gui/login/LoginDialog.h"
 #include "settings/RememberedPassword.h"
+#include "gui/main/SettingsTab.h"
 #include "gui/main/TrayNotifier.h"
 #include "certificates/KeyPresence.h"
 #include "document/CommonUtils.h"
@@ -39,6 +40,7 @@ void MainWindow::readSettings()
     m_evenStyle = s.evenStyle;
     m_oddStyle = s.oddStyle;
     applyRowStyles();
+    settingsTab->setRowStyles(m_evenStyle, m_oddStyle);
     m_session->user.msgMode = s.showMessageMode;
     // "CryptoXML" counts only when the signing library's SignXML was found at start.
     m_session->setup.useCryptoXML = SignComponents::useCryptoXml(SigningLibrary::instance().hasSignXml(), s.cryptoXML);

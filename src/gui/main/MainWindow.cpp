@@ -4,18 +4,21 @@
 #include "lists/DocumentActions.h"
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
+#include "gui/main/InteractiveAction.h"
 #include "gui/main/MessageFlags.h"
+#include "gui/main/SettingsTab.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
 #include "document/CommonUtils.h"
 #include "platform/BusyCursor.h"
 #include "platform/Log.h"
-#include "platform/UserPrompts.h"
 #include "server/DocumentListCalls.h"
 #include "server/Session.h"
+#include "settings/SettingsTabRules.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -25,10 +28,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using MainWindowText::caption;
-using MainWindowText::errorText;
 
 namespace {
 
@@ -73,7 +76,14 @@ void MainWindow::buildWindow()
     currentTab = buildDocumentsTab();
     archiveTab = buildArchiveTab();
     vehicleSearchTab = new QWidget(tabs);
-    settingsTab = new QWidget(tabs);
+    settingsTab = new SettingsTab(
+        *m_session, [this](const QString &text, int flags) { displayMessage(text, flags, false); }, tabs);
+    connect(settingsTab, &SettingsTab::rowStylesChanged, this, [this](const RowStyle &even, const RowStyle &odd) {
+        m_evenStyle = even;
+        m_oddStyle = odd;
+        applyRowStyles();
+    });
+    connect(settingsTab, &SettingsTab::rowStylesToBeSaved, this, [this] { m_saveStyles = true; });
     vehicleSearchTab->setObjectName(QStringLiteral("vehicleSearchTab"));
     settingsTab->setObjectName(QStringLiteral("settingsTab"));
     tabs->addTab(currentTab, QStringLiteral("Документы"));
@@ -93,6 +103,7 @@ void MainWindow::buildWindow()
     doUpdatePane->hide();
     doUpdatePane->installEventFilter(this);
     versionPane = new QLabel(this);
+    versionPane->installEventFilter(this);
     userPane->setObjectName(QStringLiteral("userPane"));
     updatePane->setObjectName(QStringLiteral("updatePane"));
     doUpdatePane->setObjectName(QStringLiteral("doUpdatePane"));
@@ -200,11 +211,7 @@ void MainWindow::buildTrayIcon()
 
 void MainWindow::runInteractive(const std::function<void()> &action)
 {
-    try {
-        action();
-    } catch (const std::exception &e) {
-        UserPrompts::instance().message(caption, errorText(e), UserPrompts::Icon::Error);
-    }
+    ::runInteractive(action);
 }
 
 // ---- Paging and the action rules ------------------------------------------------------
@@ -262,6 +269,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == doUpdatePane && event->type() == QEvent::MouseButtonRelease) {
         refreshData(false);
+        return true;
+    }
+    if (watched == versionPane && event->type() == QEvent::MouseButtonRelease) {
+        if (const auto page = SettingsTabRules::updatePageToOpen(m_session->setup.isUpdateAvailable,
+                                                                 m_session->setup.updateURL))
+            QDesktopServices::openUrl(QUrl(*page));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -23,6 +23,7 @@ class Session;
 class DocumentListPanel;
 class LoginDialog;
 class TrayNotifier;
+class SettingsTab;
 
 // The main window: owns the session object, the settings of the run, the document lists and
 // shows the refresh cycle. The decisions it acts on live in widget-free helpers (PageText,
@@ -99,7 +100,7 @@ private:
     // Tabs and status bar panes.
     QTabWidget *tabs;
     QWidget *vehicleSearchTab;
-    QWidget *settingsTab;
+    SettingsTab *settingsTab;
     QLabel *userPane;
     QLabel *updatePane;
     QLabel *doUpdatePane = nullptr;

@@ -1,0 +1,43 @@
+#pragma once
+#include "certificates/Certificate.h"
+
+#include <QDialog>
+#include <QList>
+
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+
+// "Менеджер сертификатов": the user's two stores, each a list of its certificates (to whom,
+// by whom, validity); a certificate's details, and deleting one after a question.
+class CertificateManagerWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CertificateManagerWindow(const QString &storeLocation, QWidget *parent = nullptr);
+
+    // Reads both stores again (after an installation, or when the window is brought up again).
+    void reload();
+
+private:
+    QTreeWidget *listOf(const QString &storeName) const;
+    QTreeWidget *currentList() const;
+    QString currentStoreName() const;
+    // The certificate of the selected row of the shown store; null when none is selected.
+    const Certificate *selectedCertificate() const;
+    void updateButtons();
+    void showDetails();
+    void deleteSelected();
+
+    QString m_location;
+    QList<Certificate> m_personal;
+    QList<Certificate> m_root;
+
+    QTabWidget *stores;
+    QTreeWidget *personalList;
+    QTreeWidget *rootList;
+    QPushButton *detailsButton;
+    QPushButton *deleteButton;
+    QPushButton *closeButton;
+};

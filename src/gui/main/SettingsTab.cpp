@@ -1,0 +1,288 @@
+#include "SettingsTab.h"
+
+#include "certificates/CertificateInstallation.h"
+#include "certificates/CertificateStore.h"
+#include "gui/certificates/CertificateManagerWindow.h"
+#include "gui/main/DocumentListModel.h"
+#include "gui/main/InteractiveAction.h"
+#include "gui/main/MessageFlags.h"
+#include "platform/BusyCursor.h"
+#include "platform/WholeFile.h"
+#include "server/Session.h"
+#include "settings/SettingsTabRules.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLineEdit *edit(const char *name, int maxLength, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+} // namespace
+
+SettingsTab::SettingsTab(Session &session, Display display, QWidget *parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_display(std::move(display))
+{
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(buildPasswordGroup());
+    column->addWidget(buildOfficesGroup());
+    column->addWidget(buildCertificatesGroup());
+    column->addWidget(buildColoursGroup());
+    column->addStretch();
+}
+
+QWidget *SettingsTab::buildPasswordGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral(" Изменение пароля (минимальная длина нового пароля - 6 символов) "), this);
+    oldPassEdit = edit("oldPassEdit", SettingsTabRules::passwordMaxLength, group);
+    newPassEdit = edit("newPassEdit", SettingsTabRules::passwordMaxLength, group);
+    confirmPassEdit = edit("confirmPassEdit", SettingsTabRules::passwordMaxLength, group);
+    changePassButton = button(QStringLiteral("Сменить пароль"), "changePassButton", group);
+    changePassButton->setEnabled(false);
+    auto *form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Текущий пароль"), oldPassEdit);
+    form->addRow(QStringLiteral("Новый пароль"), newPassEdit);
+    form->addRow(QStringLiteral("Подтверждение"), confirmPassEdit);
+    form->addRow(QString(), changePassButton);
+    for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit}) {
+        e->setEchoMode(QLineEdit::Password);
+        connect(e, &QLineEdit::textChanged, this, &SettingsTab::updateChangePassButton);
+    }
+    connect(changePassButton, &QPushButton::clicked, this, [this] { runInteractive([this] { changePassword(); }); });
+    return group;
+}
+
+QWidget *SettingsTab::buildOfficesGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral(" Настройки выбора ПТО по умолчанию "), this);
+    ptoDefEdit = edit("ptoDefEdit", SettingsTabRules::officeMaxLength, group);
+    ptoDefEkEdit = edit("ptoDefEkEdit", SettingsTabRules::officeMaxLength, group);
+    changePtoDefButton = button(QStringLiteral("Сохранить"), "changePtoDefButton", group);
+    auto *form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Для всех типов"), ptoDefEdit);
+    form->addRow(QStringLiteral("Для ЭДТ ЭК"), ptoDefEkEdit);
+    form->addRow(QString(), changePtoDefButton);
+    connect(changePtoDefButton, &QPushButton::clicked, this, [this] { runInteractive([this] { changeOffices(); }); });
+    return group;
+}
+
+QWidget *SettingsTab::buildCertificatesGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral(" Работа с сертификатами "), this);
+    getCertificateButton = button(QStringLiteral("Получить личный сертификат"), "getCertificateButton", group);
+    certificateManagerButton = button(QStringLiteral("Менеджер сертификатов"), "certificateManagerButton", group);
+    installCertificatesButton = button(QStringLiteral("Установить сертификаты"), "installCertificatesButton", group);
+    certificateManualButton = button(QStringLiteral("Инструкция по установке"), "certificateManualButton", group);
+    auto *row = new QHBoxLayout(group);
+    for (QPushButton *b : {getCertificateButton, certificateManagerButton, installCertificatesButton, certificateManualButton})
+        row->addWidget(b);
+    row->addStretch();
+    connect(getCertificateButton, &QPushButton::clicked, this,
+            [this] { runInteractive([this] { savePersonalCertificate(); }); });
+    connect(certificateManagerButton, &QPushButton::clicked, this, &SettingsTab::showCertificateManager);
+    connect(installCertificatesButton, &QPushButton::clicked, this,
+            [this] { runInteractive([this] { installCertificates(); }); });
+    connect(certificateManualButton, &QPushButton::clicked, this, &SettingsTab::openCertificateManual);
+    return group;
+}
+
+QWidget *SettingsTab::buildColoursGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral(" Цветовая схема "), this);
+    const auto sample = [group](const QString &text, const char *name) {
+        auto *e = new QLineEdit(text, group);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        QFont bold = e->font();
+        bold.setBold(true);
+        e->setFont(bold);
+        return e;
+    };
+    evenSample = sample(SettingsTabRules::evenSampleText, "evenSample");
+    oddSample = sample(SettingsTabRules::oddSampleText, "oddSample");
+    evenBackgroundButton = button(QStringLiteral("Фон"), "evenBackgroundButton", group);
+    evenTextButton = button(QStringLiteral("Текст"), "evenTextButton", group);
+    oddBackgroundButton = button(QStringLiteral("Фон"), "oddBackgroundButton", group);
+    oddTextButton = button(QStringLiteral("Текст"), "oddTextButton", group);
+    saveColorsButton = button(QStringLiteral("Сохранить"), "saveColorsButton", group);
+    auto *grid = new QGridLayout(group);
+    grid->addWidget(evenSample, 0, 0);
+    grid->addWidget(evenBackgroundButton, 0, 1);
+    grid->addWidget(evenTextButton, 0, 2);
+    grid->addWidget(oddSample, 1, 0);
+    grid->addWidget(oddBackgroundButton, 1, 1);
+    grid->addWidget(oddTextButton, 1, 2);
+    grid->addWidget(saveColorsButton, 2, 0);
+    grid->setColumnStretch(3, 1);
+    connect(evenBackgroundButton, &QPushButton::clicked, this, [this] { pickColour(m_even.background, false); });
+    connect(evenTextButton, &QPushButton::clicked, this, [this] { pickColour(m_even.textColor, true); });
+    connect(oddBackgroundButton, &QPushButton::clicked, this, [this] { pickColour(m_odd.background, false); });
+    connect(oddTextButton, &QPushButton::clicked, this, [this] { pickColour(m_odd.textColor, true); });
+    connect(saveColorsButton, &QPushButton::clicked, this, &SettingsTab::rowStylesToBeSaved);
+    return group;
+}
+
+void SettingsTab::setRowStyles(const RowStyle &even, const RowStyle &odd)
+{
+    m_even = even;
+    m_odd = odd;
+    paintSamples();
+}
+
+void SettingsTab::showEvent(QShowEvent *event)
+{
+    ptoDefEdit->setText(m_session.user.ptoDef);
+    ptoDefEkEdit->setText(m_session.user.ptoDefEk);
+    for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit})
+        e->clear();
+    paintSamples();
+    QWidget::showEvent(event);
+}
+
+// ---- Password and offices -----------------------------------------------------------
+
+void SettingsTab::updateChangePassButton()
+{
+    changePassButton->setEnabled(SettingsTabRules::canChangePassword(m_session.user.uPass, oldPassEdit->text(),
+                                                                     newPassEdit->text(), confirmPassEdit->text()));
+}
+
+void SettingsTab::changePassword()
+{
+    bool changed = false;
+    {
+        BusyCursor busy;
+        changed = m_session.changePass(oldPassEdit->text(), newPassEdit->text());
+    }
+    if (!changed)
+        return;
+    for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit})
+        e->clear();
+    m_display(SettingsTabRules::passwordChanged, MessageFlags::iconInformation);
+}
+
+void SettingsTab::changeOffices()
+{
+    bool changed = false;
+    {
+        BusyCursor busy;
+        changed = m_session.changePtoDef(ptoDefEdit->text(), ptoDefEkEdit->text());
+    }
+    if (changed)
+        m_display(SettingsTabRules::officesChanged, MessageFlags::iconInformation);
+}
+
+// ---- Certificates ---------------------------------------------------------------------
+
+void SettingsTab::savePersonalCertificate()
+{
+    CertificateInstallation::Fetched fetched;
+    {
+        BusyCursor busy;
+        fetched = CertificateInstallation::fetchPersonal(m_session);
+    }
+    if (!fetched.der) {
+        m_display(fetched.errorMessage, MessageFlags::iconError);
+        return;
+    }
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("certificateFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(CertificateInstallation::fileFilter);
+    dialog.selectFile(CertificateInstallation::proposedFileName(m_session.user.certSerial));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    QString error;
+    if (!writeWholeFile(path, *fetched.der, &error))
+        m_display(CertificateInstallation::saveFailed(path, error), MessageFlags::iconError);
+}
+
+void SettingsTab::installCertificates()
+{
+    CertificateInstallation::FromServer outcome;
+    {
+        BusyCursor busy;
+        outcome = CertificateInstallation::installFromServer(m_session, CertificateStore::defaultLocation());
+    }
+    if (!outcome.fetched) {
+        m_display(outcome.message, MessageFlags::iconError);
+        return;
+    }
+    m_display(outcome.message, MessageFlags::iconInformation);
+    showCertificateManager();
+}
+
+void SettingsTab::showCertificateManager()
+{
+    if (!m_certificateManager) {
+        m_certificateManager = new CertificateManagerWindow(CertificateStore::defaultLocation(), window());
+        m_certificateManager->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        m_certificateManager->reload();
+    }
+    m_certificateManager->show();
+    m_certificateManager->raise();
+    m_certificateManager->activateWindow();
+}
+
+void SettingsTab::openCertificateManual()
+{
+    QDesktopServices::openUrl(QUrl(m_session.setup.certHelpURL));
+}
+
+// ---- Colours --------------------------------------------------------------------------
+
+void SettingsTab::pickColour(WinColor &colour, bool isText)
+{
+    QColor initial = winColorToQColor(colour);
+    if (!initial.isValid())
+        initial = palette().color(isText ? QPalette::Text : QPalette::Base);
+    QColorDialog dialog(initial, this);
+    dialog.setObjectName(QStringLiteral("colourDialog"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    colour = qColorToWinColor(dialog.selectedColor());
+    paintSamples();
+    emit rowStylesChanged(m_even, m_odd);
+}
+
+void SettingsTab::paintSamples()
+{
+    const auto paint = [](QLineEdit *sample, const RowStyle &style) {
+        QPalette p = sample->palette();
+        const QColor background = winColorToQColor(style.background);
+        const QColor text = winColorToQColor(style.textColor);
+        p.setColor(QPalette::Base, background.isValid() ? background : QPalette().color(QPalette::Base));
+        p.setColor(QPalette::Text, text.isValid() ? text : QPalette().color(QPalette::Text));
+        sample->setPalette(p);
+    };
+    paint(evenSample, m_even);
+    paint(oddSample, m_odd);
+}

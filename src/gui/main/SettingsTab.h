@@ -1,0 +1,80 @@
+#pragma once
+#include "settings/AppSettings.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class Session;
+class CertificateManagerWindow;
+
+// The tab "Настройки": the password change, the default customs offices, the certificate
+// actions and the colours of the list rows. The decisions come from SettingsTabRules and
+// CertificateInstallation; the server calls go through the session.
+class SettingsTab : public QWidget
+{
+    Q_OBJECT
+public:
+    // display: the main window's message box (flags: MessageFlags), quiet in automatic mode.
+    using Display = std::function<void(const QString &text, int flags)>;
+    SettingsTab(Session &session, Display display, QWidget *parent = nullptr);
+
+    // The row styles as read from the settings file.
+    void setRowStyles(const RowStyle &even, const RowStyle &odd);
+    const RowStyle &evenStyle() const { return m_even; }
+    const RowStyle &oddStyle() const { return m_odd; }
+
+signals:
+    // A colour was chosen: both grids show it from now on.
+    void rowStylesChanged(const RowStyle &even, const RowStyle &odd);
+    // "Сохранить" of the colours: the row styles are to be written at close.
+    void rowStylesToBeSaved();
+
+protected:
+    // The tab is shown: the offices of the session, empty password fields, the samples painted.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildPasswordGroup();
+    QWidget *buildOfficesGroup();
+    QWidget *buildCertificatesGroup();
+    QWidget *buildColoursGroup();
+
+    void updateChangePassButton();
+    void changePassword();
+    void changeOffices();
+    void savePersonalCertificate();
+    void installCertificates();
+    void showCertificateManager();
+    void openCertificateManual();
+    // Opens the colour dialog on one colour of a style; the chosen colour replaces it.
+    void pickColour(WinColor &colour, bool isText);
+    void paintSamples();
+
+    Session &m_session;
+    Display m_display;
+    RowStyle m_even = defaultEvenRowStyle;
+    RowStyle m_odd = defaultOddRowStyle;
+    QPointer<CertificateManagerWindow> m_certificateManager;
+
+    QLineEdit *oldPassEdit;
+    QLineEdit *newPassEdit;
+    QLineEdit *confirmPassEdit;
+    QPushButton *changePassButton;
+    QLineEdit *ptoDefEdit;
+    QLineEdit *ptoDefEkEdit;
+    QPushButton *changePtoDefButton;
+    QPushButton *getCertificateButton;
+    QPushButton *certificateManagerButton;
+    QPushButton *installCertificatesButton;
+    QPushButton *certificateManualButton;
+    QLineEdit *evenSample;
+    QLineEdit *oddSample;
+    QPushButton *evenBackgroundButton;
+    QPushButton *evenTextButton;
+    QPushButton *oddBackgroundButton;
+    QPushButton *oddTextButton;
+    QPushButton *saveColorsButton;
+};
