@@ -160,6 +160,8 @@ void SettingsTab::showEvent(QShowEvent *event)
     for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit})
         e->clear();
     paintSamples();
+    // The tab is there for its fields: the keyboard starts at the first one.
+    oldPassEdit->setFocus();
     QWidget::showEvent(event);
 }
 
