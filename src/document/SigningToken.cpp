@@ -1,6 +1,7 @@
 #include "SigningToken.h"
 
 #include "DocumentError.h"
+#include "platform/UserDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,10 +119,7 @@ QString tokensDir()
     const QString explicitDir = qEnvironmentVariable("VORLENT_TOKENS");
     if (!explicitDir.isEmpty())
         return explicitDir;
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.isEmpty())
-        return dataHome + QStringLiteral("/vorlent/tokens");
-    return QDir::homePath() + QStringLiteral("/.local/share/vorlent/tokens");
+    return userDataFolder() + QStringLiteral("/tokens");
 }
 
 bool isValidSerial(const QString &serial)

@@ -2,10 +2,10 @@
 
 #include "platform/FolderPath.h"
 #include "platform/Log.h"
+#include "platform/WholeFile.h"
 #include "server/FileCalls.h"
 #include "server/Session.h"
 
-#include <QSaveFile>
 
 std::optional<QString> inboxFileName(const QString &fileGuid, int fileId)
 {
@@ -18,9 +18,9 @@ std::optional<QString> inboxFileName(const QString &fileGuid, int fileId)
 
 bool InboxReceiver::store(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        writeLog(QStringLiteral("ERROR: ") + path + QStringLiteral(": ") + file.errorString());
+    QString error;
+    if (!writeWholeFile(path, content, &error)) {
+        writeLog(QStringLiteral("ERROR: ") + path + QStringLiteral(": ") + error);
         return false;
     }
     return true;

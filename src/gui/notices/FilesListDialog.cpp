@@ -3,13 +3,13 @@
 #include "FilesListRules.h"
 #include "platform/BusyCursor.h"
 #include "platform/UserPrompts.h"
+#include "platform/WholeFile.h"
 #include "server/Session.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -148,10 +148,10 @@ bool FilesListDialog::saveCurrentFileTo(const QString &path)
     }
     if (!file)
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*file) != file->size() || !out.commit()) {
+    QString error;
+    if (!writeWholeFile(path, *file, &error)) {
         UserPrompts::instance().message(windowTitle(),
-                                        QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, out.errorString()),
+                                        QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, error),
                                         UserPrompts::Icon::Error);
         return false;
     }
