@@ -70,7 +70,7 @@ RowColors MainWindow::rowColors() const
 
 void MainWindow::viewCstmNotice(qint64 fileId)
 {
-    // The refresh timer keeps running: the search tab has paused nothing.
+    // The refresh timer is left as it is.
     runInteractive([this, fileId] {
         if (fileId <= 0 || fileId > std::numeric_limits<int>::max())
             return;

@@ -47,6 +47,14 @@ QTextEdit *longTextBox(QWidget *parent, const QString &id, const QString &text, 
     return box;
 }
 
+// A part of the window: its widgets stacked top to bottom, without margins of its own.
+QVBoxLayout *columnOf(QWidget *part)
+{
+    auto *column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    return column;
+}
+
 QLabel *centredTitle(QWidget *parent, const QString &text, const QString &objectName, const QFont &font)
 {
     auto *label = new QLabel(text, parent);
@@ -140,8 +148,7 @@ NoticeWindow::~NoticeWindow() = default;
 QWidget *NoticeWindow::buildFields(const QList<NoticeField> &fields)
 {
     auto *area = new QWidget(this);
-    auto *column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = columnOf(area);
     QGridLayout *grid = nullptr;   // the labelled rows being added to gridHost
     QWidget *gridHost = nullptr;
     QHash<QString, QWidget *> panels;
@@ -153,8 +160,7 @@ QWidget *NoticeWindow::buildFields(const QList<NoticeField> &fields)
             if (!panel) {
                 panel = new QWidget(area);
                 panel->setObjectName(f.panel);
-                auto *panelColumn = new QVBoxLayout(panel);
-                panelColumn->setContentsMargins(0, 0, 0, 0);
+                columnOf(panel);
                 panel->setVisible(f.panel == m_view.panel);
                 column->addWidget(panel, 1);
             }
@@ -188,7 +194,9 @@ QWidget *NoticeWindow::buildFields(const QList<NoticeField> &fields)
         const bool lines = f.style == FieldStyle::Lines;
         auto *title = centredTitle(host, f.label, f.id + QStringLiteral("Label"), lines ? boldFont(9) : QFont(font()));
         QFont textFont = lines ? QFont(QStringLiteral("Tahoma"), 10) : boldFont(10);
-        QTextEdit *box = longTextBox(host, f.id, f.value, lines ? Qt::AlignLeft : Qt::AlignHCenter, textFont);
+        // Box D and the requirement's text read as lines from the left; the other long texts are centred.
+        const bool fromLeft = lines || m_view.layout == NoticeLayout::Requirement;
+        QTextEdit *box = longTextBox(host, f.id, f.value, fromLeft ? Qt::AlignLeft : Qt::AlignHCenter, textFont);
         if (f.style == FieldStyle::ShortText)
             box->setFixedHeight(QFontMetrics(textFont).lineSpacing() * 3 + 8);
         hostColumn->addWidget(title);
@@ -201,8 +209,7 @@ QWidget *NoticeWindow::buildFields(const QList<NoticeField> &fields)
 QWidget *NoticeWindow::buildText()
 {
     auto *area = new QWidget(this);
-    auto *column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = columnOf(area);
     titleLabel = centredTitle(area, m_view.title.value_or(QString()), QStringLiteral("titleLabel"), boldFont(9));
     textBox = longTextBox(area, QStringLiteral("textBox"), m_view.text.value_or(QString()), Qt::AlignHCenter, boldFont(10));
     textBox->setFixedHeight(137);
@@ -215,8 +222,7 @@ QWidget *NoticeWindow::buildText()
 QWidget *NoticeWindow::buildControlLog()
 {
     auto *area = new QWidget(this);
-    auto *column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = columnOf(area);
     headerBox = longTextBox(area, QStringLiteral("headerBox"), m_view.header, Qt::AlignHCenter, boldFont(10));
     headerBox->setFixedHeight(57);
     errorModel = new ControlLogModel(m_view.rows, this);
@@ -247,8 +253,7 @@ QWidget *NoticeWindow::buildRequirementGrid()
 {
     // Laid out with its columns, but nothing in the notice fills it.
     auto *area = new QWidget(this);
-    auto *column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = columnOf(area);
     column->addWidget(centredTitle(area, QStringLiteral("Содержание требования :"), QStringLiteral("requirementTitle"),
                                    QFont(font())));
     requirementGrid = new QTableWidget(0, 3, area);

@@ -19,22 +19,6 @@ namespace {
 const QString serial = QStringLiteral("2900000000000777");
 const QString permissionCaption = QStringLiteral("Просмотр сведений о выдаче разрешения / свидетельства");
 
-// The tools with the test's token folder and the reference signing library beside them.
-int runTool(const QString &program, const QStringList &arguments, const QString &tokens, QString *output = nullptr)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VORLENT_TOKENS"), tokens);
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    env.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
-    process.setProcessEnvironment(env);
-    process.start(e2e::binary(program), arguments);
-    process.waitForFinished(120000);
-    if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 QRect geometry(const QString &windowId)
 {
     QString out;
@@ -75,7 +59,7 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
     SigningToken::create(serial, QStringLiteral("190000001"), QStringLiteral("ООО Демо-Логистик"));
     const QString archivePath = work.filePath(QStringLiteral("upload.zip"));
     QString output;
-    ASSERT_EQ(runTool(QStringLiteral("vorlent-doc"), {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key",
+    ASSERT_EQ(e2e::runWithTokens(QStringLiteral("vorlent-doc"), {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key",
                                                       serial, "--signer", "library"},
                       tokens.path(), &output),
               0)
@@ -91,7 +75,7 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
     upload.g05 = 2;
     ASSERT_EQ(SubmissionCalls(session).sendNewDocument(upload, archive.readAll()).errCode, 0);
     for (int pass = 0; pass < 4; ++pass)
-        ASSERT_EQ(runTool(QStringLiteral("zotra-sim"),
+        ASSERT_EQ(e2e::runWithTokens(QStringLiteral("zotra-sim"),
                           {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}, tokens.path(), &output),
                   0)
             << output.toStdString();
