@@ -1,27 +1,15 @@
+#include "VorlentDocRun.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun
-{
-    int exitCode;
-    QString out, err;
-};
-
 ToolRun notice(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VORLENT_BINARY_DIR "/bin/vorlent-doc"), QStringList {QStringLiteral("notice")} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return runVorlentDoc(QStringList {QStringLiteral("notice")} + arguments);
 }
 
 QString fixture(const char *name) { return QStringLiteral(VORLENT_FIXTURES "/notices/") + QString::fromLatin1(name); }
