@@ -43,6 +43,24 @@ inline int run(const QString &program, const QStringList &args, QString *out = n
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// A built program run with its soft tokens in the folder `tokens` and the reference signing
+// library beside it; its standard output and error go to output. -1 when it did not end normally.
+inline int runWithTokens(const QString &program, const QStringList &args, const QString &tokens,
+                         QString *output = nullptr, int timeoutMs = 120000)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORLENT_TOKENS"), tokens);
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    env.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
+    p.setProcessEnvironment(env);
+    p.start(binary(program), args);
+    p.waitForFinished(timeoutMs);
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
 // A settings file that points at the run's private server, with a remembered account.
 inline bool writeSettings(const QString &ini, const ZotraEnv &env, const QString &login, const QString &password)
 {

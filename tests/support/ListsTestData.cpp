@@ -23,14 +23,15 @@ int ListsTestUser::addDocument(const Document &d)
         .asInt(0);
 }
 
-int ListsTestUser::addNotice(int rqId, const QByteArray &content, bool raw)
+int ListsTestUser::addNotice(int rqId, const QByteArray &content, bool raw, int fileType)
 {
     const QString blob = raw ? QStringLiteral(":content") : QStringLiteral("zotra_zip('notice.xml', :content)");
     const int fileId = admin
                            .open(QStringLiteral("insert into rq_file (rq_id, f_type, f_dateof, f_blob) "
-                                                "values (:rq, 5, now(), ")
+                                                "values (:rq, :type, now(), ")
                                      + blob + QStringLiteral("); select last_insert_id();"),
-                                 {{QStringLiteral("rq"), rqId}, {QStringLiteral("content"), content}})
+                                 {{QStringLiteral("rq"), rqId}, {QStringLiteral("type"), fileType},
+                                  {QStringLiteral("content"), content}})
                            .asInt(0);
     admin.execute(QStringLiteral("insert into delivery (cs_id, f_id) values (:cs, :f)"),
                   {{QStringLiteral("cs"), csId}, {QStringLiteral("f"), fileId}});

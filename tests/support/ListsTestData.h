@@ -25,7 +25,7 @@ public:
     int addDocument(const Document &doc);
     int addDocument(const QString &fileGuid) { return addDocument(Document {fileGuid}); }
     // A notice of the document waiting for the inbox; raw: stored as is, not as an archive.
-    int addNotice(int rqId, const QByteArray &content, bool raw = false);
+    int addNotice(int rqId, const QByteArray &content, bool raw = false, int fileType = 5);
     // The document changes status at the given time.
     void changeStatus(int rqId, int status, const QDateTime &when);
 

@@ -8,3 +8,4 @@ using CommandFunction = int (*)(const QStringList &arguments);
 int inspectCommand(const QStringList &arguments);
 int packCommand(const QStringList &arguments);
 int makeTokenCommand(const QStringList &arguments);
+int noticeCommand(const QStringList &arguments);

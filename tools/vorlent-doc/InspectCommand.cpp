@@ -1,5 +1,6 @@
 // inspect FILE [--json]: what the client recognises in an outgoing document.
 #include "Commands.h"
+#include "JsonText.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
 
@@ -30,29 +31,9 @@ QString plainValue(const QVariant &value)
     return value.toString();
 }
 
-QString jsonString(const QString &text)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out + u'"';
-}
-
 QString jsonValue(const QVariant &value)
 {
-    return value.typeId() == QMetaType::QString ? jsonString(value.toString()) : plainValue(value);
+    return value.typeId() == QMetaType::QString ? JsonText::string(value.toString()) : plainValue(value);
 }
 
 void print(FILE *stream, const QString &text) { std::fputs(text.toUtf8().constData(), stream); }
@@ -80,7 +61,7 @@ int inspectCommand(const QStringList &arguments)
         if (json) {
             QStringList members;
             for (const auto &[key, value] : fields)
-                members << jsonString(QLatin1String(key)) + QStringLiteral(": ") + jsonValue(value);
+                members << JsonText::string(QLatin1String(key)) + QStringLiteral(": ") + jsonValue(value);
             out = u'{' + members.join(QStringLiteral(", ")) + QStringLiteral("}\n");
         } else {
             for (const auto &[key, value] : fields)

@@ -18,6 +18,7 @@ const Command commands[] = {
     {"inspect", inspectCommand, "inspect FILE [--json]"},
     {"pack", packCommand, "pack FILE OUT.zip [--key SERIAL] [--signer library|server] [--no-sign] [--sign-pi]"},
     {"make-token", makeTokenCommand, "make-token SERIAL --unp UNP [--name TEXT]"},
+    {"notice", noticeCommand, "notice CODE FILE [--json] [--remarks]"},
 };
 
 int usage()

@@ -2,12 +2,16 @@
 
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
+#include "document/CommonUtils.h"
 #include "gui/notices/FilesListDialog.h"
+#include "gui/notices/NoticeWindow.h"
+#include "notices/NoticeReader.h"
 #include "platform/BusyCursor.h"
 #include "server/FileCalls.h"
 #include "server/Session.h"
 
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -37,12 +41,47 @@ void MainWindow::viewLastNotice()
     const int rqId = document.rqId;
     const QString fileGuid = document.fileGuid;
     int code = 0;
+    std::optional<QByteArray> file;
     {
         BusyCursor busy;
-        (void)FileCalls(session()).getLastFile(rqId, session().statusTypes.findMessageTypeById(document.status), code);
+        file = FileCalls(session()).getLastFile(rqId, session().statusTypes.findMessageTypeById(document.status), code);
     }
-    // No notice viewer exists yet: whether a notice came back or not, the document's files are listed.
-    showFilesList(rqId, fileGuid, false);
+    if (!file) {
+        showFilesList(rqId, fileGuid, false);
+        return;
+    }
+    // A kind without a window (4, 12, 13, 14, 71, 72) shows nothing.
+    showNotice(code, *file);
+}
+
+void MainWindow::showNotice(int code, const QByteArray &file)
+{
+    if (const std::unique_ptr<NoticeWindow> viewer = createFileViewer(this, code, file)) {
+        viewer->setRowColors(rowColors());
+        viewer->exec();
+    }
+}
+
+RowColors MainWindow::rowColors() const
+{
+    return {winColorToQColor(m_evenStyle.background), winColorToQColor(m_evenStyle.textColor),
+            winColorToQColor(m_oddStyle.background), winColorToQColor(m_oddStyle.textColor)};
+}
+
+void MainWindow::viewCstmNotice(qint64 fileId)
+{
+    // The refresh timer is left as it is.
+    runInteractive([this, fileId] {
+        if (fileId <= 0 || fileId > std::numeric_limits<int>::max())
+            return;
+        std::optional<QByteArray> file;
+        {
+            BusyCursor busy;
+            file = FileCalls(session()).getFileCSTM(int(fileId));
+        }
+        if (file)
+            showNotice(8, *file);   // always read as a permission notice
+    });
 }
 
 void MainWindow::showFilesList(int rqId, const QString &fileName, bool isArchive)
@@ -53,11 +92,27 @@ void MainWindow::showFilesList(int rqId, const QString &fileName, bool isArchive
     refreshTimer->stop();
     FilesListDialog form(this, session(), rqId, fileName, isArchive);
     form.setTypeItems(session().fileTypes);
-    form.setRowColors({winColorToQColor(m_evenStyle.background), winColorToQColor(m_evenStyle.textColor),
-                       winColorToQColor(m_oddStyle.background), winColorToQColor(m_oddStyle.textColor)});
+    form.setRowColors(rowColors());
     form.exec();
 }
 
 void MainWindow::copyBoxD()
 {
+    const DocumentRow *row = documentsPanel->selectedRow();
+    if (!row)
+        return;
+    const int rqId = row->rqId;
+    refreshTimer->stop();
+    const TimerRestore restart {refreshTimer, true};
+    int code = 0;
+    std::optional<QByteArray> file;
+    {
+        BusyCursor busy;
+        file = FileCalls(session()).getLastFile(rqId, QStringLiteral("-8-"), code);
+    }
+    if (!file)
+        return;
+    // The permission window's copy text, computed without building the window.
+    if (const std::optional<NoticeView> view = NoticeReader::read(code, *file))
+        copyToClipboardRu(view->copyText);
 }

@@ -4,6 +4,7 @@
 #include "refresh/RefreshHost.h"
 #include "refresh/TickTimer.h"
 #include "submission/SendingWorkflow.h"
+#include "gui/notices/RowColors.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -60,6 +61,11 @@ public:
     // Outgoing files the sending set aside, each path preceded by ";"; the automatic sending skips them.
     QString rejectedFiles() const { return m_sending.rejectedFiles; }
 
+public slots:
+    // The permission notice behind a row of the vehicle search (its file id b_id), shown as a
+    // permission notice; nothing when the server gives no file. The refresh timer is not touched.
+    void viewCstmNotice(qint64 fileId);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -80,9 +86,13 @@ private:
     // Server messages of the given type filter, owned by owner (MainMessages.cpp).
     void showServerMessages(QWidget *owner, int typeFilter);
 
-    // The last notice of the selected document (MainNotices.cpp).
+    // The last notice of the selected document, or its files list when it has none; copying
+    // box D of its permission notice (MainNotices.cpp).
     void viewLastNotice();
     void copyBoxD();
+    // The window of a notice file of that kind, modal; nothing for a kind without a window.
+    void showNotice(int code, const QByteArray &file);
+    RowColors rowColors() const;
 
     // Reads the current list again (its search text and page) and selects its current row.
     void reloadDocumentList();

@@ -1,6 +1,7 @@
 #include "FilesListDialog.h"
 
 #include "FilesListRules.h"
+#include "gui/notices/NoticeWindow.h"
 #include "platform/BusyCursor.h"
 #include "platform/UserPrompts.h"
 #include "platform/WholeFile.h"
@@ -55,10 +56,10 @@ FilesListDialog::FilesListDialog(QWidget *owner, Session &session, int rqId, con
     layout->addWidget(grid);
     layout->addLayout(buttons);
 
-    connect(viewButton, &QPushButton::clicked, this, [this] { openCurrentFile(); });
+    connect(viewButton, &QPushButton::clicked, this, [this] { openShowingErrors(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveCurrentFile(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
-    connect(grid, &QTableView::doubleClicked, this, [this] { openCurrentFile(); });
+    connect(grid, &QTableView::doubleClicked, this, [this] { openShowingErrors(); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
 
@@ -101,9 +102,27 @@ void FilesListDialog::openCurrentFile()
     const int row = currentRow();
     if (row < 0)
         return;
-    BusyCursor busy;
-    // Until the notice viewers exist the file is fetched and nothing is shown.
-    (void)FileCalls(m_session).getFile(model->fileId(row), m_isArchive);
+    std::optional<QByteArray> file;
+    {
+        BusyCursor busy;
+        file = FileCalls(m_session).getFile(model->fileId(row), m_isArchive);
+    }
+    if (!file)
+        return;
+    if (const std::unique_ptr<NoticeWindow> viewer = createFileViewer(this, model->fileType(row), *file)) {
+        viewer->setRowColors(m_rowColors);
+        viewer->exec();
+    }
+}
+
+void FilesListDialog::openShowingErrors()
+{
+    // A file that cannot be read ends the action with a box of the reason.
+    try {
+        openCurrentFile();
+    } catch (const std::exception &e) {
+        UserPrompts::instance().message(QStringLiteral("Vorlent"), QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
+    }
 }
 
 QString FilesListDialog::currentExtension() const

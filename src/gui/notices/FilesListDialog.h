@@ -15,13 +15,18 @@ public:
     FilesListDialog(QWidget *owner, Session &session, int rqId, const QString &rqFileName, bool isArchive);
 
     void setTypeItems(const DocumentStatuses &types) { model->setTypeItems(types); }
-    void setRowColors(const FilesListRowColors &colors) { model->setRowColors(colors); }
+    void setRowColors(const FilesListRowColors &colors)
+    {
+        m_rowColors = colors;
+        model->setRowColors(colors);
+    }
 
     // -1 when the list is empty.
     int currentRow() const;
     void setCurrentRow(int row);
 
-    // Fetches the current file. No viewer exists yet, so nothing is shown.
+    // Shows the current file in the window of its kind, modally; nothing when the server gives
+    // no file or the kind has no window.
     void openCurrentFile();
     // Asks for a file name, then saves the current file there.
     void saveCurrentFile();
@@ -37,11 +42,13 @@ public:
 
 private:
     void updateButtons();
+    void openShowingErrors();
     QString currentExtension() const;
 
     int m_rqId;
     QString m_rqFileName;
     bool m_isArchive;
+    RowColors m_rowColors;
 
     // The widgets and the model carry their member names as object names.
     FilesListModel *model;

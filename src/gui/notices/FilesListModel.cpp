@@ -52,20 +52,14 @@ QVariant FilesListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const bool even = index.row() % 2 == 0;
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == DateColumn)
             return QLocale().toString(m_files.at(index.row()).dateOf, QLocale::ShortFormat);
         return m_types.findStatusNameById(fileType(index.row()));
-    case Qt::BackgroundRole: {
-        const QColor &c = even ? m_colors.evenBackground : m_colors.oddBackground;
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
-    case Qt::ForegroundRole: {
-        const QColor &c = even ? m_colors.evenText : m_colors.oddText;
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        return m_colors.forRow(index.row(), role);
     default:
         return {};
     }

@@ -2,17 +2,11 @@
 #include "server/DocumentStatuses.h"
 #include "server/FileCalls.h"
 
-#include <QAbstractTableModel>
-#include <QColor>
+#include "gui/notices/RowColors.h"
 
-// Colours of even and odd rows, as the main window's lists draw them.
-struct FilesListRowColors
-{
-    QColor evenBackground;
-    QColor evenText;
-    QColor oddBackground;
-    QColor oddText;
-};
+#include <QAbstractTableModel>
+
+using FilesListRowColors = RowColors;
 
 // The files of one document as two columns:
 // the date-time and the description of the file's kind.

@@ -1,31 +1,18 @@
 #include "DocumentTestSupport.h"
 #include "document/CommonUtils.h"
+#include "VorlentDocRun.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun
-{
-    int exitCode;
-    QString out, err;
-};
-
 ToolRun inspect(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VORLENT_BINARY_DIR "/bin/vorlent-doc"), QStringList{QStringLiteral("inspect")} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return runVorlentDoc(QStringList {QStringLiteral("inspect")} + arguments);
 }
 
 const QStringList keys = {

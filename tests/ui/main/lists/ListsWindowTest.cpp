@@ -190,8 +190,8 @@ TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
     form->refreshData(true);
     EXPECT_EQ(selectedRqId(), request);
     EXPECT_EQ(child<QTableView>("documentsView")->currentIndex().row(), rowOf(request));
-    // Enter on the grid is taken by the grid: until the notice viewers exist it opens the
-    // selected document's files list (modal), which the test closes again.
+    // Enter on the grid is taken by the grid: the selected document has no notice of its
+    // status's kinds, so its files list opens (modal), which the test closes again.
     QString opened;
     QTimer::singleShot(0, [&opened] {
         if (QWidget *w = QApplication::activeModalWidget()) {
