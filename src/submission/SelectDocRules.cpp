@@ -59,3 +59,11 @@ SumNotice guaranteeSumNotice(qint32 summOf, qint32 maxSumm)
 }
 
 } // namespace SelectDocRules
+
+QStringList SelectDocRules::officeLabels(const CustomsOfficeList &offices)
+{
+    QStringList labels;
+    for (const CustomsOffice &pto : offices)
+        labels << pto.ptoCode + QStringLiteral(" | ") + pto.ptoName;
+    return labels;
+}

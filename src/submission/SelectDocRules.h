@@ -1,5 +1,8 @@
 #pragma once
+#include "server/SessionRecords.h"
+
 #include <QString>
+#include <QStringList>
 
 class Document;
 struct UserInfo;
@@ -11,6 +14,9 @@ constexpr int guaranteeWarningSum = 100000;
 
 // A folder longer than 65 characters: its first 30, " ... " and its last 41.
 QString shortenedFolder(const QString &folder);
+
+// The entries of an office list: code, " | " and name.
+QStringList officeLabels(const CustomsOfficeList &offices);
 
 // The bold kind label: count and outgoing number, or the guarantee sum for "ЭГС".
 QString kindLabel(const Document &document);

@@ -68,10 +68,7 @@ void SendingChoice::checkGuarantee()
 
 QStringList SendingChoice::officeLabels() const
 {
-    QStringList labels;
-    for (const CustomsOffice &pto : m_offices)
-        labels << pto.ptoCode + QStringLiteral(" | ") + pto.ptoName;
-    return labels;
+    return SelectDocRules::officeLabels(m_offices);
 }
 
 void SendingChoice::preselectOffice()

@@ -7,6 +7,7 @@
 #include "gui/main/MessageFlags.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
+#include "gui/search/VehicleSearchTab.h"
 #include "document/CommonUtils.h"
 #include "platform/BusyCursor.h"
 #include "platform/Log.h"
@@ -72,7 +73,7 @@ void MainWindow::buildWindow()
     tabs->setObjectName(QStringLiteral("tabs"));
     currentTab = buildDocumentsTab();
     archiveTab = buildArchiveTab();
-    vehicleSearchTab = new QWidget(tabs);
+    vehicleSearchTab = new VehicleSearchTab(*m_session, tabs);
     settingsTab = new QWidget(tabs);
     vehicleSearchTab->setObjectName(QStringLiteral("vehicleSearchTab"));
     settingsTab->setObjectName(QStringLiteral("settingsTab"));
@@ -129,6 +130,8 @@ void MainWindow::buildActions()
     connect(copyAppNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::appNo); });
     connect(viewLastNoticeAction, &QAction::triggered, this, [this] { runInteractive([this] { viewLastNotice(); }); });
     connect(copyBoxDAction, &QAction::triggered, this, [this] { runInteractive([this] { copyBoxD(); }); });
+    connect(revokeAction, &QAction::triggered, this, [this] { runInteractive([this] { revokeSelectedDocument(); }); });
+    connect(changeEpiRouteAction, &QAction::triggered, this, [this] { runInteractive([this] { changeRouteOfSelected(); }); });
 }
 
 QWidget *MainWindow::buildDocumentsTab()
@@ -138,7 +141,7 @@ QWidget *MainWindow::buildDocumentsTab()
     documentMenu->addAction(copyRegNumberAction);
     documentMenu->addAction(copyAppNumberAction);
     documentMenu->addAction(copyBoxDAction);
-    documentMenu->addAction(printBarcodeAction);
+    // "Печать штрих-кода (СМГС)" has no operation behind it and is not offered.
     documentsPanel->setContextMenu(documentMenu);
     connect(documentsPanel, &DocumentListPanel::rowActivated, this, [this] { runInteractive([this] { viewLastNotice(); }); });
     connect(documentsPanel, &DocumentListPanel::selectionChanged, this, &MainWindow::updateDocumentActions);
@@ -165,6 +168,7 @@ QWidget *MainWindow::buildDocumentsTab()
     searchEpiButton->setToolTip(QStringLiteral("Поиск ЭПИ"));
     searchEpiButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogStart));
     searchEpiButton->hide();
+    connect(searchEpiButton, &QToolButton::clicked, this, [this] { runInteractive([this] { searchEpi(); }); });
     for (QAction *a : {copyRegNumberAction, copyAppNumberAction, copyBoxDAction, revokeAction, changeEpiRouteAction, viewLastNoticeAction})
         toolButton(a);
     answerRequestButton = toolButton(answerRequestAction);

@@ -23,6 +23,7 @@ class Session;
 class DocumentListPanel;
 class LoginDialog;
 class TrayNotifier;
+class VehicleSearchTab;
 
 // The main window: owns the session object, the settings of the run, the document lists and
 // shows the refresh cycle. The decisions it acts on live in widget-free helpers (PageText,
@@ -66,6 +67,8 @@ protected:
 private:
     friend class MainWindowRefresh;
     friend class MainWindowSending;
+    friend class MainWindowRevocation;
+    friend class MainWindowEpiSearch;
 
     // Prepares the window for the logged-in user (called by the login).
     void prepareForUser();
@@ -75,6 +78,12 @@ private:
     // button "Передача документов".
     void sendDocumentFile(const QString &fileName, bool autoMode);
     void onNewDocumentClicked();
+
+    // Revocation and rerouting of the selected current document (MainRevocation.cpp).
+    void revokeSelectedDocument();
+    void changeRouteOfSelected();
+    // The preliminary-information search of the button "Поиск ЭПИ" (MainSearch.cpp).
+    void searchEpi();
 
     // Server messages of the given type filter, owned by owner (MainMessages.cpp).
     void showServerMessages(QWidget *owner, int typeFilter);
@@ -98,7 +107,7 @@ private:
 
     // Tabs and status bar panes.
     QTabWidget *tabs;
-    QWidget *vehicleSearchTab;
+    VehicleSearchTab *vehicleSearchTab;
     QWidget *settingsTab;
     QLabel *userPane;
     QLabel *updatePane;
