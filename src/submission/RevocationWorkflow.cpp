@@ -4,6 +4,7 @@
 #include "RouteChoice.h"
 #include "SubmissionService.h"
 #include "document/Document.h"
+#include "document/XmlDom.h"
 #include "server/Session.h"
 
 #include <QBuffer>
@@ -16,6 +17,30 @@ constexpr int acceptedStatus = 3;
 
 const QString revocationQuestion =
     QStringLiteral("Вы действительно хотите отправить запрос на отзыв выбранного документа?");
+
+// The server keeps a preliminary information as it was uploaded: inside the client's signed
+// envelope ("PI", its "Declarant" holding the document and the signature). The document
+// itself is what is loaded; anything else is taken as it is.
+QByteArray unwrapEnvelope(const QByteArray &stored)
+{
+    const XmlDocument xml = XmlDocument::parse(stored);
+    const XmlNode root = xml.documentElement();
+    if (!root || root.localName() != QLatin1String("PI") || !root.namespaceUri().isEmpty())
+        return stored;
+    XmlNode declarant = root.firstChild();
+    while (declarant && !declarant.isElement())
+        declarant = declarant.nextSibling();
+    if (!declarant || declarant.localName() != QLatin1String("Declarant"))
+        return stored;
+    XmlNode inner = declarant.firstChild();
+    while (inner && !inner.isElement())
+        inner = inner.nextSibling();
+    if (!inner)
+        return stored;
+    XmlDocument document;
+    document.setDocumentElement(document.importNode(inner));
+    return document.toUtf8();
+}
 
 } // namespace
 
@@ -53,7 +78,7 @@ ResultStatus RevocationWorkflow::changeEpiRoute(int rqId)
     const std::optional<QByteArray> stored = m_calls.getEpiBlob(rqId);
     if (!stored)
         return {ResultCodes::Stopped, QString()};
-    QByteArray bytes = *stored;
+    QByteArray bytes = unwrapEnvelope(*stored);
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
     Document document(nullptr, m_calls.session.user.keySerial, stream);

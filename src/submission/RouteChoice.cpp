@@ -19,19 +19,11 @@ QStringList RouteChoice::officeLabels() const
 
 void RouteChoice::selectOffice(int index)
 {
-    m_selectedOffice = -1;
-    m_document.selectedPTO.clear();
-    m_document.selectedPTOName.clear();
-    if (index < 0 || index >= m_offices.size())
-        return;
-    const CustomsOffice &pto = m_offices[index];
-    if (pto.ptoCode == m_document.xmlPTO
-        && !UserPrompts::instance().question(QStringLiteral("Vorlent"),
-                                             QStringLiteral("Подтвердите повторную отправку ЭПИ на тот же самый РПТО")))
-        return;
-    m_selectedOffice = index;
-    m_document.selectedPTO = pto.ptoCode;
-    m_document.selectedPTOName = pto.ptoName;
+    m_selectedOffice = SelectDocRules::chooseOffice(m_document, m_offices, index, [this](const CustomsOffice &pto) {
+        return pto.ptoCode != m_document.xmlPTO
+            || UserPrompts::instance().question(QStringLiteral("Vorlent"),
+                                                QStringLiteral("Подтвердите повторную отправку ЭПИ на тот же самый РПТО"));
+    });
 }
 
 bool RouteChoice::canSend() const

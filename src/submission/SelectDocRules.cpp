@@ -67,3 +67,15 @@ QStringList SelectDocRules::officeLabels(const CustomsOfficeList &offices)
         labels << pto.ptoCode + QStringLiteral(" | ") + pto.ptoName;
     return labels;
 }
+
+int SelectDocRules::chooseOffice(Document &document, const CustomsOfficeList &offices, int index,
+                                 const std::function<bool(const CustomsOffice &)> &confirm)
+{
+    document.selectedPTO.clear();
+    document.selectedPTOName.clear();
+    if (index < 0 || index >= offices.size() || !confirm(offices[index]))
+        return -1;
+    document.selectedPTO = offices[index].ptoCode;
+    document.selectedPTOName = offices[index].ptoName;
+    return index;
+}

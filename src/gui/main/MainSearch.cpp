@@ -30,7 +30,7 @@ public:
     }
     void displayMessage(const QString &msg, UserPrompts::Icon icon) override
     {
-        m_form.displayMessage(msg, icon == UserPrompts::Icon::Information ? MessageFlags::iconInformation : 0, false);
+        m_form.displayMessage(msg, MessageFlags::flagsOf(icon), false);
     }
     void stopRefreshTimer() override { m_form.refreshTimer->stop(); }
     void startRefreshTimer() override { m_form.refreshTimer->start(); }

@@ -7,7 +7,6 @@
 #include "gui/main/MessageFlags.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
-#include "gui/search/VehicleSearchTab.h"
 #include "document/CommonUtils.h"
 #include "platform/BusyCursor.h"
 #include "platform/Log.h"

@@ -3,6 +3,7 @@
 #include "refresh/RefreshCycle.h"
 #include "refresh/RefreshHost.h"
 #include "refresh/TickTimer.h"
+#include "gui/search/VehicleSearchTab.h"
 #include "submission/SendingWorkflow.h"
 
 #include <QDateTime>
@@ -23,7 +24,6 @@ class Session;
 class DocumentListPanel;
 class LoginDialog;
 class TrayNotifier;
-class VehicleSearchTab;
 
 // The main window: owns the session object, the settings of the run, the document lists and
 // shows the refresh cycle. The decisions it acts on live in widget-free helpers (PageText,
