@@ -141,6 +141,7 @@ QWidget *MainWindow::buildDocumentsTab()
     documentMenu->addAction(copyAppNumberAction);
     documentMenu->addAction(copyBoxDAction);
     // "Печать штрих-кода (СМГС)" has no operation behind it and is not offered.
+    printBarcodeAction->setVisible(false);
     documentsPanel->setContextMenu(documentMenu);
     connect(documentsPanel, &DocumentListPanel::rowActivated, this, [this] { runInteractive([this] { viewLastNotice(); }); });
     connect(documentsPanel, &DocumentListPanel::selectionChanged, this, &MainWindow::updateDocumentActions);

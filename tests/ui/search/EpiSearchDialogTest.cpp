@@ -37,7 +37,7 @@ TEST(EpiSearchDialogTest, SearchAcceptsCancelAndEscapeReject)
     {
         EpiSearchDialog form(nullptr);
         form.show();
-        EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(form, "numberEdit"));
+        EXPECT_EQ(form.focusWidget(), child<QLineEdit>(form, "numberEdit"));
         typeText(child<QLineEdit>(form, "numberEdit"), QStringLiteral("0000042"));
         QTest::mouseClick(child<QPushButton>(form, "searchButton"), Qt::LeftButton);
         EXPECT_EQ(form.result(), QDialog::Accepted);

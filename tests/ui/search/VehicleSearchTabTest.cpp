@@ -59,8 +59,13 @@ TEST_F(VehicleSearchTabTest, GridShowsTheReleasesAndDoubleClickAsksForTheNotice)
     EXPECT_TRUE(prompts.boxes.isEmpty());
 
     QSignalSpy requested(&tab, &VehicleSearchTab::permissionNoticeRequested);
+    tab.resize(1000, 500);
     tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
     const QRect cell = grid()->visualRect(model->index(0, 1));
+    // A double click on a view follows a press on the same cell.
+    QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_EQ(requested.size(), 1);
     EXPECT_GT(requested[0][0].toLongLong(), 0);

@@ -236,14 +236,23 @@ TEST_F(RevocationTest, UnreadableOrIncompleteStoredDocumentsSendNothing)
     calls.epiBlobFails = nullptr;
     calls.epiBlob = QByteArray("<?xml version=\"1.0\"?><broken");
     EXPECT_THROW(revocation.changeEpiRoute(55), DocumentError);
-    calls.epiBlob = fixture(QStringLiteral("signing/esad-epi-no-office.xml"));
+    // Preliminary information whose office lies elsewhere than the rewrite knows (road, air, rail),
+    // or that lost its DocumentID, is refused with the rewrite's error.
     revocationHost.choose = [](RouteChoice &choice) {
         choice.selectOffice(1);
         return true;
     };
+    calls.epiBlob = fixture(QStringLiteral("documents/pi-auto-default.xml"));
+    EXPECT_THROW(revocation.changeEpiRoute(55), DocumentError);
+    QByteArray withoutId = fixture(QStringLiteral("signing/esad-epi.xml"));
+    withoutId.replace("<cat_ru:DocumentID>0A0B0C0D-0000-1111-2222-333344445555</cat_ru:DocumentID>", "");
+    calls.epiBlob = withoutId;
     EXPECT_THROW(revocation.changeEpiRoute(55), DocumentError);
     EXPECT_TRUE(calls.serverUploads.isEmpty());
     EXPECT_TRUE(revocationHost.messages.isEmpty());
+    // A transit declaration without its border office is no preliminary information at all.
+    calls.epiBlob = fixture(QStringLiteral("signing/esad-epi-no-office.xml"));
+    EXPECT_EQ(revocation.changeEpiRoute(55).errCode, -16);
 }
 
 } // namespace
