@@ -20,16 +20,7 @@ namespace {
 const QString keySerial = QStringLiteral("2900000000000777");
 const QString mainTitle = QStringLiteral("Vorlent");
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QThread::msleep(200);
-    }
-    return done();
-}
+using e2e::waitUntil;
 
 class Acting : public ::testing::Test
 {
