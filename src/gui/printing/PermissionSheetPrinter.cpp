@@ -1,5 +1,6 @@
 #include "PermissionSheetPrinter.h"
 
+#include "platform/UserPrompts.h"
 #include "printing/PermissionSheet.h"
 
 #include <QAction>
@@ -77,9 +78,12 @@ void PermissionSheetPrinter::preview(QWidget *owner, const PermissionSheet &shee
         QObject::connect(save, &QAction::triggered, &dialog, [&dialog, &sheet] {
             const QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Сохранить в PDF"), QString(),
                                                               QStringLiteral("Файлы PDF (*.pdf)"));
-            if (!path.isEmpty())
-                writePdf(path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"),
-                         sheet);
+            if (path.isEmpty())
+                return;
+            const QString pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf");
+            if (!writePdf(pdf, sheet))
+                UserPrompts::instance().message(QStringLiteral("Vorlent"), QStringLiteral("Не удалось записать файл ") + pdf,
+                                                UserPrompts::Icon::Error);
         });
     }
     dialog.exec();
