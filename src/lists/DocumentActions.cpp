@@ -35,11 +35,13 @@ DocumentActionStates documentActionStates(const SelectedDocument &doc, const Doc
     const QString noticeTypes = statusTypes.findMessageTypeById(doc.status);
     a.copyRegNumber = !doc.regNo.isEmpty();
     a.copyAppNumber = !doc.appNo.isEmpty();
-    a.printBarcode = !doc.regNo.isEmpty();
+    // The barcode print and the answer to a requirement have no operation behind them (no
+    // barcode is printed anywhere, and no server procedure takes an answer): never enabled.
+    a.printBarcode = false;
     a.revokeDocument = doc.status == 3 && isRevocableType(doc.type);
     a.changeEpiRoute = doc.type == QStringLiteral("ЭПИ") && (doc.status == 3 || doc.status == 5 || doc.status == 8);
     a.viewLastFile = !noticeTypes.isEmpty();
     a.copyGText = doc.appNo.size() >= minGTextAppNoLength && noticeTypes.contains(QStringLiteral("-8-"));
-    a.answerForRequest = doc.type == QStringLiteral("ЭГТД") && doc.status == 6;
+    a.answerForRequest = false;
     return a;
 }

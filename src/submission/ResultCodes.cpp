@@ -1,4 +1,5 @@
 #include "ResultCodes.h"
+#include "SubmissionHost.h"
 
 #include "document/SigningCodes.h"
 
@@ -32,3 +33,9 @@ QString message(int code, const QString &extra)
 }
 
 } // namespace ResultCodes
+
+void showResultError(SubmissionHost &host, int code, const QString &extra)
+{
+    if (ResultCodes::isReported(code))
+        host.displayErrorMessage(ResultCodes::message(code, extra));
+}

@@ -59,3 +59,23 @@ SumNotice guaranteeSumNotice(qint32 summOf, qint32 maxSumm)
 }
 
 } // namespace SelectDocRules
+
+QStringList SelectDocRules::officeLabels(const CustomsOfficeList &offices)
+{
+    QStringList labels;
+    for (const CustomsOffice &pto : offices)
+        labels << pto.ptoCode + QStringLiteral(" | ") + pto.ptoName;
+    return labels;
+}
+
+int SelectDocRules::chooseOffice(Document &document, const CustomsOfficeList &offices, int index,
+                                 const std::function<bool(const CustomsOffice &)> &confirm)
+{
+    document.selectedPTO.clear();
+    document.selectedPTOName.clear();
+    if (index < 0 || index >= offices.size() || !confirm(offices[index]))
+        return -1;
+    document.selectedPTO = offices[index].ptoCode;
+    document.selectedPTOName = offices[index].ptoName;
+    return index;
+}

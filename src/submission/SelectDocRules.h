@@ -1,5 +1,9 @@
 #pragma once
+#include "server/SessionRecords.h"
+
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class Document;
 struct UserInfo;
@@ -11,6 +15,14 @@ constexpr int guaranteeWarningSum = 100000;
 
 // A folder longer than 65 characters: its first 30, " ... " and its last 41.
 QString shortenedFolder(const QString &folder);
+
+// The user picks offices[index] (-1: none): the document takes its code and name when confirm
+// accepts it, else none. Returns the chosen index, -1 for none.
+int chooseOffice(Document &document, const CustomsOfficeList &offices, int index,
+                 const std::function<bool(const CustomsOffice &)> &confirm);
+
+// The entries of an office list: code, " | " and name.
+QStringList officeLabels(const CustomsOfficeList &offices);
 
 // The bold kind label: count and outgoing number, or the guarantee sum for "ЭГС".
 QString kindLabel(const Document &document);

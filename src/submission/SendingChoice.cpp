@@ -68,10 +68,7 @@ void SendingChoice::checkGuarantee()
 
 QStringList SendingChoice::officeLabels() const
 {
-    QStringList labels;
-    for (const CustomsOffice &pto : m_offices)
-        labels << pto.ptoCode + QStringLiteral(" | ") + pto.ptoName;
-    return labels;
+    return SelectDocRules::officeLabels(m_offices);
 }
 
 void SendingChoice::preselectOffice()
@@ -90,18 +87,10 @@ void SendingChoice::preselectOffice()
 
 void SendingChoice::selectOffice(int index)
 {
-    m_selectedOffice = -1;
-    m_document.selectedPTO.clear();
-    m_document.selectedPTOName.clear();
-    if (index < 0 || index >= m_offices.size())
-        return;
-    const CustomsOffice &pto = m_offices[index];
-    if (m_document.defPTO && !m_defaultOffice.isEmpty() && pto.ptoCode != m_defaultOffice
-        && !UserPrompts::instance().question(caption, QStringLiteral("Подтвердите правильность выбора ПТО")))
-        return;
-    m_selectedOffice = index;
-    m_document.selectedPTO = pto.ptoCode;
-    m_document.selectedPTOName = pto.ptoName;
+    m_selectedOffice = SelectDocRules::chooseOffice(m_document, m_offices, index, [this](const CustomsOffice &pto) {
+        return !m_document.defPTO || m_defaultOffice.isEmpty() || pto.ptoCode == m_defaultOffice
+            || UserPrompts::instance().question(caption, QStringLiteral("Подтвердите правильность выбора ПТО"));
+    });
 }
 
 bool SendingChoice::needsDeclaration() const

@@ -48,8 +48,7 @@ SendingWorkflow::SendingWorkflow(SubmissionService &calls, SendingHost &host, Se
 
 void SendingWorkflow::showResultError(int code, const QString &extra)
 {
-    if (ResultCodes::isReported(code))
-        m_host.displayErrorMessage(ResultCodes::message(code, extra));
+    ::showResultError(m_host, code, extra);
 }
 
 int SendingWorkflow::checkKeyPresence()

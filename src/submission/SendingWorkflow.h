@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/UserPrompts.h"
+#include "SubmissionHost.h"
 #include "server/SessionRecords.h"
 
 #include <QHash>
@@ -25,16 +25,11 @@ struct SendingState {
 QString fileStamp(const QString &path);
 
 // What the sending needs of the main window.
-class SendingHost
+class SendingHost : public SubmissionHost
 {
 public:
-    virtual ~SendingHost() = default;
     // Shows the sending dialog over the choice; true when the user sent it with "Отправить".
     virtual bool chooseSending(SendingChoice &choice) = 0;
-    // Message boxes captioned "Vorlent"; the main window suppresses them in automatic mode.
-    virtual void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) = 0;
-    virtual void displayErrorMessage(const QString &msg) = 0;
-    virtual void refreshData(bool enforceRefresh) = 0;
     // A server message template shown alone (refusals by rights, the representative notice).
     virtual void showSimpleMessage(int msgCode) = 0;
 };

@@ -50,6 +50,16 @@ QList<DeclarationRow> SubmissionService::getDTList(const QString &searchText)
     return busy([&] { return SubmissionCalls(session).getDTList(searchText); });
 }
 
+RequestInfo SubmissionService::getRQInfo(int rqId)
+{
+    return busy([&] { return SubmissionCalls(session).getRQInfo(rqId); });
+}
+
+std::optional<QByteArray> SubmissionService::getEpiBlob(int rqId)
+{
+    return busy([&] { return SubmissionCalls(session).getEpiBlob(rqId); });
+}
+
 ResultStatus SubmissionService::sendNewDocument(Document &document)
 {
     return signAndSend(document, session.setup.useCryptoXML, [&](const QByteArray &archive) {

@@ -24,6 +24,10 @@ public:
     virtual QString getGuaranteeIdClient(const QString &certRegNum);
     // Main declarations for the "Выбор ДТ" dialog.
     virtual QList<DeclarationRow> getDTList(const QString &searchText);
+    // Status and server id of a document on the server (revocation).
+    virtual RequestInfo getRQInfo(int rqId);
+    // The stored preliminary information (rerouting); none when the server holds no such row.
+    virtual std::optional<QByteArray> getEpiBlob(int rqId);
 
     // The four uploads sign the document and send the archive. They never throw: a signing
     // failure returns its code with nothing sent, a server or connection failure -98 with the

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
+#include <functional>
 #include <QStringList>
 
 namespace e2e {
@@ -98,6 +99,18 @@ inline QString waitForWindow(const QString &nameRegex, qint64 pid = 0, int timeo
         QThread::msleep(200);
     }
     return {};
+}
+
+// Polls until done() holds or the time is up; the last answer of done().
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (done())
+            return true;
+        QThread::msleep(200);
+    }
+    return done();
 }
 
 // Focuses the window (no window manager runs under Xvfb, so it is focused directly) and

@@ -30,6 +30,28 @@ ResultStatus ScriptedCalls::record(Document &document, bool correction)
     return uploadAnswer;
 }
 
+RequestInfo ScriptedCalls::getRQInfo(int rqId)
+{
+    asked << QStringLiteral("getRQInfo %1").arg(rqId);
+    return rqInfo;
+}
+
+std::optional<QByteArray> ScriptedCalls::getEpiBlob(int rqId)
+{
+    asked << QStringLiteral("getEpiBlob %1").arg(rqId);
+    if (epiBlobFails)
+        epiBlobFails();
+    return epiBlob;
+}
+
+ResultStatus ScriptedCalls::recordOnServer(const QString &call, Document &document)
+{
+    asked << call;
+    serverUploads.append({call, document.selectedPTO, document.docType, QString::fromUtf8(document.xdoc.toUtf8()),
+                          document.existId});
+    return uploadAnswer;
+}
+
 Permission permissionFor(const QString &docType, const QDateTime &dateOff, bool blocked, const QString &contract)
 {
     Permission p;

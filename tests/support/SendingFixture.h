@@ -50,8 +50,28 @@ public:
     ResultStatus sendNewDocument(Document &document) override { return record(document, false); }
     ResultStatus replaceDocument(Document &document) override { return record(document, true); }
 
+    // Revocation and rerouting: the record's status, the stored document (none: no row; a
+    // throwing fetch stands for a stored value that is no archive), and the uploads' XML.
+    RequestInfo rqInfo;
+    std::optional<QByteArray> epiBlob;
+    std::function<void()> epiBlobFails;
+    struct ServerUpload {
+        QString call, pto, docType, xml;
+        qint32 existId;
+    };
+    QList<ServerUpload> serverUploads;
+
+    RequestInfo getRQInfo(int rqId) override;
+    std::optional<QByteArray> getEpiBlob(int rqId) override;
+    ResultStatus revokeDocument(Document &document) override { return recordOnServer(QStringLiteral("revokeDocument"), document); }
+    ResultStatus updateEpiDocument(Document &document) override
+    {
+        return recordOnServer(QStringLiteral("updateEpiDocument"), document);
+    }
+
 private:
     ResultStatus record(Document &document, bool correction);
+    ResultStatus recordOnServer(const QString &call, Document &document);
 };
 
 // What the sending shows through the main window; the user's choice is answered by the test.

@@ -179,6 +179,27 @@ int DemoSeeder::revokeAccepted()
     return sent;
 }
 
+void DemoSeeder::holdTakenIn()
+{
+    const QList<SeedDocument> &plan = seedPlan();
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        if (plan[i].fate != SeedDocument::Fate::Held)
+            continue;
+        const int rqId = SubmissionCalls(session).checkFileGuid(seedFileId(i)).rqId;
+        const ZotraParams rq = {{QStringLiteral("rq"), rqId}};
+        const ResultSet r = admin.open(QStringLiteral("select rq_status, rq_type from request where rq_id = :rq"), rq);
+        if (r.isEmpty() || r.asInt(0) <= 2)   // not taken in yet, or refused
+            continue;
+        admin.execute(QStringLiteral("delete from zotra_admin.sim_progress where rq_id = :rq"), rq);
+        const int status = heldStatus(r.asString(1));
+        if (r.asInt(0) == status)
+            continue;
+        admin.execute(QStringLiteral("update request set rq_status = :status, rq_update = now(3) where rq_id = :rq"),
+                      {{QStringLiteral("status"), status}, {QStringLiteral("rq"), rqId}});
+        report(QStringLiteral("%1: held in status %2").arg(plan[i].remark).arg(status));
+    }
+}
+
 int DemoSeeder::customsUntilQuiet()
 {
     // Customs work for the whole account: anything else they touch was waiting by mistake.
@@ -194,6 +215,7 @@ int DemoSeeder::customsUntilQuiet()
             report(ours ? event.describe() : QStringLiteral("not a seeded document: ") + event.describe());
             unprocessed += event.status > 0 && ours ? 0 : 1;
         }
+        holdTakenIn();
         if (revokeAccepted() == 0 && events.isEmpty())
             return unprocessed;
     }

@@ -42,6 +42,9 @@ private:
     QString chooseOffice(const QString &docType, const QString &xmlPto);
     // Revocation requests for the documents meant for it that customs have accepted; how many.
     int revokeAccepted();
+    // Takes the held documents customs have just taken in out of the simulator's hands; a
+    // preliminary information is then registered as customs at the border would (status 5).
+    void holdTakenIn();
     int customsUntilQuiet();
     int checkOutcome();
 

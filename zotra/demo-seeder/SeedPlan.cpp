@@ -23,6 +23,9 @@ QList<SeedDocument> makePlan()
         plan.append({preliminaryInformation, QStringLiteral("ДЕМО-ЭПИ-%1").arg(digit)});
     plan.append({declaration, QStringLiteral("ДЕМО-БЕЗ-ПОДПИСИ-1"), SeedDocument::Fate::Unsigned});
     plan.append({declaration, QStringLiteral("ДЕМО-ОТЗЫВ-0"), SeedDocument::Fate::Revoked});
+    // Left for the user: a declaration to revoke, a preliminary information to reroute.
+    plan.append({declaration, QStringLiteral("ДЕМО-ДТ-ПРИНЯТ-0"), SeedDocument::Fate::Held});
+    plan.append({preliminaryInformation, QStringLiteral("ДЕМО-ЭПИ-РПТО-0"), SeedDocument::Fate::Held});
     return plan;
 }
 
@@ -44,7 +47,13 @@ int finalStatus(const SeedDocument &document, const QString &kind)
     switch (document.fate) {
     case SeedDocument::Fate::Unsigned: return 2;
     case SeedDocument::Fate::Revoked: return revocationStep().status;
+    case SeedDocument::Fate::Held: return heldStatus(kind);
     case SeedDocument::Fate::Road: break;
     }
     return customsPath(kind, document.remark, false).last().status;
+}
+
+int heldStatus(const QString &kind)
+{
+    return kind == QStringLiteral("ЭПИ") ? 5 : 3;
 }

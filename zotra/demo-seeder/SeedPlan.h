@@ -10,6 +10,8 @@ struct SeedDocument
         Road,       // signed and sent; goes to the end of its road
         Unsigned,   // sent without a signature; customs reject it (notice 2)
         Revoked,    // revoked by its sender once accepted; customs cancel it (notice 20)
+        Held,       // taken in by customs and held there for the user to act on: a declaration
+                    // accepted (3) to revoke, a preliminary information registered (5) to reroute
     };
 
     QString file;     // in the folder of demo documents
@@ -25,3 +27,6 @@ QString seedFileId(qsizetype index);
 
 // The status the document has at the end, given the kind the client recognised in it.
 int finalStatus(const SeedDocument &document, const QString &kind);
+
+// The status a held document is left in, given its kind.
+int heldStatus(const QString &kind);

@@ -20,8 +20,7 @@ public:
     bool chooseSending(SendingChoice &choice) override { return SendDocumentDialog::choose(&m_form, choice); }
     void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) override
     {
-        m_form.displayMessage(msg, icon == UserPrompts::Icon::Information ? MessageFlags::iconInformation : 0,
-                              withLog);
+        m_form.displayMessage(msg, MessageFlags::flagsOf(icon), withLog);
     }
     void displayErrorMessage(const QString &msg) override { m_form.displayErrorMessage(msg); }
     void refreshData(bool enforceRefresh) override { m_form.refreshData(enforceRefresh); }

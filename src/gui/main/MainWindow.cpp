@@ -75,7 +75,8 @@ void MainWindow::buildWindow()
     tabs->setObjectName(QStringLiteral("tabs"));
     currentTab = buildDocumentsTab();
     archiveTab = buildArchiveTab();
-    vehicleSearchTab = new QWidget(tabs);
+    vehicleSearchTab = new VehicleSearchTab(*m_session, tabs);
+    connect(vehicleSearchTab, &VehicleSearchTab::permissionNoticeRequested, this, &MainWindow::viewCstmNotice);
     settingsTab = new SettingsTab(
         *m_session, [this](const QString &text, int flags) { displayMessage(text, flags, false); }, tabs);
     connect(settingsTab, &SettingsTab::rowStylesChanged, this, [this](const RowStyle &even, const RowStyle &odd) {
@@ -140,6 +141,8 @@ void MainWindow::buildActions()
     connect(copyAppNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::appNo); });
     connect(viewLastNoticeAction, &QAction::triggered, this, [this] { runInteractive([this] { viewLastNotice(); }); });
     connect(copyBoxDAction, &QAction::triggered, this, [this] { runInteractive([this] { copyBoxD(); }); });
+    connect(revokeAction, &QAction::triggered, this, [this] { runInteractive([this] { revokeSelectedDocument(); }); });
+    connect(changeEpiRouteAction, &QAction::triggered, this, [this] { runInteractive([this] { changeRouteOfSelected(); }); });
 }
 
 QWidget *MainWindow::buildDocumentsTab()
@@ -149,7 +152,8 @@ QWidget *MainWindow::buildDocumentsTab()
     documentMenu->addAction(copyRegNumberAction);
     documentMenu->addAction(copyAppNumberAction);
     documentMenu->addAction(copyBoxDAction);
-    documentMenu->addAction(printBarcodeAction);
+    // "Печать штрих-кода (СМГС)" has no operation behind it and is not offered.
+    printBarcodeAction->setVisible(false);
     documentsPanel->setContextMenu(documentMenu);
     connect(documentsPanel, &DocumentListPanel::rowActivated, this, [this] { runInteractive([this] { viewLastNotice(); }); });
     connect(documentsPanel, &DocumentListPanel::selectionChanged, this, &MainWindow::updateDocumentActions);
@@ -176,6 +180,7 @@ QWidget *MainWindow::buildDocumentsTab()
     searchEpiButton->setToolTip(QStringLiteral("Поиск ЭПИ"));
     searchEpiButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogStart));
     searchEpiButton->hide();
+    connect(searchEpiButton, &QToolButton::clicked, this, [this] { runInteractive([this] { searchEpi(); }); });
     for (QAction *a : {copyRegNumberAction, copyAppNumberAction, copyBoxDAction, revokeAction, changeEpiRouteAction, viewLastNoticeAction})
         toolButton(a);
     answerRequestButton = toolButton(answerRequestAction);

@@ -3,6 +3,7 @@
 #include "refresh/RefreshCycle.h"
 #include "refresh/RefreshHost.h"
 #include "refresh/TickTimer.h"
+#include "gui/search/VehicleSearchTab.h"
 #include "submission/SendingWorkflow.h"
 #include "gui/notices/RowColors.h"
 
@@ -73,6 +74,8 @@ protected:
 private:
     friend class MainWindowRefresh;
     friend class MainWindowSending;
+    friend class MainWindowRevocation;
+    friend class MainWindowEpiSearch;
 
     // Prepares the window for the logged-in user (called by the login).
     void prepareForUser();
@@ -82,6 +85,12 @@ private:
     // button "Передача документов".
     void sendDocumentFile(const QString &fileName, bool autoMode);
     void onNewDocumentClicked();
+
+    // Revocation and rerouting of the selected current document (MainRevocation.cpp).
+    void revokeSelectedDocument();
+    void changeRouteOfSelected();
+    // The preliminary-information search of the button "Поиск ЭПИ" (MainSearch.cpp).
+    void searchEpi();
 
     // Server messages of the given type filter, owned by owner (MainMessages.cpp).
     void showServerMessages(QWidget *owner, int typeFilter);
@@ -109,7 +118,7 @@ private:
 
     // Tabs and status bar panes.
     QTabWidget *tabs;
-    QWidget *vehicleSearchTab;
+    VehicleSearchTab *vehicleSearchTab;
     SettingsTab *settingsTab;
     QLabel *userPane;
     QLabel *updatePane;

@@ -18,4 +18,9 @@ inline UserPrompts::Icon iconOf(int flags)
     default: return UserPrompts::Icon::None;
     }
 }
+// The flags of a core's icon (none but the information icon is passed on).
+inline int flagsOf(UserPrompts::Icon icon)
+{
+    return icon == UserPrompts::Icon::Information ? iconInformation : 0;
+}
 } // namespace MessageFlags

@@ -6,6 +6,10 @@
 #include "SeedPlan.h"
 #include "document/CommonUtils.h"
 #include "server/FileCalls.h"
+#include "submission/RevocationWorkflow.h"
+#include "submission/RouteChoice.h"
+#include "submission/SubmissionService.h"
+#include "document/Document.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,9 +193,38 @@ TEST_F(DemoSeed, EveryPlannedDocumentEndsItsRoadAndNothingIsLeftForCustoms)
         {"ДЕМО-ДТ-5", 15}, {"ДЕМО-ДТ-6", 17}, {"ДЕМО-ДТ-7", 11}, {"ДЕМО-ДТ-8", 10}, {"ДЕМО-ДТ-9", 9},
         {"ДЕМО-ТД-0", 8}, {"ДЕМО-ТД-6", 17}, {"ДЕМО-ЭПИ-0", 80}, {"ДЕМО-ЭПИ-4", 76}, {"ДЕМО-ЭПИ-5", 76},
         {"ДЕМО-ЭПИ-6", 79}, {"ДЕМО-ЭПИ-7", 80}, {"ДЕМО-ЭПИ-8", 72}, {"ДЕМО-БЕЗ-ПОДПИСИ-1", 2}, {"ДЕМО-ОТЗЫВ-0", 20},
+        {"ДЕМО-ДТ-ПРИНЯТ-0", 3}, {"ДЕМО-ЭПИ-РПТО-0", 5},
     };
     for (const auto &e : ends)
         EXPECT_EQ(statusOf.value(QString::fromUtf8(e.remark), -1), e.status) << e.remark;
+
+    // The preliminary information held for rerouting is a real one: it loads and offers the offices.
+    int heldEpi = 0;
+    for (const auto &[rqId, remark] : seededDocs)
+        if (remark == QStringLiteral("ДЕМО-ЭПИ-РПТО-0"))
+            heldEpi = rqId;
+    ASSERT_GT(heldEpi, 0);
+    struct OfficesSeen : RevocationHost {
+        bool chooseRoute(RouteChoice &choice) override
+        {
+            offices = choice.offices().size();
+            xmlPto = choice.document().xmlPTO;
+            return false;
+        }
+        void displayMessage(const QString &, UserPrompts::Icon, bool) override {}
+        void displayErrorMessage(const QString &msg) override { errors << msg; }
+        void refreshData(bool) override {}
+        void stopRefreshTimer() override {}
+        void startRefreshTimer() override {}
+        qsizetype offices = -1;
+        QString xmlPto;
+        QStringList errors;
+    } host;
+    SubmissionService calls(session);
+    EXPECT_EQ(RevocationWorkflow(calls, host).changeEpiRoute(heldEpi).errCode, -99);
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+    EXPECT_GT(host.offices, 1);
+    EXPECT_FALSE(host.xmlPto.isEmpty());
 
     // No demo document waits for customs: the demo's first pass of the simulator does nothing.
     QList<int> all;

@@ -172,7 +172,8 @@ TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
     select(registered);
     EXPECT_TRUE(child<QAction>("revokeAction")->isEnabled());
     EXPECT_TRUE(child<QAction>("copyRegNumberAction")->isEnabled());
-    EXPECT_TRUE(child<QAction>("printBarcodeAction")->isEnabled());
+    // No barcode is printed from the list: the entry stays disabled and out of the menu.
+    EXPECT_FALSE(child<QAction>("printBarcodeAction")->isEnabled());
     EXPECT_FALSE(child<QAction>("changeEpiRouteAction")->isEnabled());
 
     select(edt);
@@ -183,7 +184,8 @@ TEST_F(ListsWindow, ActionsFollowTheSelectedDocument)
     EXPECT_FALSE(child<QAction>("revokeAction")->isEnabled());
 
     select(request);
-    EXPECT_TRUE(child<QAction>("answerRequestAction")->isEnabled());
+    // No server procedure takes an answer to a requirement: the action stays unreachable.
+    EXPECT_FALSE(child<QAction>("answerRequestAction")->isEnabled());
     EXPECT_FALSE(child<QAction>("copyBoxDAction")->isEnabled());
 
     // The selection survives a refresh of the list.

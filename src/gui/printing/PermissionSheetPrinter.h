@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class QPagedPaintDevice;
+class QWidget;
+struct PermissionSheet;
+
+// The permission sheet on paper or in PDF: one A4 landscape page drawn from the layout.
+namespace PermissionSheetPrinter {
+
+// The face the sheet is set in: Arial where the machine has it, else a metric-compatible one.
+QString fontFamily();
+// Sets the device to A4 landscape with the sheet's margins and draws the page on it.
+void paint(QPagedPaintDevice &device, const PermissionSheet &sheet);
+// Writes the sheet as a PDF file; false when the file cannot be written.
+bool writePdf(const QString &path, const PermissionSheet &sheet);
+// The print preview, from which the user prints or saves a PDF.
+void preview(QWidget *owner, const PermissionSheet &sheet);
+
+} // namespace PermissionSheetPrinter
