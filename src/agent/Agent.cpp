@@ -38,16 +38,6 @@ Agent::~Agent()
 
 int Agent::exec()
 {
-    switch (m_options.command) {
-    case AgentOptions::Command::Help:
-        m_output.line(AgentOptions::usage().trimmed());
-        return Success;
-    case AgentOptions::Command::Version:
-        m_output.line(QStringLiteral("vorlent-agent ") + m_session.version);
-        return Success;
-    default:
-        break;
-    }
     try {
         if (!logIn())
             return Failure;
@@ -242,7 +232,7 @@ int Agent::files()
     int failed = 0;
     for (const FileRow &row : calls.getFilesList(m_options.rqId, m_options.archive)) {
         QJsonObject event{{QStringLiteral("f_id"), row.fileId}, {QStringLiteral("f_type"), row.fileType},
-                          {QStringLiteral("type_name"), m_session.fileTypes.findMessageTypeById(row.fileType)}};
+                          {QStringLiteral("type_name"), m_session.fileTypes.findStatusNameById(row.fileType)}};
         const QString ext = m_session.fileTypes.findFileTypeById(row.fileType);
         // As in the files list: a kind without an extension, or kind 3, is not saved.
         if (ext.isEmpty() || !FilesListRules::canSave(true, row.fileType)) {

@@ -52,14 +52,6 @@ AgentOptions AgentOptions::parse(const QStringList &arguments, const QString &de
             }
             return arguments[++i];
         };
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            o.command = Command::Help;
-            return o;
-        }
-        if (a == QLatin1String("--version")) {
-            o.command = Command::Version;
-            return o;
-        }
         if (a.compare(QLatin1String("-I"), Qt::CaseInsensitive) == 0)
             o.settingsPath = value();
         else if (a == QLatin1String("--stdin"))

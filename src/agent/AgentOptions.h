@@ -5,9 +5,9 @@
 // The command line of vorlent-agent.
 struct AgentOptions
 {
-    enum class Command { Help, Version, Run, Send, List, Files };
+    enum class Command { Run, Send, List, Files };
 
-    Command command = Command::Help;
+    Command command = Command::Run;
     QString settingsPath;            // "-I FILE"; the client's settings file by default
     bool credentialsOnStdin = false; // "--stdin": login and password, one a line
     // run

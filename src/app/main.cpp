@@ -5,6 +5,9 @@
 #include "gui/common/OverrideCursor.h"
 #include "gui/common/SystemClipboard.h"
 #include "app/SingleInstance.h"
+#include "app/QtTranslation.h"
+#include "platform/FolderWorkLock.h"
+#include "platform/HelpAndVersion.h"
 #include "platform/Log.h"
 #include "platform/TerminationSignal.h"
 
@@ -34,9 +37,15 @@ public:
 
 int main(int argc, char **argv)
 {
+    if (answerHelpOrVersion(argc, argv, "vorlent", CommandLine::usage()))
+        return 0;
     VorlentApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vorlent"));
+    app.setDesktopFileName(QStringLiteral("vorlent"));
     app.setQuitOnLastWindowClosed(true);
+    // Qt's own texts (the buttons of every question, file dialogs, context menus) in Russian.
+    QtTranslation translation;
+    translation.install(QStringLiteral("ru"));
 
     const CommandLine cl = CommandLine::parse(app.arguments().mid(1), defaultSettingsPath());
     SingleInstance instance;
@@ -54,6 +63,11 @@ int main(int argc, char **argv)
     Clipboard::install(&clipboard);
 
     MainWindow form(cl.settingsPath);
+    // One program of the user works the outbox and inbox; a second window or a running agent
+    // leaves this window without them, and the user is told who has them.
+    FolderWorkLock folderLock;
+    if (!folderLock.tryLock())
+        form.setFolderWorkHeld(folderLock.heldMessage());
     QObject::connect(&instance, &SingleInstance::activationRequested, &form,
                      &MainWindow::activateFromAnotherStart);
     try {

@@ -1,5 +1,6 @@
 // vorlent-agent: the client's automatic work without a display (see Agent.h).
 #include "agent/Agent.h"
+#include "platform/HelpAndVersion.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 
@@ -7,6 +8,8 @@
 
 int main(int argc, char **argv)
 {
+    if (answerHelpOrVersion(argc, argv, "vorlent-agent", AgentOptions::usage()))
+        return 0;
     QCoreApplication app(argc, argv);
     // The same name as the window's, so that both find the same user folders.
     app.setApplicationName(QStringLiteral("Vorlent"));
