@@ -12,6 +12,7 @@
 #include "platform/TerminationSignal.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
@@ -42,6 +43,8 @@ int main(int argc, char **argv)
     VorlentApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vorlent"));
     app.setDesktopFileName(QStringLiteral("vorlent"));
+    // The icon installed with the desktop entry (hicolor theme); the tray falls back to a standard one.
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vorlent")));
     app.setQuitOnLastWindowClosed(true);
     // Qt's own texts (the buttons of every question, file dialogs, context menus) in Russian.
     QtTranslation translation;

@@ -4,8 +4,9 @@
 #include <QObject>
 
 // The desktop's notification service (org.freedesktop.Notifications) for desktops without a
-// system tray. Calls never block the window: the service's answer and a click on the
-// notification arrive as D-Bus messages.
+// system tray. A notification never blocks the window: the service's answer and a click on
+// it arrive as D-Bus messages (only the quick question to the bus whether a service is
+// there waits for its answer).
 class DesktopNotifier : public QObject
 {
     Q_OBJECT
