@@ -13,3 +13,12 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &defa
     }
     return cl;
 }
+
+QString CommandLine::usage()
+{
+    return QStringLiteral("usage: vorlent [-D] [-I SETTINGS]\n"
+                          "  -D           start although another window of this user and display runs\n"
+                          "  -I SETTINGS  the settings file (default: vorlent.INI beside the program when its\n"
+                          "               folder is writable, otherwise in ~/.config/vorlent)\n"
+                          "  --help, --version\n");
+}

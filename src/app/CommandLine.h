@@ -10,4 +10,6 @@ struct CommandLine
     // Every argument is examined in turn, case-insensitively; the argument after
     // "-I" is taken as the path and is itself examined too. "-I" in last place is ignored.
     static CommandLine parse(const QStringList &arguments, const QString &defaultSettingsPath);
+    // The --help text.
+    static QString usage();
 };

@@ -5,10 +5,14 @@
 #include "gui/common/OverrideCursor.h"
 #include "gui/common/SystemClipboard.h"
 #include "app/SingleInstance.h"
+#include "app/QtTranslation.h"
+#include "platform/FolderWorkLock.h"
+#include "platform/HelpAndVersion.h"
 #include "platform/Log.h"
 #include "platform/TerminationSignal.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
@@ -34,9 +38,17 @@ public:
 
 int main(int argc, char **argv)
 {
+    if (answerHelpOrVersion(argc, argv, "vorlent", CommandLine::usage()))
+        return 0;
     VorlentApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vorlent"));
+    app.setDesktopFileName(QStringLiteral("vorlent"));
+    // The icon installed with the desktop entry (hicolor theme); the tray falls back to a standard one.
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vorlent")));
     app.setQuitOnLastWindowClosed(true);
+    // Qt's own texts (the buttons of every question, file dialogs, context menus) in Russian.
+    QtTranslation translation;
+    translation.install(QStringLiteral("ru"));
 
     const CommandLine cl = CommandLine::parse(app.arguments().mid(1), defaultSettingsPath());
     SingleInstance instance;
@@ -54,6 +66,11 @@ int main(int argc, char **argv)
     Clipboard::install(&clipboard);
 
     MainWindow form(cl.settingsPath);
+    // One program of the user works the outbox and inbox; a second window or a running agent
+    // leaves this window without them, and the user is told who has them.
+    FolderWorkLock folderLock;
+    if (!folderLock.tryLock())
+        form.setFolderWorkHeld(folderLock.heldMessage());
     QObject::connect(&instance, &SingleInstance::activationRequested, &form,
                      &MainWindow::activateFromAnotherStart);
     try {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <memory>
 #include <vector>
 
@@ -45,9 +46,19 @@ QString cryptoXmlPath(const QString &iniFile)
     return IniFile(iniFile).readString(QStringLiteral("CSPKernel"), QStringLiteral("CryptoXMLPath"), {}).trimmed();
 }
 
+QString componentDirFor(const QString &executableDir)
+{
+    // Installed: <prefix>/bin/vorlent with the components in <prefix>/lib/vorlent; in a build
+    // tree they lie beside the executable.
+    const QString installed = QDir::cleanPath(executableDir + QStringLiteral("/../lib/vorlent"));
+    if (QFileInfo::exists(installed + QStringLiteral("/libstbcrypt.so")))
+        return installed;
+    return QDir::cleanPath(executableDir);
+}
+
 QString componentDir()
 {
-    return g_componentDir.isEmpty() ? QCoreApplication::applicationDirPath() : g_componentDir;
+    return g_componentDir.isEmpty() ? componentDirFor(QCoreApplication::applicationDirPath()) : g_componentDir;
 }
 
 void setComponentDir(const QString &dir)

@@ -17,9 +17,12 @@ namespace SignComponents {
 // CryptoXMLPath of section [CSPKernel] in iniFile. Empty when neither names one.
 QString cryptoXmlPath(const QString &iniFile = QStringLiteral("/etc/enigma/cspkernel.ini"));
 
-// Where the signed-XML server and the device library are looked for: the folder of the
-// running executable unless set otherwise (tests, tools).
+// Where the signed-XML server and the device library are looked for: componentDirFor the
+// running executable's folder unless set otherwise (tests, tools).
 QString componentDir();
+// <executableDir>/../lib/vorlent when it holds the components (an installed program),
+// otherwise executableDir itself (a build tree).
+QString componentDirFor(const QString &executableDir);
 void setComponentDir(const QString &dir);
 
 // useCryptoXML: the signing library is used only when its SignXML was found and the

@@ -44,8 +44,11 @@ int InboxReceiver::receive(const QString &inboxFolder)
                 continue;
             }
             const std::optional<QByteArray> content = FileCalls(m_session).getFile(f.fileId, false);
-            if (content && store(base + *name, *content))
+            if (content && store(base + *name, *content)) {
                 ++written;
+                if (m_stored)
+                    m_stored(*name);
+            }
         }
         if (last <= 0)
             break;

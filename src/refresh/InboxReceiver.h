@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Session;
@@ -21,9 +22,12 @@ public:
 
     // Returns the number of files written.
     int receive(const QString &inboxFolder);
+    // Called with the name of every file written (the unattended agent reports each one).
+    void setStoredHandler(std::function<void(const QString &fileName)> handler) { m_stored = std::move(handler); }
 
 private:
     bool store(const QString &path, const QByteArray &content);
 
     Session &m_session;
+    std::function<void(const QString &)> m_stored;
 };

@@ -16,7 +16,7 @@ RefreshCycle::RefreshCycle(RefreshHost &host, TickTimer &timer, Clock clock, QOb
 void RefreshCycle::applySettings(const RefreshSettings &settings)
 {
     m_settings = settings;
-    m_nextRefreshTime = m_clock().addSecs(RefreshRules::refreshPeriodSeconds);
+    m_nextRefreshTime = m_clock().addSecs(m_settings.refreshPeriod);
 }
 
 void RefreshCycle::logError(const QString &prefix, const std::exception &e)
@@ -104,7 +104,7 @@ void RefreshCycle::refreshData(bool enforceRefresh)
     } catch (const std::exception &e) {
         logError(QStringLiteral("ERROR: "), e);
     }
-    m_nextRefreshTime = m_clock().addSecs(RefreshRules::refreshPeriodSeconds);
+    m_nextRefreshTime = m_clock().addSecs(m_settings.refreshPeriod);
 }
 
 void RefreshCycle::scanOutbox(const QString &folder)

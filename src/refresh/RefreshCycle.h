@@ -1,5 +1,6 @@
 #pragma once
 #include "refresh/OutboxScanner.h"
+#include "refresh/RefreshRules.h"
 #include "server/DocumentListCalls.h"
 
 #include <QDateTime>
@@ -17,6 +18,8 @@ struct RefreshSettings
     int pingInterval = 0; // seconds; 0: pinged only by the refreshes
     int autoMode = 0;
     bool trayOn = false;
+    // Seconds between automatic refreshes (an unattended agent may ask for another period).
+    int refreshPeriod = RefreshRules::refreshPeriodSeconds;
 };
 
 // The refresh cycle of the main window: every tick shows the countdown and refreshes when due

@@ -43,4 +43,11 @@ bool pingDue(const QDateTime &now, const QDateTime &pingTime, int pingInterval)
     return !pingTime.isValid() || pingTime.msecsTo(now) / 1000 > pingInterval;
 }
 
+Announcement announcementChannel(bool systemTrayAvailable, bool notificationServiceRuns)
+{
+    if (systemTrayAvailable)
+        return Announcement::Balloon;
+    return notificationServiceRuns ? Announcement::DesktopNotification : Announcement::StatusBar;
+}
+
 } // namespace RefreshRules

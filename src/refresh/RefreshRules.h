@@ -24,6 +24,12 @@ struct ChangeDecision
 ChangeDecision decideChange(bool enforceRefresh, const LatestChange &latest, const QDateTime &lastSeen,
                             bool trayOn);
 
+// Where a new status is announced: the balloon of the notification-area icon when the desktop
+// has a system tray, otherwise the desktop's notification service when one runs, otherwise
+// the status bar, so that the user always learns of it.
+enum class Announcement { Balloon, DesktopNotification, StatusBar };
+Announcement announcementChannel(bool systemTrayAvailable, bool notificationServiceRuns);
+
 // The balloon text for the changed document and the name of its new status.
 QString balloonText(const LatestChange &latest, const QString &statusName);
 

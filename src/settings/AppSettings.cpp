@@ -16,11 +16,12 @@ const QString ptodb = QStringLiteral("PTODB");
 const QString serverSection = QStringLiteral("Server");
 const QString restrictedMode = QStringLiteral("$04");
 
-QString pathBesideExecutable(const QString &suffix, QStandardPaths::StandardLocation fallback)
+QString pathBesideExecutable(const QString &suffix, QStandardPaths::StandardLocation fallback,
+                             const QString &baseName = QString())
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     if (QFileInfo(exe.absolutePath()).isWritable())
-        return exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + suffix;
+        return exe.absolutePath() + QLatin1Char('/') + (baseName.isEmpty() ? exe.completeBaseName() : baseName) + suffix;
     QString dir = QStandardPaths::writableLocation(fallback);
     if (fallback == QStandardPaths::GenericConfigLocation)
         dir += QStringLiteral("/vorlent");
@@ -103,6 +104,11 @@ void writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArra
 QString defaultSettingsPath()
 {
     return pathBesideExecutable(QStringLiteral(".INI"), QStandardPaths::GenericConfigLocation);
+}
+
+QString clientSettingsPath()
+{
+    return pathBesideExecutable(QStringLiteral(".INI"), QStandardPaths::GenericConfigLocation, QStringLiteral("vorlent"));
 }
 
 QString defaultLogPath()

@@ -97,4 +97,6 @@ void writeSettingsAtClose(IniFile &ini, const SessionAtClose &session, const QBy
 // The client's default settings-file and log paths: beside the executable when that
 // folder is writable, otherwise in the user's configuration and state folders.
 QString defaultSettingsPath();
+// The client's default settings file as a companion program beside it finds it (vorlent.INI).
+QString clientSettingsPath();
 QString defaultLogPath();

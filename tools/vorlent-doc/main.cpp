@@ -1,5 +1,6 @@
 // vorlent-doc: the client's document code on the command line.
 #include "Commands.h"
+#include "platform/HelpAndVersion.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -21,11 +22,17 @@ const Command commands[] = {
     {"notice", noticeCommand, "notice CODE FILE [--json] [--remarks]"},
 };
 
+QString usageText()
+{
+    QString text = QStringLiteral("usage:\n");
+    for (const Command &command : commands)
+        text += QStringLiteral("  vorlent-doc ") + QString::fromUtf8(command.usage) + QLatin1Char('\n');
+    return text;
+}
+
 int usage()
 {
-    std::fputs("usage:\n", stderr);
-    for (const Command &command : commands)
-        std::fprintf(stderr, "  vorlent-doc %s\n", command.usage);
+    std::fputs(usageText().toUtf8().constData(), stderr);
     return 2;
 }
 
@@ -33,6 +40,8 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    if (answerHelpOrVersion(argc, argv, "vorlent-doc", usageText()))
+        return 0;
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())

@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "settings/RememberedPassword.h"
 #include "platform/DefaultServer.h"
+#include "platform/HelpAndVersion.h"
 #include "platform/IniFile.h"
 #include "platform/MachineKey.h"
 
@@ -15,17 +16,15 @@
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList a = app.arguments();
-    QTextStream err(stderr);
     const QString usage = QStringLiteral(
         "usage: vorlent-settings FILE remember LOGIN PASSWORD\n"
         "       vorlent-settings FILE server HOST PORT DATABASE ACCOUNT ACCOUNT_PASSWORD\n"
         "       vorlent-settings FILE set SECTION KEY VALUE\n");
-    if (a.size() == 2 && (a[1] == QLatin1String("--help") || a[1] == QLatin1String("-h"))) {
-        QTextStream(stdout) << usage;
+    if (argc == 2 && answerHelpOrVersion(argc, argv, "vorlent-settings", usage))
         return 0;
-    }
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    QTextStream err(stderr);
     if (a.size() < 3) {
         err << usage;
         return 2;

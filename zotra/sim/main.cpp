@@ -3,6 +3,7 @@
 //   zotra-sim --interval 20     keeps doing so every 20 seconds (demo)
 #include "SimOptions.h"
 #include "Simulator.h"
+#include "platform/HelpAndVersion.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -49,6 +50,8 @@ bool pass(ZotraConnection &db, const QString &onlyLogin)
 
 int main(int argc, char *argv[])
 {
+    if (answerHelpOrVersion(argc, argv, "zotra-sim", simUsage()))
+        return 0;
     QCoreApplication app(argc, argv);
     QString error;
     const std::optional<SimOptions> options = SimOptions::parse(app.arguments().mid(1), error);

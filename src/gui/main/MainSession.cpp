@@ -20,11 +20,16 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
 using MainWindowText::caption;
+
+namespace {
+constexpr int folderWorkHeldMilliseconds = 60000;
+}
 
 void MainWindow::readSettings()
 {
@@ -35,7 +40,9 @@ void MainWindow::readSettings()
         buildTrayIcon();
     m_sending.doDeleteDocument = s.deleteCompletedDocuments;
     Log::setEnabled(s.logging);
-    refreshCycle().applySettings({s.uvdInbox, s.uvdOutbox, s.pingInterval, s.autoMode, tray != nullptr});
+    const bool folderWork = m_folderWorkHeld.isEmpty();
+    refreshCycle().applySettings({folderWork ? s.uvdInbox : QString(), folderWork ? s.uvdOutbox : QString(),
+                                  s.pingInterval, s.autoMode, tray != nullptr});
     m_sending.documentsPath = s.documentsPath;
     m_evenStyle = s.evenStyle;
     m_oddStyle = s.oddStyle;
@@ -95,6 +102,11 @@ bool MainWindow::startUp()
     if (m_settings.restrictedWorkstation)
         m_session->user.restriction = 4;
     fillStatusBar();
+    if (!m_folderWorkHeld.isEmpty()) {
+        const QString text = m_folderWorkHeld + QStringLiteral(" Это окно не работает с папками входящих и исходящих документов.");
+        writeLog(text);
+        statusBar()->showMessage(text, folderWorkHeldMilliseconds);
+    }
     refreshCycle().markPinged();
     if (tabs->currentWidget() != archiveTab)
         refreshTimer->start();

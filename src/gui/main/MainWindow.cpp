@@ -212,6 +212,9 @@ void MainWindow::buildTrayIcon()
     tray = new TrayNotifier(this);
     connect(tray, &TrayNotifier::balloonClicked, this, &MainWindow::onBalloonClicked);
     connect(tray, &TrayNotifier::exitRequested, this, &QWidget::close);
+    // As long as a balloon would show.
+    connect(tray, &TrayNotifier::statusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, TrayNotifier::balloonMilliseconds); });
 }
 
 void MainWindow::runInteractive(const std::function<void()> &action)

@@ -46,6 +46,10 @@ public:
     // The files list of a document (MainNotices.cpp); the refresh timer pauses while it is shown.
     void showFilesList(int rqId, const QString &fileName, bool isArchive);
 
+    // Another program of the user works the outbox and inbox (message: who): this window
+    // leaves both alone and says so after the login. Called before startUp().
+    void setFolderWorkHeld(const QString &message) { m_folderWorkHeld = message; }
+
     // Brings the window (or the login dialog still in front of it) to the front.
     void activateFromAnotherStart();
 
@@ -172,6 +176,7 @@ private:
     bool m_loggedIn = false;
     bool m_settingsWritten = false;
     bool m_archiveRead = false;
+    QString m_folderWorkHeld;
     QWidget *m_lastTab = nullptr;
     // Settings of the run.
     bool m_saveStyles = false;

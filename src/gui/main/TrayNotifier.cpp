@@ -1,16 +1,15 @@
 #include "TrayNotifier.h"
 
+#include "DesktopNotifier.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-namespace {
-constexpr int balloonMilliseconds = 30000;
-}
 
-TrayNotifier::TrayNotifier(QWidget *window)
+TrayNotifier::TrayNotifier(QWidget *window, const QDBusConnection &bus)
     : QObject(window)
     , m_window(window)
     , m_menu(new QMenu(window))
@@ -18,8 +17,16 @@ TrayNotifier::TrayNotifier(QWidget *window)
     m_menu->addAction(QStringLiteral("Свернуть"), this, &TrayNotifier::minimizeToTray);
     m_menu->addAction(QStringLiteral("Восстановить"), this, &TrayNotifier::restoreFromTray);
     m_menu->addAction(QStringLiteral("Выход"), this, &TrayNotifier::exitRequested);
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_desktop = new DesktopNotifier(bus, this);
+        connect(m_desktop, &DesktopNotifier::clicked, this, &TrayNotifier::balloonClicked);
+        // A service that refuses the notification: the status bar says it instead.
+        connect(m_desktop, &DesktopNotifier::failed, this, [this](const QString &, const QString &text) {
+            m_lastChannel = RefreshRules::Announcement::StatusBar;
+            emit statusMessage(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        });
         return;
+    }
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
         icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
@@ -46,8 +53,18 @@ void TrayNotifier::announce(int documentId, const QString &title, const QString 
 {
     m_tag = documentId;
     m_lastText = text;
-    if (m_icon)
+    m_lastChannel = RefreshRules::announcementChannel(m_icon != nullptr, m_desktop && m_desktop->serviceRuns());
+    switch (m_lastChannel) {
+    case RefreshRules::Announcement::Balloon:
         m_icon->showMessage(title, text, QSystemTrayIcon::Information, balloonMilliseconds);
+        break;
+    case RefreshRules::Announcement::DesktopNotification:
+        m_desktop->notify(title, text, documentId);
+        break;
+    case RefreshRules::Announcement::StatusBar:
+        emit statusMessage(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        break;
+    }
 }
 
 void TrayNotifier::minimizeToTray()

@@ -92,4 +92,21 @@ TEST(RefreshRulesTest, TimedPingIsDueAfterMoreThanTheInterval)
     EXPECT_TRUE(RefreshRules::pingDue(t0, QDateTime(), 60));
 }
 
+TEST(RefreshRulesTest, NewStatusIsAnnouncedWhereTheUserSeesIt)
+{
+    using RefreshRules::Announcement;
+    struct
+    {
+        bool tray, service;
+        Announcement channel;
+    } cases[] = {
+        {true, true, Announcement::Balloon},
+        {true, false, Announcement::Balloon},
+        {false, true, Announcement::DesktopNotification},
+        {false, false, Announcement::StatusBar},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RefreshRules::announcementChannel(c.tray, c.service), c.channel) << c.tray << " " << c.service;
+}
+
 } // namespace

@@ -1,0 +1,56 @@
+#pragma once
+#include "refresh/RefreshHost.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <functional>
+
+class AgentOutput;
+class AgentPrompts;
+class AgentSending;
+class Session;
+struct SendingState;
+
+// The refresh cycle's side of the window, for the agent: the list is read only to tell which
+// documents changed (one event each), every notice written to the inbox is told, and every
+// outgoing file goes through the sending workflow in automatic mode.
+class AgentRefresh : public RefreshHost
+{
+public:
+    AgentRefresh(Session &session, AgentOutput &output, AgentPrompts &prompts, SendingState &sending,
+                 AgentSending &sendingHost);
+
+    void ping() override;
+    LatestChange latestChange() override;
+    QString statusName(int status) override;
+    QString autoDownload() override;
+    void receiveInboxFiles(const QString &inboxFolder) override;
+
+    bool documentsTabActive() override { return true; }
+    bool archiveShown() override { return false; }
+    void reloadDocumentList() override;
+    void updatePaging() override {}
+    void log(const QString &message) override;
+
+    QString rejectedFiles() override;
+    bool unreadableAndUnchanged(const QString &path) override;
+    void sendDocumentFile(const QString &path, bool automatic) override;
+
+private:
+    struct Seen
+    {
+        int status = 0;
+        QDateTime updated;
+    };
+
+    Session &m_session;
+    AgentOutput &m_output;
+    AgentPrompts &m_prompts;
+    SendingState &m_sending;
+    AgentSending &m_sendingHost;
+    QHash<int, Seen> m_seen;
+    bool m_listRead = false;
+    // The last outcome told for a file still in the outbox: the same refusal is not told at
+    // every tick.
+    QHash<QString, QString> m_lastOutcome;
+};

@@ -1,0 +1,368 @@
+// vorlent-agent as a user runs it: the built program, a settings file with a remembered account
+// on the run's private server, a soft signing token, outbox and inbox folders, and zotra-sim as
+// customs.
+#include "SubmissionAccounts.h"
+#include "ZotraEnv.h"
+#include "ZotraTestServer.h"
+
+#include "document/SigningToken.h"
+#include "notices/FilesListRules.h"
+#include "server/DocumentListCalls.h"
+#include "server/FileCalls.h"
+#include "server/SubmissionCalls.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <functional>
+#include <optional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString keySerial = QStringLiteral("2900000000000777");
+const QString bin = QStringLiteral(VORLENT_BINARY_DIR "/bin/");
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+// The agent (or another program of the build) as a child process with its outputs apart.
+class AgentProcess
+{
+public:
+    AgentProcess(const QProcessEnvironment &env, const QString &program, const QStringList &args)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.start(bin + program, args);
+        m_process.waitForStarted();
+    }
+    ~AgentProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+    QProcess &process() { return m_process; }
+
+    // The first JSON line that matches, among those read so far or coming within the time;
+    // every line read stays in events.
+    std::optional<QJsonObject> waitForEvent(const std::function<bool(const QJsonObject &)> &matches,
+                                            int timeoutMs = 60000)
+    {
+        for (const QJsonObject &event : events)
+            if (matches(event))
+                return event;
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QJsonObject event = QJsonDocument::fromJson(m_process.readLine().trimmed()).object();
+                events << event;
+                if (matches(event))
+                    return event;
+            }
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return std::nullopt;
+            m_process.waitForReadyRead(200);
+        }
+    }
+
+    Outcome finish(int timeoutMs = 60000)
+    {
+        Outcome o;
+        if (!m_process.waitForFinished(timeoutMs))
+            return o;
+        o.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        o.out = QString::fromUtf8(m_process.readAllStandardOutput());
+        o.err = QString::fromUtf8(m_process.readAllStandardError());
+        return o;
+    }
+
+    QList<QJsonObject> events;
+
+private:
+    QProcess m_process;
+};
+
+QJsonObject parse(const QString &line)
+{
+    return QJsonDocument::fromJson(line.toUtf8()).object();
+}
+
+QList<QJsonObject> jsonLines(const QString &out)
+{
+    QList<QJsonObject> events;
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        events << parse(line);
+    return events;
+}
+
+} // namespace
+
+// A fresh account with a permission for ЭУВР (one office processes it), its token, a settings
+// file that remembers it, and the folders of a user of the agent.
+class AgentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        env = ZotraEnv::load();
+        ASSERT_TRUE(env.valid());
+        ZotraTestServer::connectAdmin(admin);
+        login = QStringLiteral("agent_%1_%2").arg(QCoreApplication::applicationPid()).arg(++accounts);
+        account = createAccount(admin, login, keySerial, QStringLiteral("ЭУВР"));
+        ASSERT_TRUE(logIn(session, ZotraTestServer::clientSettings(), account));
+
+        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("inbox")));
+        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("outbox")));
+        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("tokens")));
+        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("runtime")));
+        QFile::setPermissions(work.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("VORLENT_TOKENS", work.filePath(QStringLiteral("tokens")).toUtf8());
+        SigningToken::create(keySerial, QStringLiteral("190000001"), QStringLiteral("Тестовый декларант"));
+
+        processEnv = QProcessEnvironment::systemEnvironment();
+        processEnv.insert(QStringLiteral("VORLENT_TOKENS"), work.filePath(QStringLiteral("tokens")));
+        processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.filePath(QStringLiteral("runtime")));
+        processEnv.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        processEnv.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
+
+        ini = work.filePath(QStringLiteral("vorlent.INI"));
+        ASSERT_EQ(tool("vorlent-settings", {ini, "server", env.host, QString::number(env.port), env.database,
+                                            env.account, env.accountPassword}).exitCode, 0);
+        ASSERT_EQ(tool("vorlent-settings", {ini, "remember", login, login}).exitCode, 0);
+        ASSERT_EQ(tool("vorlent-settings", {ini, "set", "Setup", "UVDInbox", work.filePath("inbox")}).exitCode, 0);
+        ASSERT_EQ(tool("vorlent-settings", {ini, "set", "Setup", "UVDOutbox", work.filePath("outbox")}).exitCode, 0);
+    }
+
+    Outcome tool(const char *program, const QStringList &args)
+    {
+        AgentProcess p(processEnv, QString::fromLatin1(program), args);
+        return p.finish();
+    }
+    Outcome agent(const QStringList &args) { return tool("vorlent-agent", QStringList{"-I", ini} + args); }
+
+    // The declaration fixture under a file name the server has not seen, in folder.
+    QString document(const QString &folder, const std::function<QByteArray(QByteArray)> &edit = {})
+    {
+        QFile source(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        if (edit)
+            bytes = edit(bytes);
+        const QString path = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".xml");
+        QFile target(path);
+        EXPECT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write(bytes);
+        return path;
+    }
+
+    int heldId(const QString &file) { return SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId; }
+
+    static inline int accounts = 0;
+    ZotraEnv env;
+    ZotraConnection admin;
+    QString login;
+    TestAccount account;
+    Session session;
+    QTemporaryDir work;
+    QString ini;
+    QProcessEnvironment processEnv;
+};
+
+TEST_F(AgentTest, HelpAndVersionAnswerOnStandardOutput)
+{
+    for (const char *program : {"vorlent-agent", "vorlent-doc", "vorlent-settings", "zotra-sim"}) {
+        const Outcome help = tool(program, {"--help"});
+        EXPECT_EQ(help.exitCode, 0) << program;
+        EXPECT_TRUE(help.out.contains("usage")) << program << help.out.toStdString();
+        const Outcome version = tool(program, {"--version"});
+        EXPECT_EQ(version.exitCode, 0) << program;
+        EXPECT_TRUE(version.out.contains("3.1.10")) << program << version.out.toStdString();
+    }
+}
+
+TEST_F(AgentTest, SendGivesItsExitCodesAndTheResultMessages)
+{
+    // Accepted: exit 0, the success message; the file is on the server.
+    const QString good = document(work.path());
+    Outcome o = agent({"send", good});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains("Документ передан успешно.")) << o.out.toStdString();
+    EXPECT_GT(heldId(good), 0);
+
+    struct Case {
+        const char *what;
+        std::function<QByteArray(QByteArray)> edit;
+        QStringList args;
+        int exitCode;
+        QString err;
+    } cases[] = {
+        {"unknown format", [](QByteArray) { return QByteArray("<?xml version=\"1.0\"?><Unknown/>"); }, {}, 1,
+         "Ошибка -14: Неизвестный или неправильный формат документа."},
+        {"signed already", [](QByteArray x) { return x.replace("</UVD>", "<Signature/></UVD>"); }, {}, 1,
+         "Ошибка -15: Не допускается отправка заранее подписанного документа."},
+        {"office not offered", {}, {"--office", "99999"}, 1, "ПТО 99999 не принимает документы этого типа; доступны: 06611"},
+    };
+    for (const Case &c : cases) {
+        const QString file = document(work.path(), c.edit);
+        o = agent(QStringList{"send", file} + c.args);
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.what;
+        EXPECT_TRUE(o.err.contains(c.err)) << c.what << ": " << o.err.toStdString();
+        EXPECT_LE(heldId(file), 0) << c.what;
+    }
+
+    // The same file again is a correction: refused without --correct, sent with it.
+    const QString again = document(work.path());
+    ASSERT_EQ(agent({"send", again}).exitCode, 0);
+    ASSERT_FALSE(QFile::exists(again)); // DeleteCompletedDocuments is on by default
+    QFile::copy(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"), again);
+    o = agent({"send", again});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.err.contains("Произвести корректировку документа?")) << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains("\"answer\":\"no\"")) << o.out.toStdString();
+    QFile::copy(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"), again);
+    o = agent({"send", again, "--correct"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(admin.open("select count(*) from zotra.rq_file where rq_id = :id and f_type = 0", {{"id", heldId(again)}}).asInt(0), 2);
+
+    // Usage errors.
+    EXPECT_EQ(agent({"send"}).exitCode, 2);
+    EXPECT_EQ(agent({"send", good, "--page", "2"}).exitCode, 2);
+    EXPECT_EQ(agent({"fly"}).exitCode, 2);
+
+    // A wrong password given on standard input, and a server that cannot be reached.
+    {
+        AgentProcess p(processEnv, "vorlent-agent", {"-I", ini, "--stdin", "send", good});
+        p.process().write((login + "\nwrong\n").toUtf8());
+        p.process().closeWriteChannel();
+        o = p.finish();
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_TRUE(o.err.contains("Доступ запрещен: Неизвестный пользователь или неправильный пароль.")) << o.err.toStdString();
+    }
+    ASSERT_EQ(tool("vorlent-settings", {ini, "server", env.host, "1", env.database, env.account, env.accountPassword}).exitCode, 0);
+    o = agent({"send", document(work.path())});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.err.contains("Ошибка соединения с транспортным сервером ЗОТРА")) << o.err.toStdString();
+}
+
+TEST_F(AgentTest, RunSendsADroppedFileAndDownloadsTheSimulatorsNotice)
+{
+    AgentProcess run(processEnv, "vorlent-agent", {"-I", ini, "run", "--refresh", "1"});
+    ASSERT_TRUE(run.waitForEvent([](const QJsonObject &e) { return e["event"] == "started"; }))
+        << run.process().readAllStandardError().toStdString();
+
+    // The lock: a second agent says who works the folders and ends.
+    const Outcome second = agent({"run"});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("vorlent-agent (процесс %1)").arg(run.pid()))) << second.err.toStdString();
+
+    const QString dropped = document(work.filePath("outbox"));
+    const auto sent = run.waitForEvent([&](const QJsonObject &e) { return e["event"] == "sent"; });
+    ASSERT_TRUE(sent) << run.process().readAllStandardError().toStdString();
+    EXPECT_EQ((*sent)["file"].toString(), dropped);
+    EXPECT_EQ((*sent)["code"].toInt(), 0);
+    EXPECT_EQ((*sent)["message"].toString(), "Документ передан успешно.");
+    EXPECT_FALSE(QFile::exists(dropped));
+    const int rqId = heldId(dropped);
+    ASSERT_GT(rqId, 0);
+
+    // A file the same as one sent is a correction: never in run, the file is refused once.
+    const QString correction = work.filePath("outbox/" + QFileInfo(dropped).fileName());
+    QFile::copy(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"), correction);
+    const auto refused = run.waitForEvent([&](const QJsonObject &e) { return e["event"] == "refused"; });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["file"].toString(), correction);
+    EXPECT_EQ((*refused)["code"].toInt(), -99);
+    EXPECT_TRUE((*refused)["message"].toString().contains("Произвести корректировку документа?"));
+    EXPECT_TRUE(QFile::exists(correction));
+
+    const Outcome sim = tool("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login});
+    ASSERT_EQ(sim.exitCode, 0) << sim.err.toStdString();
+    const auto received = run.waitForEvent([](const QJsonObject &e) { return e["event"] == "notice"; });
+    ASSERT_TRUE(received) << run.process().readAllStandardError().toStdString();
+    const QString notice = (*received)["file"].toString();
+    EXPECT_TRUE(QFile::exists(work.filePath("inbox/" + notice))) << notice.toStdString();
+    const QList<DocumentRow> rows = DocumentListCalls(session).currentPage(QString(), 0);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(notice.startsWith(rows.first().fileGuid + "-"));
+    const auto changed = run.waitForEvent([&](const QJsonObject &e) {
+        return e["event"] == "document" && e["rq_id"].toInt() == rqId && e["rq_status"].toInt() > 1;
+    });
+    ASSERT_TRUE(changed);
+    EXPECT_EQ((*changed)["rq_status"].toInt(), rows.first().status);
+    EXPECT_EQ((*changed)["status_name"].toString(), session.statusTypes.findStatusNameById(rows.first().status));
+    EXPECT_EQ((*changed)["rq_fileguid"].toString(), rows.first().fileGuid);
+    EXPECT_EQ((*changed)["rq_remark"].toString(), "УВР-77");
+    const int refusals = int(std::count_if(run.events.begin(), run.events.end(),
+                                           [](const QJsonObject &e) { return e["event"] == "refused"; }));
+    EXPECT_EQ(refusals, 1);
+
+    // SIGTERM ends it after the current step.
+    run.process().terminate();
+    const Outcome end = run.finish(30000);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_TRUE(end.out.contains("\"event\":\"stopped\"")) << end.out.toStdString();
+    // The lock went with it.
+    ASSERT_EQ(tool("vorlent-settings", {ini, "set", "Setup", "UVDOutbox", ""}).exitCode, 0);
+    AgentProcess next(processEnv, "vorlent-agent", {"-I", ini, "run"});
+    EXPECT_TRUE(next.waitForEvent([](const QJsonObject &e) { return e["event"] == "started"; }));
+}
+
+TEST_F(AgentTest, ListAndFilesMatchTheServer)
+{
+    const QString file = document(work.path());
+    ASSERT_EQ(agent({"send", file}).exitCode, 0);
+    const int rqId = heldId(file);
+    ASSERT_GT(rqId, 0);
+    ASSERT_EQ(tool("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}).exitCode, 0);
+
+    const QList<DocumentRow> rows = DocumentListCalls(session).currentPage(QString(), 0);
+    ASSERT_EQ(rows.size(), 1);
+    Outcome o = agent({"list", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QList<QJsonObject> listed = jsonLines(o.out);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0]["rq_id"].toInt(), rqId);
+    EXPECT_EQ(listed[0]["rq_fileguid"].toString(), rows[0].fileGuid);
+    EXPECT_EQ(listed[0]["rq_remark"].toString(), "УВР-77");
+    EXPECT_EQ(listed[0]["rq_status"].toInt(), rows[0].status);
+    EXPECT_EQ(listed[0]["status_name"].toString(), session.statusTypes.findStatusNameById(rows[0].status));
+    o = agent({"list"});
+    EXPECT_EQ(o.out.split('\n', Qt::SkipEmptyParts).size(), 2); // header and the row
+    EXPECT_TRUE(o.out.contains(session.statusTypes.findStatusNameById(rows[0].status)));
+    EXPECT_EQ(jsonLines(agent({"list", "--json", "--search", "no-such-number"}).out).size(), 0);
+    EXPECT_EQ(jsonLines(agent({"list", "--json", "--archive"}).out).size(), 0);
+
+    QTemporaryDir out;
+    o = agent({"files", QString::number(rqId), "--out", out.path()});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    QStringList expected;
+    for (const FileRow &f : FileCalls(session).getFilesList(rqId, false)) {
+        const QString ext = session.fileTypes.findFileTypeById(f.fileType);
+        if (!ext.isEmpty() && FilesListRules::canSave(true, f.fileType)) {
+            const QString name = FilesListRules::savedFileName(rows[0].fileGuid, f.fileId, f.postfix, ext);
+            expected << name;
+            QFile saved(out.filePath(name));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_EQ(saved.readAll(), FileCalls(session).getFile(f.fileId, false).value_or(QByteArray()));
+        }
+    }
+    EXPECT_GE(expected.size(), 2); // the document and customs' notice
+    expected.sort();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_EQ(agent({"files", "999999"}).exitCode, 1);
+}
