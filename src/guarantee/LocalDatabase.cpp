@@ -16,10 +16,10 @@ QString reasonOf(const QString &driverText)
     if (has("not a valid database") || has("unsupported on-disk structure") || has("wrong ods")
         || has("file is not a database") || has("bad database"))
         return QStringLiteral("файл не является базой данных Firebird");
-    if (has("user name and password") || has("login") || has("password"))
+    if (has("user name and password") || has("password"))
         return QStringLiteral("неверное имя пользователя или пароль");
     if (has("network request") || has("connection refused") || has("connection rejected")
-        || has("failed to establish") || has("unknown host") || has("host"))
+        || has("failed to establish") || has("unknown host"))
         return QStringLiteral("сервер базы данных недоступен");
     if (has("no such file") || has("i/o error") || has("error while trying to open file")
         || has("cannot find") || has("not found"))

@@ -30,6 +30,14 @@ public:
     }
 
     const QString &path() const { return m_path; }
+    // Names the database and its account in the session's setup record.
+    template <class Setup>
+    void nameIn(Setup &setup) const
+    {
+        setup.ptoDBPath = m_path;
+        setup.ptoDBUser = QStringLiteral("SYSDBA");
+        setup.ptoDBPassw = QStringLiteral("masterkey");
+    }
     QString folder() const { return m_dir.path(); }
 
     // The demo's contracts, carriers and vehicles (scripts/guarantee-db/demo.sql).

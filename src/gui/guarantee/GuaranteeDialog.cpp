@@ -41,6 +41,8 @@ GuaranteeDialog::GuaranteeDialog(QWidget *owner, const SetupInfo &setup, const C
 {
     buildControls();
     showChoice();
+    // The carrier comes first (a dialog would otherwise give the focus to "Сохранить").
+    m_chooseCarrierButton->setFocus();
 }
 
 std::optional<CarrierDetails> GuaranteeDialog::edit(QWidget *owner, const SetupInfo &setup, const CarrierDetails *stored,
@@ -151,21 +153,26 @@ void GuaranteeDialog::chooseCarrier()
 
 void GuaranteeDialog::chooseTractor()
 {
-    if (!m_chooseTractorButton->isEnabled() || !m_choice.hasContract())
-        return;
-    SelectVehicleDialog select(this, m_choice.connection(), m_choice.contractGuid(), 0);
-    if (select.exec() == QDialog::Accepted)
-        m_choice.chooseTractor(select.selectedId());
-    showChoice();
+    chooseVehicle(m_chooseTractorButton, 0);
 }
 
 void GuaranteeDialog::chooseTrailer()
 {
-    if (!m_chooseTrailerButton->isEnabled() || !m_choice.hasContract())
+    chooseVehicle(m_chooseTrailerButton, 1);
+}
+
+void GuaranteeDialog::chooseVehicle(const QPushButton *button, int kind)
+{
+    // A double click on the label of a closed choice does nothing.
+    if (!button->isEnabled() || !m_choice.hasContract())
         return;
-    SelectVehicleDialog select(this, m_choice.connection(), m_choice.contractGuid(), 1);
-    if (select.exec() == QDialog::Accepted)
-        m_choice.chooseTrailer(select.selectedId());
+    SelectVehicleDialog select(this, m_choice.connection(), m_choice.contractGuid(), kind);
+    if (select.exec() == QDialog::Accepted) {
+        if (kind == 0)
+            m_choice.chooseTractor(select.selectedId());
+        else
+            m_choice.chooseTrailer(select.selectedId());
+    }
     showChoice();
 }
 

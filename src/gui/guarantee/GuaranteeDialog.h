@@ -28,10 +28,6 @@ public:
 
     CarrierDetails details() const { return m_choice.details(); }
 
-    void chooseCarrier();
-    void chooseTractor();
-    void chooseTrailer();
-    void clearTrailer();
     // The check with its error list; true when nothing is missing.
     bool validate();
 
@@ -39,8 +35,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void chooseCarrier();
+    void chooseTractor();
+    void chooseTrailer();
+    void clearTrailer();
     void buildControls();
     void showChoice();
+    // Opens the vehicle list of the contract for a tractor (kind 0) or a trailer (kind 1).
+    void chooseVehicle(const QPushButton *button, int kind);
     void onSaveClicked();
 
     GuaranteeChoice m_choice;

@@ -15,9 +15,7 @@ class GuaranteeChoiceTest : public ::testing::Test
 protected:
     GuaranteeChoiceTest()
     {
-        setup.ptoDBPath = file.path();
-        setup.ptoDBUser = QStringLiteral("SYSDBA");
-        setup.ptoDBPassw = QStringLiteral("masterkey");
+        file.nameIn(setup);
     }
     CarrierDetails stored(const QString &ts1, const QString &ts2) const
     {

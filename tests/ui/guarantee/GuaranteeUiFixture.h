@@ -16,9 +16,7 @@ class GuaranteeUiTest : public ::testing::Test
 protected:
     GuaranteeUiTest()
     {
-        setup.ptoDBPath = file.path();
-        setup.ptoDBUser = QStringLiteral("SYSDBA");
-        setup.ptoDBPassw = QStringLiteral("masterkey");
+        file.nameIn(setup);
     }
 
     // Cyrillic cannot go through keyClicks: one key event per character.

@@ -73,9 +73,7 @@ protected:
         session.connection.settings = ZotraTestServer::clientSettings();
         ASSERT_TRUE(session.readSetup());
         ASSERT_EQ(session.authorize(login, login, QStringLiteral("TESTER")), 1);
-        session.setup.ptoDBPath = local.path();
-        session.setup.ptoDBUser = QStringLiteral("SYSDBA");
-        session.setup.ptoDBPassw = QStringLiteral("masterkey");
+        local.nameIn(session.setup);
         session.setup.ptoDepartment = QStringLiteral("06650");
         session.setup.branchId = 4;
     }
