@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QStringList>
+#include <functional>
 
 namespace e2e {
 
@@ -80,6 +81,18 @@ inline QString waitForWindow(const QString &nameRegex, qint64 pid = 0, int timeo
         QThread::msleep(200);
     }
     return {};
+}
+
+// Polls done every 200 ms until it holds or the time is up; its last answer.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (done())
+            return true;
+        QThread::msleep(200);
+    }
+    return done();
 }
 
 // Focuses the window (no window manager runs under Xvfb, so it is focused directly) and

@@ -14,16 +14,7 @@ namespace {
 
 const QString keySerial = QStringLiteral("2900000000000999");
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QThread::msleep(200);
-    }
-    return done();
-}
+using e2e::waitUntil;
 
 // Keys typed into a window, one after another, each as real input.
 void keys(const QString &window, const QStringList &sequence)

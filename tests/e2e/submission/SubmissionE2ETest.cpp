@@ -14,16 +14,7 @@ namespace {
 const QString keySerial = QStringLiteral("2900000000000888");
 const QString mainTitle = QStringLiteral("Vorlent");
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QThread::msleep(200);
-    }
-    return done();
-}
+using e2e::waitUntil;
 
 // The real client of an account of its own, with a plugged-in soft token, watching an outbox.
 class OutboxSending : public ::testing::Test
