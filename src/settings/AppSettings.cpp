@@ -58,7 +58,11 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     customsServiceNamespace = ns.endsWith(QLatin1String("/CustomsService")) ? ns : ::customsServiceNamespace();
     ptoDBPath = ini.readString(ptodb, QStringLiteral("PTODBPath"), QString());
     ptoDBUser = ini.readString(ptodb, QStringLiteral("PTODBUser"), QStringLiteral("SYSDBA"));
-    ptoDBPassw = ini.readString(ptodb, QStringLiteral("PTODBPassw"), QStringLiteral("orchidvex"));
+    // Kept scrambled like the other secrets; a value that is not in the scrambled form is an
+    // administrator's plain entry and is used as written.
+    const QString storedPtoPassword = ini.readString(ptodb, QStringLiteral("PTODBPassw"), QStringLiteral("orchidvex"));
+    const QString ptoPasswordText = RememberedPassword::unscramble(storedPtoPassword, machineKey);
+    ptoDBPassw = ptoPasswordText.isEmpty() ? storedPtoPassword : ptoPasswordText;
     ptoDepartment = ini.readString(ptodb, QStringLiteral("PTODepartment"), QString());
 
     serverAddress = ini.readString(serverSection, QStringLiteral("Host"), DefaultServer::host.toString());
@@ -77,6 +81,16 @@ void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByte
     ini.writeString(serverSection, QStringLiteral("Account"), server.account);
     ini.writeString(serverSection, QStringLiteral("AccountPassword"),
                     RememberedPassword::scramble(server.accountPassword, machineKey));
+}
+
+void writeLocalDatabaseSettings(IniFile &ini, const QString &path, const QString &user, const QString &password,
+                                const QByteArray &machineKey)
+{
+    ini.writeString(ptodb, QStringLiteral("PTODBPath"), path);
+    ini.writeString(ptodb, QStringLiteral("PTODBUser"), user);
+    // An empty password is written empty: its scrambled form would read back as a plain entry.
+    ini.writeString(ptodb, QStringLiteral("PTODBPassw"),
+                    password.isEmpty() ? QString() : RememberedPassword::scramble(password, machineKey));
 }
 
 void writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArray &machineKey)

@@ -51,7 +51,7 @@ struct AppSettings
     // [PTODB]
     QString ptoDBPath;
     QString ptoDBUser = QStringLiteral("SYSDBA");
-    QString ptoDBPassw = QStringLiteral("orchidvex");
+    QString ptoDBPassw = QStringLiteral("orchidvex"); // unscrambled when stored scrambled
     QString ptoDepartment;
     // [Server]: where the transport server is; the account password is kept scrambled
     // with the machine key, as the remembered password is, and defaults to the
@@ -90,6 +90,11 @@ struct ServerSettings
     QString accountPassword;
 };
 void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey);
+
+// Where the local customs-office database is and its account (the password scrambled with the
+// machine key); written by the settings tool, read back by AppSettings::read.
+void writeLocalDatabaseSettings(IniFile &ini, const QString &path, const QString &user, const QString &password,
+                                const QByteArray &machineKey);
 
 // Applies the close-sequence writes to the file (not saved here).
 void writeSettingsAtClose(IniFile &ini, const SessionAtClose &session, const QByteArray &machineKey);

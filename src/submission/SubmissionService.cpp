@@ -45,6 +45,11 @@ QString SubmissionService::getGuaranteeIdClient(const QString &certRegNum)
     return busy([&] { return SubmissionCalls(session).getGuaranteeIdClient(certRegNum); });
 }
 
+bool SubmissionService::isIgnoreTransport(const QString &docNumber)
+{
+    return busy([&] { return SubmissionCalls(session).isIgnoreTransport(docNumber); });
+}
+
 QList<DeclarationRow> SubmissionService::getDTList(const QString &searchText)
 {
     return busy([&] { return SubmissionCalls(session).getDTList(searchText); });

@@ -22,6 +22,8 @@ public:
     virtual bool checkUnpList(const QString &docGuid, const QString &unpList);
     virtual QString getGuaranteeId(const QString &certRegNum);
     virtual QString getGuaranteeIdClient(const QString &certRegNum);
+    // Whether the server waives the tractor of this guarantee certificate.
+    virtual bool isIgnoreTransport(const QString &docNumber);
     // Main declarations for the "Выбор ДТ" dialog.
     virtual QList<DeclarationRow> getDTList(const QString &searchText);
     // Status and server id of a document on the server (revocation).

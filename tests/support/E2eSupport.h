@@ -5,8 +5,8 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 namespace e2e {
 
@@ -101,7 +101,7 @@ inline QString waitForWindow(const QString &nameRegex, qint64 pid = 0, int timeo
     return {};
 }
 
-// Polls until done() holds or the time is up; the last answer of done().
+// Polls done every 200 ms until it holds or the time is up; its last answer.
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
 {
     QDeadlineTimer deadline(timeoutMs);

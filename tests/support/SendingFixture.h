@@ -25,6 +25,7 @@ public:
     QList<DeclarationRow> dtList;
     bool unpMatches = true;
     QString guaranteeId = QStringLiteral("G-1");
+    bool ignoresTransport = false;
 
     struct Upload {
         bool correction;
@@ -46,6 +47,11 @@ public:
     bool checkUnpList(const QString &, const QString &) override { return unpMatches; }
     QString getGuaranteeId(const QString &) override { return guaranteeId; }
     QString getGuaranteeIdClient(const QString &) override { return guaranteeId; }
+    bool isIgnoreTransport(const QString &docNumber) override
+    {
+        asked << QStringLiteral("isIgnoreTransport ") + docNumber;
+        return ignoresTransport;
+    }
     QList<DeclarationRow> getDTList(const QString &searchText) override;
     ResultStatus sendNewDocument(Document &document) override { return record(document, false); }
     ResultStatus replaceDocument(Document &document) override { return record(document, true); }

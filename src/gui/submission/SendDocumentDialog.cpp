@@ -2,7 +2,9 @@
 
 #include "SelectDeclarationDialog.h"
 #include "SendingChoice.h"
-#include "platform/UserPrompts.h"
+#include "SubmissionService.h"
+#include "document/Document.h"
+#include "gui/guarantee/GuaranteeDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,11 +133,14 @@ void SendDocumentDialog::onChooseDeclarationClicked()
 
 void SendDocumentDialog::onCarrierDetailsClicked()
 {
-    // The carrier and vehicle details come from the guarantee dialog, which this build lacks.
-    UserPrompts::instance().message(QStringLiteral("Vorlent"),
-                                    QStringLiteral("Ввод дополнительных сведений о перевозчике пока недоступен."),
-                                    UserPrompts::Icon::Information);
-    updateSendState();
+    // A database that cannot be opened is told by the guarantee dialog; this dialog stays as it was.
+    SubmissionService &calls = m_choice.calls();
+    const Document &document = m_choice.document();
+    const std::optional<CarrierDetails> details =
+        GuaranteeDialog::edit(this, calls.session.setup, document.addCertInfo.get(), document.guaranteeNum,
+                              [&calls](const QString &number) { return calls.isIgnoreTransport(number); });
+    if (details)
+        applyCarrierDetails(*details);
 }
 
 void SendDocumentDialog::applyCarrierDetails(const CarrierDetails &details)

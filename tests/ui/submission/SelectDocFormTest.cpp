@@ -207,10 +207,12 @@ TEST_F(SelectDocFormTest, GuaranteeOfTheCustomsEnterpriseShowsTheCarrierButton)
     auto *sendButton = child<QPushButton>(ready, "sendButton");
     EXPECT_TRUE(readyCarrier->isEnabled());
     EXPECT_FALSE(sendButton->isEnabled()); // still lacks the carrier details
-    QTest::mouseClick(readyCarrier, Qt::LeftButton);
+    QTest::mouseClick(readyCarrier, Qt::LeftButton); // no local database in the settings
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Information);
+    EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("В настройках не задан путь к локальной базе данных ПТО (PTODBPath)."));
     EXPECT_FALSE(sendButton->isEnabled());
+    EXPECT_FALSE(second->addCertInfo);
 
     CarrierDetails details;
     details.contractNum = QStringLiteral("Д-7/2026");

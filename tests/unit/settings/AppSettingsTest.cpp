@@ -167,3 +167,38 @@ TEST_F(IniFixture, CloseOfARememberedSessionWritesCredentialsPathsAndSavedStyles
     EXPECT_EQ(s.oddStyle.textColor, 0x0000FF);
     EXPECT_EQ(s.evenStyle.background, 16777215);
 }
+
+TEST_F(IniFixture, LocalDatabaseSettingsRoundTripWithThePasswordScrambled)
+{
+    {
+        IniFile ini(path);
+        writeLocalDatabaseSettings(ini, "pto-host:/data/pto.fdb", "GUARD", "пароль-1", key);
+        ASSERT_TRUE(ini.save());
+    }
+    const AppSettings s = read();
+    EXPECT_EQ(s.ptoDBPath, QStringLiteral("pto-host:/data/pto.fdb"));
+    EXPECT_EQ(s.ptoDBUser, QStringLiteral("GUARD"));
+    EXPECT_EQ(s.ptoDBPassw, QStringLiteral("пароль-1"));
+    const QString stored = IniFile(path).readString("PTODB", "PTODBPassw", "");
+    EXPECT_EQ(stored.size(), 48);
+    EXPECT_FALSE(stored.contains(QStringLiteral("пароль")));
+}
+
+TEST_F(IniFixture, LocalDatabasePasswordNotInTheScrambledFormIsUsedAsWritten)
+{
+    const QString otherMachine = RememberedPassword::scramble("x", "machine-2");
+    const struct {
+        QByteArray line;
+        QString expected;
+    } cases[] = {
+        {"", QStringLiteral("orchidvex")},                       // the default
+        {"PTODBPassw=masterkey\n", QStringLiteral("masterkey")}, // an administrator's plain entry
+        {"PTODBPassw=" + RememberedPassword::scramble("s3cret", key).toLatin1() + "\n", QStringLiteral("s3cret")},
+        {"PTODBPassw=" + otherMachine.toLatin1() + "\n", otherMachine}, // not ours to unscramble
+        {"PTODBPassw=\n", QString()},
+    };
+    for (const auto &c : cases) {
+        write("[PTODB]\n" + c.line);
+        EXPECT_EQ(read().ptoDBPassw, c.expected) << c.line.constData();
+    }
+}
