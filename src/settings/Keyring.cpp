@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -14,22 +15,32 @@ bool sessionBusPresent()
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
-// Runs a job to its end (or the time-out); true when it succeeded.
-bool finish(QKeychain::Job &job)
+// Runs a job to its end (or the time-out); true when it succeeded. A job that times out is left
+// to delete itself when its answer comes, so that a late answer never meets a freed job.
+template<typename Job>
+bool finish(Job *job, const std::function<void(Job &)> &take = {})
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
     QEventLoop loop;
     bool done = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
         done = true;
         loop.quit();
     });
     QTimer::singleShot(DesktopKeyring::timeoutMs, &loop, &QEventLoop::quit);
-    job.start();
+    job->start();
     if (!done)
         loop.exec();
-    return done && job.error() == QKeychain::NoError;
+    if (!done) {
+        job->setAutoDelete(true);
+        return false;
+    }
+    const bool ok = job->error() == QKeychain::NoError;
+    if (ok && take)
+        take(*job);
+    delete job;
+    return ok;
 }
 
 } // namespace
@@ -38,20 +49,21 @@ std::optional<QString> DesktopKeyring::read(const QString &key)
 {
     if (!sessionBusPresent())
         return std::nullopt;
-    QKeychain::ReadPasswordJob job(service);
-    job.setKey(key);
-    if (!finish(job))
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(key);
+    QString password;
+    if (!finish<QKeychain::ReadPasswordJob>(job, [&](QKeychain::ReadPasswordJob &j) { password = j.textData(); }))
         return std::nullopt;
-    return job.textData();
+    return password;
 }
 
 bool DesktopKeyring::write(const QString &key, const QString &password)
 {
     if (!sessionBusPresent())
         return false;
-    QKeychain::WritePasswordJob job(service);
-    job.setKey(key);
-    job.setTextData(password);
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setKey(key);
+    job->setTextData(password);
     return finish(job);
 }
 
@@ -59,7 +71,7 @@ void DesktopKeyring::remove(const QString &key)
 {
     if (!sessionBusPresent())
         return;
-    QKeychain::DeletePasswordJob job(service);
-    job.setKey(key);
+    auto *job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(key);
     finish(job);
 }
