@@ -99,6 +99,12 @@ XmlNode findChild(XmlNode parent, const QString &name)
     return parent.isElement() ? XmlNode(findPlainChild(parent.raw(), name.toUtf8())) : XmlNode();
 }
 
+QString namespaceForNewChild(XmlNode parent, const QString &prefix)
+{
+    const QString declared = parent.lookupNamespaceUri(prefix);
+    return declared.isEmpty() ? parent.namespaceUri() : declared;
+}
+
 bool sameNamespace(const QString &a, const QString &b)
 {
     if (a.size() != b.size())

@@ -37,6 +37,9 @@ NodeList getChildList(XmlNode start, const QString &path, const QString &localNa
 // The plain-name rule for one child of parent: Name in parent's namespace, any namespace
 // when parent has none, matched by qualified or local name.
 XmlNode findChild(XmlNode parent, const QString &name);
+// The namespace of a new element of prefix joining parent: the one the prefix stands for there,
+// or, where the document declares no such prefix, parent's own (never no namespace by mistake).
+QString namespaceForNewChild(XmlNode parent, const QString &prefix);
 // Namespace URIs are equal regardless of the case of ASCII letters.
 bool sameNamespace(const QString &a, const QString &b);
 

@@ -79,6 +79,10 @@ public:
     // Signing (implemented with the signing components). The archive is the signed envelope
     // packed with zipSingle under the last component of fileName; nullopt when status is not 0.
     QString buildEnvelope();
+    // The identifier the signature refers to: the value the envelope's carrying element holds
+    // exactly as written (a document sent as it is keeps its own, which may differ from the
+    // regrouped docId the server gets). Set by buildEnvelope.
+    QString signingId() const { return envelopeId; }
     std::optional<QByteArray> signDocument(ResultStatus &status);
     std::optional<QByteArray> signDocumentDll(ResultStatus &status);
     std::optional<QStringList> signText(const QString &documentId, QString &envelopeText,
@@ -123,6 +127,7 @@ private:
     void readStatDeclaration();
 
     QString keySerial;
+    QString envelopeId;
     QString ESADout_CU, DTSout_CU, KDTout, stat_cu, cat_ru, report_by, gc, cat, pia, gra, gd,
         cvd, gdc, rwpi, atpi, arpi, ecd;
 };

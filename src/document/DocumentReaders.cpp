@@ -163,7 +163,8 @@ void Document::markElectronic()
         for (qsizetype i = 0; i < children.size(); ++i)
             if (children[i].isElement() && header.contains(children[i].localName()))
                 position = i;
-        sign = xdoc.createElement(KDTout, QStringLiteral("ElectronicDocumentSign"));
+        sign = xdoc.createElement(namespaceForNewChild(root, QStringLiteral("KDTout")),
+                                  QStringLiteral("ElectronicDocumentSign"));
         root.insertAfter(sign, position < children.size() ? children[position] : XmlNode());
     }
     sign.setText(electronic);

@@ -71,14 +71,14 @@ std::optional<QByteArray> Document::signDocument(ResultStatus &status)
 {
     return signAndPack(*this, status, true, [&](const QString &envelope) {
         QString text = envelope;
-        return signText(docId, text, status);
+        return signText(signingId(), text, status);
     });
 }
 
 std::optional<QByteArray> Document::signDocumentDll(ResultStatus &status)
 {
     return signAndPack(*this, status, false,
-                       [&](const QString &envelope) { return signTextDll(docId, envelope, status); });
+                       [&](const QString &envelope) { return signTextDll(signingId(), envelope, status); });
 }
 
 std::optional<QStringList> Document::signText(const QString &documentId, QString &envelopeText, ResultStatus &status)

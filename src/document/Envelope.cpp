@@ -55,7 +55,9 @@ void markDtsFormTwo(Document &doc)
     const NodeList children = root.children();
     const XmlNode rate = childIn(root, ns, QStringLiteral("CurrencyRate"));
     if (rate && children.indexOf(rate) > 0)
-        root.insertAfter(newTextElement(doc.xdoc, ns, QStringLiteral("ElectronicDocumentSign"), electronicMark), rate);
+        root.insertAfter(newTextElement(doc.xdoc, namespaceForNewChild(root, QStringLiteral("DTSout_CU")),
+                                        QStringLiteral("ElectronicDocumentSign"), electronicMark),
+                         rate);
 }
 
 // "ЭГС": the electronic mark before PaymentWayCode (or at the end), and the preceding
@@ -67,10 +69,11 @@ void markGuarantee(Document &doc)
     if (!info)
         return;
     if (!childIn(info, gc, QStringLiteral("ElectronicDocumentSign")))
-        info.insertBefore(newTextElement(doc.xdoc, gc, QStringLiteral("ElectronicDocumentSign"), electronicMark),
+        info.insertBefore(newTextElement(doc.xdoc, namespaceForNewChild(info, QStringLiteral("gc")),
+                                         QStringLiteral("ElectronicDocumentSign"), electronicMark),
                           childIn(info, gc, QStringLiteral("PaymentWayCode")));
     if (!doc.prevGuid.isEmpty())
-        info.insertAfter(newTextElement(doc.xdoc, doc.namespaceOf(QStringLiteral("cat")),
+        info.insertAfter(newTextElement(doc.xdoc, namespaceForNewChild(info, QStringLiteral("cat")),
                                         QStringLiteral("RefDocumentID"), doc.prevGuid),
                          info.firstChild());
 }
@@ -98,6 +101,7 @@ QString Document::buildEnvelope()
         markGuarantee(*this);
 
     XmlDocument envelope;
+    envelopeId = docId;
     const QString wrapper = wrapperRoot(*this);
     if (!wrapper.isEmpty()) {
         XmlNode root = envelope.createElement({}, wrapper);
@@ -109,6 +113,8 @@ QString Document::buildEnvelope()
     } else if (docType == QLatin1String("REV") || docType == QStringLiteral("ЭУВР")
                || !declarantInfoPrefix(docType).isEmpty()) {
         envelope.setDocumentElement(envelope.importNode(documentRoot));
+        if (docType == QStringLiteral("ЭУВР"))
+            envelopeId = ::findChild(documentRoot, QStringLiteral("Declarant")).attribute(QStringLiteral("ID"));
         const QString prefix = declarantInfoPrefix(docType);
         if (!prefix.isEmpty()) {
             const XmlNode info = childIn(envelope.documentElement(), namespaceOf(prefix), QStringLiteral("DeclarantInfo"));

@@ -45,9 +45,18 @@ IniFile::IniFile(const QString &path)
     : m_path(path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    QByteArray bytes = f.readAll();
+    if (f.open(QIODevice::ReadOnly))
+        load(f.readAll());
+}
+
+IniFile::IniFile(const QString &path, const QByteArray &content)
+    : m_path(path)
+{
+    load(content);
+}
+
+void IniFile::load(QByteArray bytes)
+{
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     // Files carried over from Windows are in windows-1251; ours are UTF-8.
@@ -186,6 +195,8 @@ bool IniFile::save(QString *error) const
     for (const QString &line : m_lines)
         bytes += line.toUtf8() + "\r\n";
     f.write(bytes);
+    // The file holds scrambled passwords: its owner's alone, whatever the umask or an older mode.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!f.commit()) {
         if (error)
             *error = f.errorString();

@@ -11,6 +11,8 @@ class IniFile
 {
 public:
     explicit IniFile(const QString &path);
+    // A file of that content, as if read from path (save() writes to path).
+    IniFile(const QString &path, const QByteArray &content);
 
     QString path() const { return m_path; }
 
@@ -23,13 +25,15 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
 
-    // Writes the file (temporary file, then rename). False with a reason on failure.
+    // Writes the file (temporary file, then rename), readable and writable by its owner only.
+    // False with a reason on failure.
     bool save(QString *error = nullptr) const;
 
     // Integer parsing as the settings file reads it: decimal, "$" or "0x" hex, else def.
     static int parseInteger(const QString &text, int def);
 
 private:
+    void load(QByteArray bytes);
     int findSection(const QString &section) const;
     int findKey(int sectionLine, const QString &key) const;
 

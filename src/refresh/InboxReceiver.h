@@ -1,4 +1,8 @@
 #pragma once
+#include "server/FileCalls.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -10,11 +14,32 @@ class Session;
 // "..", or holding a separator or a NUL), so that no server text can lead outside the folder.
 std::optional<QString> inboxFileName(const QString &fileGuid, int fileId);
 
+// What asking the server for one listed notice gave: the file; no file (no row, or nothing
+// readable in it: asking again gives the same); or a failure of the call, worth retrying.
+struct NoticeFetch {
+    enum Outcome { File, NoFile, Failed };
+    Outcome outcome = NoFile;
+    QByteArray content;
+};
+
+// What became of one answer of the notice list.
+struct InboxAnswer {
+    int acknowledgeUpTo = 0;   // file id up to which the answer may be acknowledged; 0: none
+    int written = 0;
+    bool complete = true;      // false: the round ends, the rest waits for the next download
+};
+
+// Goes through one answer in order. A notice is done when it was written, or deliberately
+// skipped (a name that is no plain file name, or no file from the server: logged). A failed
+// call or a file that cannot be written stops there, so that nothing after the last notice
+// done is acknowledged and lost.
+InboxAnswer takeInboxAnswer(const QList<InboxFile> &files, const std::function<NoticeFetch(int fileId)> &fetch,
+                            const std::function<bool(const QString &name, const QByteArray &content)> &store);
+
 // Downloads the notices the server has not yet delivered to this user into the inbox folder,
-// answer by answer, until an answer brings no rows. Every file is written whole or not at all
-// (temporary file, then rename) and replaces one of the same name. A file that cannot be
-// fetched, named or written is skipped and still acknowledged with the rest of its answer.
-// Errors of the list and acknowledgement calls reach the caller.
+// answer by answer, until an answer brings no rows or one ends early (see takeInboxAnswer).
+// Every file is written whole or not at all (temporary file, then rename) and replaces one of
+// the same name. Errors of the list and acknowledgement calls reach the caller.
 class InboxReceiver
 {
 public:
@@ -27,6 +52,7 @@ public:
 
 private:
     bool store(const QString &path, const QByteArray &content);
+    NoticeFetch fetch(int fileId);
 
     Session &m_session;
     std::function<void(const QString &)> m_stored;

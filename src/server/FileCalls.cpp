@@ -2,14 +2,37 @@
 
 #include "Session.h"
 #include "document/CommonUtils.h"
+#include "document/DocumentError.h"
+
+namespace {
+
+const QString currentFileCall = QStringLiteral("call e_getfile(:param1, :param2, :param3);");
+
+ZotraParams withFileId(Session &session, int fileId)
+{
+    ZotraParams params = session.credentials();
+    params.append({QStringLiteral("param3"), fileId});
+    return params;
+}
+
+} // namespace
+
+std::optional<QByteArray> FileCalls::fetchFileOrThrow(const QString &sql, const ZotraParams &params)
+{
+    const ResultSet r = m_session.connection.open(sql, params);
+    if (r.isEmpty())
+        return std::nullopt;
+    try {
+        return unzipFirst(r.asBytes(0));
+    } catch (const DocumentError &) {
+        return std::nullopt;   // no archive: asking again gives the same
+    }
+}
 
 std::optional<QByteArray> FileCalls::fetchFile(const QString &sql, const ZotraParams &params)
 {
     try {
-        const ResultSet r = m_session.connection.open(sql, params);
-        if (r.isEmpty())
-            return std::nullopt;
-        return unzipFirst(r.asBytes(0));
+        return fetchFileOrThrow(sql, params);
     } catch (...) {
         // A file the server cannot give is no file; the caller decides what to show.
         return std::nullopt;
@@ -18,11 +41,13 @@ std::optional<QByteArray> FileCalls::fetchFile(const QString &sql, const ZotraPa
 
 std::optional<QByteArray> FileCalls::getFile(int fileId, bool fromArchive)
 {
-    ZotraParams params = m_session.credentials();
-    params.append({QStringLiteral("param3"), fileId});
-    return fetchFile(fromArchive ? QStringLiteral("call e_getArchiveFile(:param1, :param2, :param3);")
-                                 : QStringLiteral("call e_getfile(:param1, :param2, :param3);"),
-                     params);
+    return fetchFile(fromArchive ? QStringLiteral("call e_getArchiveFile(:param1, :param2, :param3);") : currentFileCall,
+                     withFileId(m_session, fileId));
+}
+
+std::optional<QByteArray> FileCalls::getNoticeFile(int fileId)
+{
+    return fetchFileOrThrow(currentFileCall, withFileId(m_session, fileId));
 }
 
 std::optional<QByteArray> FileCalls::getFileCSTM(int fileId)

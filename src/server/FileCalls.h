@@ -32,6 +32,10 @@ public:
     // The first entry of a stored file's archive. Never throws: any failure gives no file.
     std::optional<QByteArray> getFile(int fileId, bool fromArchive);
     std::optional<QByteArray> getFileCSTM(int fileId);
+    // A notice of the inbox (e_getfile) where a failure of the call is told apart: no row, or
+    // a field that holds no readable archive, gives no file; server and transport errors are
+    // thrown, so that the caller can try again later.
+    std::optional<QByteArray> getNoticeFile(int fileId);
     // The newest file of the document whose type is one of fTypes ("-3-27-"); fType receives
     // its type code (0 when there is none). Server errors are thrown.
     std::optional<QByteArray> getLastFile(int rqId, const QString &fTypes, int &fType);
@@ -43,6 +47,7 @@ public:
 
 private:
     std::optional<QByteArray> fetchFile(const QString &sql, const ZotraParams &params);
+    std::optional<QByteArray> fetchFileOrThrow(const QString &sql, const ZotraParams &params);
 
     Session &m_session;
 };

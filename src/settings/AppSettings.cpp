@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 
+#include "settings/Keyring.h"
 #include "settings/RememberedPassword.h"
 #include "document/CommonUtils.h"
 #include "platform/IniFile.h"
@@ -93,11 +94,29 @@ void writeLocalDatabaseSettings(IniFile &ini, const QString &path, const QString
                     password.isEmpty() ? QString() : RememberedPassword::scramble(password, machineKey));
 }
 
-void writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArray &machineKey)
+QString keyringKey(const QString &settingsPath, const QString &userName)
 {
+    return userName + QStringLiteral(" @ ") + QFileInfo(settingsPath).absoluteFilePath();
+}
+
+QString rememberedPassword(const AppSettings &settings, const QString &settingsPath, const QByteArray &machineKey,
+                           PasswordKeeper *keyring)
+{
+    if (!settings.userPass.isEmpty() || settings.userName.isEmpty() || !keyring)
+        return RememberedPassword::unscramble(settings.userPass, machineKey);
+    return keyring->read(keyringKey(settingsPath, settings.userName)).value_or(QString());
+}
+
+void writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArray &machineKey, PasswordKeeper *keyring)
+{
+    const QString previousUser = ini.readString(setup, QStringLiteral("UserName"), QString());
+    if (keyring && !previousUser.isEmpty() && !(s.remembered && previousUser == s.userName))
+        keyring->remove(keyringKey(ini.path(), previousUser));
     if (s.remembered && !machineKey.isEmpty()) {
+        const bool inKeyring = keyring && keyring->write(keyringKey(ini.path(), s.userName), s.password);
         ini.writeString(setup, QStringLiteral("UserName"), s.userName);
-        ini.writeString(setup, QStringLiteral("UserPass"), RememberedPassword::scramble(s.password, machineKey));
+        ini.writeString(setup, QStringLiteral("UserPass"),
+                        inKeyring ? QString() : RememberedPassword::scramble(s.password, machineKey));
         ini.writeString(setup, QStringLiteral("User"), QStringLiteral("$00"));
         ini.writeString(setup, QStringLiteral("BarcodeTemplate"), s.barcodeTemplate);
         ini.writeString(setup, QStringLiteral("DocumentsPath"), s.documentsPath);

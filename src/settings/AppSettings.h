@@ -5,6 +5,7 @@
 #include <QString>
 
 class IniFile;
+class PasswordKeeper;
 
 // Windows colour value (0x00BBGGRR, or a system-colour constant such as -16777208).
 using WinColor = int;
@@ -96,8 +97,18 @@ void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByte
 void writeLocalDatabaseSettings(IniFile &ini, const QString &path, const QString &user, const QString &password,
                                 const QByteArray &machineKey);
 
-// Applies the close-sequence writes to the file (not saved here).
-void writeSettingsAtClose(IniFile &ini, const SessionAtClose &session, const QByteArray &machineKey);
+// Applies the close-sequence writes to the file (not saved here). A remembered password goes
+// to the keyring when one is given and takes it (UserPass then stays empty), else into the
+// file in its scrambled form; a session not remembered removes the file's user from the keyring.
+void writeSettingsAtClose(IniFile &ini, const SessionAtClose &session, const QByteArray &machineKey,
+                          PasswordKeeper *keyring = nullptr);
+
+// The remembered password at start-up: the file's scrambled form when it holds one, else what
+// the keyring keeps for the remembered user; empty when neither has it.
+QString rememberedPassword(const AppSettings &settings, const QString &settingsPath, const QByteArray &machineKey,
+                           PasswordKeeper *keyring);
+// The keyring entry of userName's remembered password: one per settings file.
+QString keyringKey(const QString &settingsPath, const QString &userName);
 
 // The client's default settings-file and log paths: beside the executable when that
 // folder is writable, otherwise in the user's configuration and state folders.

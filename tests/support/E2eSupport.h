@@ -26,14 +26,19 @@ inline QProcessEnvironment clientEnvironment()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    // No desktop keyring: the client keeps the remembered password in the settings file.
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     return env;
 }
 
-inline int run(const QString &program, const QStringList &args, QString *out = nullptr, int timeoutMs = 30000)
+inline int run(const QString &program, const QStringList &args, QString *out = nullptr, int timeoutMs = 30000,
+               const QByteArray &input = {})
 {
     QProcess p;
     p.setProcessEnvironment(clientEnvironment());
     p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
@@ -66,9 +71,11 @@ inline int runWithTokens(const QString &program, const QStringList &args, const 
 inline bool writeSettings(const QString &ini, const ZotraEnv &env, const QString &login, const QString &password)
 {
     const QString tool = binary(QStringLiteral("vorlent-settings"));
-    return run(tool, {ini, QStringLiteral("server"), env.host, QString::number(env.port), env.database, env.account,
-                      env.accountPassword}) == 0
-        && (login.isEmpty() || run(tool, {ini, QStringLiteral("remember"), login, password}) == 0);
+    // Passwords on standard input, as the tool takes them.
+    return run(tool, {ini, QStringLiteral("server"), env.host, QString::number(env.port), env.database, env.account},
+               nullptr, 30000, env.accountPassword.toUtf8() + '\n') == 0
+        && (login.isEmpty()
+            || run(tool, {ini, QStringLiteral("remember"), login}, nullptr, 30000, password.toUtf8() + '\n') == 0);
 }
 
 inline bool setSetting(const QString &ini, const QString &section, const QString &key, const QString &value)

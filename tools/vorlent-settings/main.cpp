@@ -1,10 +1,14 @@
 // vorlent-settings: writes the settings that are kept scrambled with this computer's
 // machine key, which an administrator (or the demo script) cannot write by hand.
-//   vorlent-settings FILE remember LOGIN PASSWORD
-//   vorlent-settings FILE server HOST PORT DATABASE ACCOUNT ACCOUNT_PASSWORD
+// Passwords are read from standard input (its first line) or asked for on the terminal,
+// never taken from the command line, where every user of the machine could read them.
+//   vorlent-settings FILE remember LOGIN                          (password on stdin)
+//   vorlent-settings FILE server HOST PORT DATABASE ACCOUNT       (account password on stdin)
 //   vorlent-settings FILE set SECTION KEY VALUE
-//   vorlent-settings FILE ptodb PATH USER          (the password is read from standard input)
+//   vorlent-settings FILE ptodb PATH USER                         (password on stdin)
 //   vorlent-settings --help
+#include "SecretInput.h"
+
 #include "settings/AppSettings.h"
 #include "settings/RememberedPassword.h"
 #include "platform/DefaultServer.h"
@@ -18,10 +22,10 @@
 int main(int argc, char **argv)
 {
     const QString usage = QStringLiteral(
-        "usage: vorlent-settings FILE remember LOGIN PASSWORD\n"
-        "       vorlent-settings FILE server HOST PORT DATABASE ACCOUNT ACCOUNT_PASSWORD\n"
+        "usage: vorlent-settings FILE remember LOGIN                     (password on standard input)\n"
+        "       vorlent-settings FILE server HOST PORT DATABASE ACCOUNT  (account password on standard input)\n"
         "       vorlent-settings FILE set SECTION KEY VALUE\n"
-        "       vorlent-settings FILE ptodb PATH USER   (password on standard input)\n");
+        "       vorlent-settings FILE ptodb PATH USER                    (password on standard input)\n");
     if (argc == 2 && answerHelpOrVersion(argc, argv, "vorlent-settings", usage))
         return 0;
     QCoreApplication app(argc, argv);
@@ -31,26 +35,43 @@ int main(int argc, char **argv)
         err << usage;
         return 2;
     }
-    IniFile ini(a[1]);
     const QString command = a[2];
+    if ((command == QLatin1String("remember") && a.size() == 5) || (command == QLatin1String("server") && a.size() == 8)) {
+        err << "vorlent-settings: passwords are not taken on the command line, where the process list shows them; "
+               "give the password on standard input\n"
+            << usage;
+        return 2;
+    }
+    const auto secret = [&](const QString &prompt) {
+        const std::optional<QString> text = readSecret(prompt);
+        if (!text)
+            err << "vorlent-settings: no password on standard input\n";
+        return text;
+    };
+    IniFile ini(a[1]);
     const QByteArray key = machineKey();
-    if (command == QLatin1String("remember") && a.size() == 5) {
+    if (command == QLatin1String("remember") && a.size() == 4) {
+        const std::optional<QString> password = secret(QStringLiteral("Password of %1: ").arg(a[3]));
+        if (!password)
+            return 2;
         ini.writeString("Setup", "UserName", a[3]);
-        ini.writeString("Setup", "UserPass", RememberedPassword::scramble(a[4], key));
+        ini.writeString("Setup", "UserPass", RememberedPassword::scramble(*password, key));
         ini.writeString("Setup", "User", "$00");
-    } else if (command == QLatin1String("server") && a.size() == 8) {
-        writeServerSettings(ini, {a[3], IniFile::parseInteger(a[4], DefaultServer::port), a[5], a[6], a[7]}, key);
+    } else if (command == QLatin1String("server") && a.size() == 7) {
+        const std::optional<QString> password = secret(QStringLiteral("Password of the account %1: ").arg(a[6]));
+        if (!password)
+            return 2;
+        writeServerSettings(ini, {a[3], IniFile::parseInteger(a[4], DefaultServer::port), a[5], a[6], *password}, key);
     } else if (command == QLatin1String("ptodb") && a.size() == 5) {
-        // The password never appears on the command line: one line of standard input.
-        QString password = QTextStream(stdin).readLine();
-        if (password.endsWith(QLatin1Char('\r')))
-            password.chop(1);
-        if (password.size() > RememberedPassword::maxLength) {
+        const std::optional<QString> password = secret(QStringLiteral("Password of %1 on the local database: ").arg(a[4]));
+        if (!password)
+            return 2;
+        if (password->size() > RememberedPassword::maxLength) {
             err << "vorlent-settings: the password is longer than " << RememberedPassword::maxLength
                 << " characters and cannot be kept scrambled\n";
             return 2;
         }
-        writeLocalDatabaseSettings(ini, a[3], a[4], password, key);
+        writeLocalDatabaseSettings(ini, a[3], a[4], *password, key);
     } else if (command == QLatin1String("set") && a.size() == 6) {
         ini.writeString(a[3], a[4], a[5]);
     } else {

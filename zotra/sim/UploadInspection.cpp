@@ -40,7 +40,7 @@ bool isRevocationRequest(XmlNode root)
 struct Recognised
 {
     QString kind;
-    QString docId;
+    QString signingId;
     QString envelopeRoot;
 };
 
@@ -50,9 +50,11 @@ Recognised recognise(const QByteArray &documentBytes)
     buffer.setData(documentBytes);
     buffer.open(QIODevice::ReadOnly);
     Document doc(nullptr, QString(), buffer);
-    Recognised r{doc.docType, doc.docId, {}};
-    if (!doc.docType.isEmpty())
+    Recognised r{doc.docType, {}, {}};
+    if (!doc.docType.isEmpty()) {
         r.envelopeRoot = XmlDocument::parse(doc.buildEnvelope().toUtf8()).documentElement().localName();
+        r.signingId = doc.signingId();
+    }
     return r;
 }
 
@@ -92,14 +94,19 @@ Intake inspectUpload(const QByteArray &archive, const QString &rqType, const QSt
                             QStringLiteral("RequestInfo"));
     } else {
         const XmlNode declarant = findChild(root, QStringLiteral("Declarant"));
-        const bool wrapped = declarant && declarant.hasAttribute(QStringLiteral("ID"));
         Recognised recognised;
+        bool wrapped = false;
         try {
-            const XmlNode document = wrapped ? firstDocumentChild(declarant) : root;
-            if (!document)
-                return rejected(intake, RejectionCode::envelope, QStringLiteral("Конверт не содержит документа"),
-                                QStringLiteral("Declarant"));
-            recognised = recognise(wrapped ? document.toUtf8() : bytes);
+            // A document sent as it is (a "UVD" has a Declarant with an ID of its own), else a wrapper.
+            recognised = recognise(bytes);
+            wrapped = recognised.kind.isEmpty() && declarant && declarant.hasAttribute(QStringLiteral("ID"));
+            if (wrapped) {
+                const XmlNode document = firstDocumentChild(declarant);
+                if (!document)
+                    return rejected(intake, RejectionCode::envelope, QStringLiteral("Конверт не содержит документа"),
+                                    QStringLiteral("Declarant"));
+                recognised = recognise(document.toUtf8());
+            }
         } catch (const std::exception &error) {
             return rejected(intake, RejectionCode::kind,
                             QStringLiteral("Документ не читается: %1").arg(QString::fromUtf8(error.what())));
@@ -109,7 +116,7 @@ Intake inspectUpload(const QByteArray &archive, const QString &rqType, const QSt
             return rejected(intake, RejectionCode::kind, QStringLiteral("Вид документа не распознан"), root.localName());
         // The envelope keeps the identifier the document was first sent with (a rerouted
         // preliminary information gets a new one inside), so the wrapper's ID is what is signed.
-        intake.documentId = wrapped ? declarant.attribute(QStringLiteral("ID")) : recognised.docId;
+        intake.documentId = wrapped ? declarant.attribute(QStringLiteral("ID")) : recognised.signingId;
         if (recognised.envelopeRoot != root.localName())
             return rejected(intake, RejectionCode::envelope,
                             QStringLiteral("Конверт «%1» не соответствует виду документа «%2»")

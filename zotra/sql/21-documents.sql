@@ -51,9 +51,13 @@ CREATE PROCEDURE zotra_user_file(p_login VARCHAR(255), p_pass VARCHAR(255), p_fi
   READS SQL DATA
 BEGIN
   DECLARE v_id INT DEFAULT zotra_auth(p_login, p_pass);
+  -- A notice still waiting for the user's inbox is given from the current files even when
+  -- its document went to the archive meanwhile: e1_getUVfiles lists it, so it must arrive.
   SELECT f.f_blob
     FROM rq_file f JOIN request r ON r.rq_id = f.rq_id
-   WHERE f.f_id = p_fid AND r.cs_id = v_id AND r.rq_archived = p_archived;
+   WHERE f.f_id = p_fid AND r.cs_id = v_id
+     AND (r.rq_archived = p_archived
+          OR (p_archived = 0 AND EXISTS (SELECT 1 FROM delivery d WHERE d.cs_id = v_id AND d.f_id = f.f_id)));
 END //
 
 CREATE PROCEDURE e_getfile(p_login VARCHAR(255), p_pass VARCHAR(255), p_fid INT)

@@ -8,6 +8,7 @@
 #include "gui/login/LoginDialog.h"
 #include "settings/RememberedPassword.h"
 #include "gui/main/SettingsTab.h"
+#include "settings/Keyring.h"
 #include "gui/main/TrayNotifier.h"
 #include "certificates/KeyPresence.h"
 #include "document/CommonUtils.h"
@@ -74,7 +75,8 @@ bool MainWindow::startUp()
 
     writeLog(QString(47, QLatin1Char('=')));
     writeLog(windowTitle());
-    const QString rememberedPassword = RememberedPassword::unscramble(m_settings.userPass, m_machineKey);
+    DesktopKeyring keyring;
+    const QString rememberedPassword = ::rememberedPassword(m_settings, m_settingsPath, m_machineKey, &keyring);
     if (tray)
         tray->setHint(QStringLiteral("Vorlent ") + m_session->version);
 
@@ -186,7 +188,8 @@ void MainWindow::saveSettingsAtClose()
     session.saveStyles = m_saveStyles;
     session.evenStyle = m_evenStyle;
     session.oddStyle = m_oddStyle;
-    writeSettingsAtClose(ini, session, m_machineKey);
+    DesktopKeyring keyring;
+    writeSettingsAtClose(ini, session, m_machineKey, &keyring);
     QString error;
     if (!ini.save(&error))
         UserPrompts::instance().message(caption,

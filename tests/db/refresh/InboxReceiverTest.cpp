@@ -125,4 +125,45 @@ TEST_F(InboxReceiverTest, HostileIdentifierIsSkippedAndTheAnswerStillAcknowledge
     EXPECT_TRUE(FileCalls(session).getUVfiles().isEmpty());
 }
 
+// A notice that cannot be written ends the round: what came before it is acknowledged, it and
+// what follows stay on the server and arrive at the next download.
+TEST_F(InboxReceiverTest, NoticeThatCannotBeWrittenIsNotAcknowledged)
+{
+    const int a = addDocument(QStringLiteral("GUID-W"));
+    const int f1 = addNotice(a, "<n>1</n>");
+    const int f2 = addNotice(a, "<n>2</n>");
+    const int f3 = addNotice(a, "<n>3</n>");
+    // A folder where the file should go: the rename that completes the write fails.
+    const QString blocked = QStringLiteral("GUID-W-%1.xml").arg(f2);
+    ASSERT_TRUE(QDir(inbox).mkdir(blocked));
+
+    EXPECT_EQ(InboxReceiver(session).receive(inbox), 1);
+    EXPECT_EQ(inboxFile(QStringLiteral("GUID-W-%1.xml").arg(f1)), QByteArray("<n>1</n>"));
+    QList<int> waiting;
+    for (const InboxFile &f : FileCalls(session).getUVfiles())
+        waiting << f.fileId;
+    EXPECT_EQ(waiting, (QList<int> {f2, f3}));
+
+    ASSERT_TRUE(QDir(inbox).rmdir(blocked));
+    EXPECT_EQ(InboxReceiver(session).receive(inbox), 2);
+    EXPECT_EQ(inboxFile(blocked), QByteArray("<n>2</n>"));
+    EXPECT_EQ(inboxFile(QStringLiteral("GUID-W-%1.xml").arg(f3)), QByteArray("<n>3</n>"));
+    EXPECT_TRUE(FileCalls(session).getUVfiles().isEmpty());
+}
+
+// The server lists notices of documents that went to the archive; it gives them too.
+TEST_F(InboxReceiverTest, NoticeOfAnArchivedDocumentArrives)
+{
+    const int a = addDocument(QStringLiteral("GUID-ARCH"));
+    const int f = addNotice(a, "<n>архив</n>");
+    user.admin.execute(QStringLiteral("update request set rq_archived = 1 where rq_id = :rq"), {{QStringLiteral("rq"), a}});
+
+    EXPECT_EQ(InboxReceiver(session).receive(inbox), 1);
+    EXPECT_EQ(inboxFile(QStringLiteral("GUID-ARCH-%1.xml").arg(f)), QByteArray("<n>архив</n>"));
+    EXPECT_TRUE(FileCalls(session).getUVfiles().isEmpty());
+    // Once delivered, the archived document's files are the archive's again.
+    EXPECT_FALSE(FileCalls(session).getFile(f, false));
+    EXPECT_TRUE(FileCalls(session).getFile(f, true));
+}
+
 } // namespace

@@ -101,3 +101,13 @@ TEST_F(IntakeCheck, ReadsTheNewestUploadOfADocument)
     pass();
     EXPECT_EQ(status(rq), 3);
 }
+
+// A document sent as it is, whose own identifier has 32 characters, is signed on that
+// identifier and taken.
+TEST_F(IntakeCheck, TakesADocumentSentAsItIsSignedOnItsOwnIdentifier)
+{
+    const int rq = submit("ЭУВР", "УВР-77", archive(signedEnvelope("signing/uvd-32.xml", senderKey)));
+    pass();
+    EXPECT_NE(status(rq), 2);
+    EXPECT_EQ(noticeTypes(rq).contains(2), false);
+}

@@ -47,7 +47,8 @@ QByteArray signedEnvelope(const QString &fixture, const QString &serial)
     Document doc(nullptr, serial, QStringLiteral(VORLENT_FIXTURES "/") + fixture);
     if (doc.docType.isEmpty())
         throw std::runtime_error("fixture not recognised: " + fixture.toStdString());
-    return signXml(doc.buildEnvelope().toUtf8(), doc.docId, serial);
+    const QByteArray envelope = doc.buildEnvelope().toUtf8();
+    return signXml(envelope, doc.signingId(), serial);
 }
 
 QByteArray archive(const QByteArray &entry) { return zipSingle(QStringLiteral("upload.xml"), entry); }

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,4 +76,42 @@ TEST(IniFile, SaveFailsCleanlyWhenTheFolderIsMissing)
     QString error;
     EXPECT_FALSE(ini.save(&error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The file holds scrambled passwords whose key anyone on the machine can read: only its owner
+// may read it, when it is created and after every rewrite, whatever the umask.
+TEST(IniFile, OnlyTheOwnerMayReadTheFile)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther;
+    QTemporaryDir dir;
+    const QString created = dir.filePath(QStringLiteral("new.INI"));
+    IniFile fresh(created);
+    fresh.writeString(QStringLiteral("Setup"), QStringLiteral("UserPass"), QStringLiteral("0123"));
+    ASSERT_TRUE(fresh.save());
+    EXPECT_EQ(QFileInfo(created).permissions() & (ownerOnly | others), ownerOnly);
+
+    // A file left readable by an older version becomes the owner's at its next rewrite.
+    const QString existing = writeFile(dir, "[Setup]\r\nUserName=u\r\n");
+    ASSERT_TRUE(QFile::setPermissions(existing, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    IniFile old(existing);
+    old.writeString(QStringLiteral("Setup"), QStringLiteral("UserPass"), QStringLiteral("0123"));
+    ASSERT_TRUE(old.save());
+    EXPECT_EQ(QFileInfo(existing).permissions() & (ownerOnly | others), ownerOnly);
+    ASSERT_TRUE(old.save());
+    EXPECT_EQ(QFileInfo(existing).permissions() & (ownerOnly | others), ownerOnly);
+}
+
+// What the file says when it holds these bytes, as the start-up reads it (the fuzzer's way in).
+TEST(IniFile, ContentReadsAsTheFileWould)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = "\xEF\xBB\xBF[Setup]\r\nAutoMode=$2\r\nUserName=\"u\"\r\n";
+    const IniFile fromFile(writeFile(dir, bytes));
+    const IniFile fromBytes(QStringLiteral("unused.INI"), bytes);
+    for (const IniFile *ini : {&fromFile, &fromBytes}) {
+        EXPECT_EQ(ini->readInteger(QStringLiteral("setup"), QStringLiteral("automode"), 0), 2);
+        EXPECT_EQ(ini->readString(QStringLiteral("Setup"), QStringLiteral("UserName"), {}), QStringLiteral("u"));
+    }
 }

@@ -77,6 +77,28 @@ TEST_F(DocumentSigning, BothComponentsUploadOneSignedEntryInStoredForm)
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
+// A document sent as it is carries its identifier as written: the signer gets that, while the
+// server still gets the regrouped docId.
+TEST_F(DocumentSigning, DocumentSentAsItIsIsSignedOnTheIdentifierItCarries)
+{
+    const QString carried = QStringLiteral("5D5D5D5D0000111122223333AAAA4444");
+    for (bool throughLibrary : {true, false}) {
+        SCOPED_TRACE(throughLibrary ? "library" : "server");
+        auto doc = signingFixture("uvd-32.xml", serial);
+        ASSERT_EQ(doc->docType, "ЭУВР");
+        EXPECT_EQ(doc->docId, "5D5D5D5D-00001111-2222-3333AAAA4444");
+        ResultStatus status;
+        const auto archive = throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(status);
+        ASSERT_EQ(status.errCode, 0) << status.errText.toStdString();
+        ASSERT_TRUE(archive);
+        const Entry entry = readArchive(*archive);
+        EXPECT_TRUE(verifies(entry, carried));
+        EXPECT_TRUE(entry.bytes.contains("ID=\"" + carried.toUtf8() + "\""));
+        EXPECT_EQ(doc->docId, "5D5D5D5D-00001111-2222-3333AAAA4444");
+        EXPECT_EQ(doc->signingId(), carried);
+    }
+}
+
 TEST_F(DocumentSigning, RevocationRequestIsSignedOnItsRequestInfo)
 {
     std::unique_ptr<Document> doc(Document::createRevocation(nullptr, serial, 12, "A-1"));

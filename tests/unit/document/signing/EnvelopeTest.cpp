@@ -4,6 +4,7 @@
 #include "document/DocumentError.h"
 #include "document/Document.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -152,3 +153,82 @@ TEST(EnvelopeTest, GuaranteeCertificateChanges)
 }
 
 } // namespace
+
+namespace {
+
+std::unique_ptr<Document> documentOf(const QByteArray &xml)
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    return std::make_unique<Document>(nullptr, QString(), buffer);
+}
+
+// The first element at any depth with that local name.
+XmlNode firstNamed(XmlNode node, const QString &localName)
+{
+    for (XmlNode child = node.firstChild(); child; child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        if (child.localName() == localName)
+            return child;
+        if (const XmlNode found = firstNamed(child, localName))
+            return found;
+    }
+    return {};
+}
+
+} // namespace
+
+// A mark goes into the namespace its prefix stands for; where the document declares no such
+// prefix (the default-namespace style), into the namespace of the element it joins, never
+// into no namespace, in the document and in the envelope as a receiver reads it.
+TEST(EnvelopeTest, InsertedMarksKeepANamespace)
+{
+    struct Case {
+        const char *what;
+        QByteArray xml;
+        QString prevGuid;
+        const char *mark;
+        const char *namespaceUri;
+    } cases[] = {
+        {"KDT, default namespace",
+         R"(<KDTout_CU xmlns="urn:kdt" xmlns:cat_ru="urn:cat_ru"><cat_ru:DocumentID>K-1</cat_ru:DocumentID>)"
+         "<CustomsProcedure>ЭК</CustomsProcedure><CustomsModeCode>10</CustomsModeCode></KDTout_CU>",
+         {}, "ElectronicDocumentSign", "urn:kdt"},
+        {"KDT, prefix declared",
+         R"(<KDTout_CU xmlns="urn:kdt" xmlns:KDTout="urn:kdt-prefix"><CustomsProcedure>ЭК</CustomsProcedure></KDTout_CU>)",
+         {}, "ElectronicDocumentSign", "urn:kdt-prefix"},
+        {"DTS form 2, default namespace",
+         R"(<DTSout_CU xmlns="urn:dts"><DocumentID>D-1</DocumentID><FormDTS>2</FormDTS><CurrencyRate>3.2</CurrencyRate>)"
+         "<Declarant>Д</Declarant></DTSout_CU>",
+         {}, "ElectronicDocumentSign", "urn:dts"},
+        {"guarantee, default namespace",
+         R"(<GuaranteeCertificate xmlns="urn:gc"><DeclarantInfo><DocumentID>G-1</DocumentID>)"
+         "<PaymentWayCode>20</PaymentWayCode></DeclarantInfo></GuaranteeCertificate>",
+         {}, "ElectronicDocumentSign", "urn:gc"},
+        {"guarantee reference, no cat prefix",
+         R"(<GuaranteeCertificate xmlns="urn:gc"><DeclarantInfo><DocumentID>G-1</DocumentID>)"
+         "<PaymentWayCode>20</PaymentWayCode></DeclarantInfo></GuaranteeCertificate>",
+         "PREV-GUID", "RefDocumentID", "urn:gc"},
+        {"guarantee reference, cat declared below the root",
+         R"(<GuaranteeCertificate xmlns="urn:gc"><DeclarantInfo xmlns:cat="urn:cat"><cat:DocumentID>G-1</cat:DocumentID>)"
+         "</DeclarantInfo></GuaranteeCertificate>",
+         "PREV-GUID", "RefDocumentID", "urn:cat"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = documentOf(c.xml);
+        ASSERT_FALSE(doc->docType.isEmpty());
+        doc->prevGuid = c.prevGuid;
+        const QString text = doc->buildEnvelope();
+        const XmlNode inDocument = firstNamed(doc->xdoc.documentElement(), c.mark);
+        ASSERT_TRUE(inDocument);
+        EXPECT_EQ(inDocument.namespaceUri(), c.namespaceUri);
+        const XmlDocument envelope = XmlDocument::parse(text.toUtf8());
+        const XmlNode inEnvelope = firstNamed(envelope.documentElement(), c.mark);
+        ASSERT_TRUE(inEnvelope);
+        EXPECT_EQ(inEnvelope.namespaceUri(), c.namespaceUri);
+        EXPECT_FALSE(text.contains(R"(xmlns="")"));
+    }
+}
