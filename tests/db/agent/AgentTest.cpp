@@ -1,6 +1,7 @@
 // vorlent-agent as a user runs it: the built program, a settings file with a remembered account
 // on the run's private server, a soft signing token, outbox and inbox folders, and zotra-sim as
 // customs.
+#include "E2eSupport.h"
 #include "SubmissionAccounts.h"
 #include "ZotraEnv.h"
 #include "ZotraTestServer.h"
@@ -141,9 +142,7 @@ protected:
         processEnv.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
 
         ini = work.filePath(QStringLiteral("vorlent.INI"));
-        ASSERT_EQ(tool("vorlent-settings", {ini, "server", env.host, QString::number(env.port), env.database,
-                                            env.account, env.accountPassword}).exitCode, 0);
-        ASSERT_EQ(tool("vorlent-settings", {ini, "remember", login, login}).exitCode, 0);
+        ASSERT_TRUE(e2e::writeSettings(ini, env, login, login));
         ASSERT_EQ(tool("vorlent-settings", {ini, "set", "Setup", "UVDInbox", work.filePath("inbox")}).exitCode, 0);
         ASSERT_EQ(tool("vorlent-settings", {ini, "set", "Setup", "UVDOutbox", work.filePath("outbox")}).exitCode, 0);
     }
@@ -253,7 +252,9 @@ TEST_F(AgentTest, SendGivesItsExitCodesAndTheResultMessages)
         EXPECT_EQ(o.exitCode, 1);
         EXPECT_TRUE(o.err.contains("Доступ запрещен: Неизвестный пользователь или неправильный пароль.")) << o.err.toStdString();
     }
-    ASSERT_EQ(tool("vorlent-settings", {ini, "server", env.host, "1", env.database, env.account, env.accountPassword}).exitCode, 0);
+    ZotraEnv unreachable = env;
+    unreachable.port = 1;
+    ASSERT_TRUE(e2e::writeSettings(ini, unreachable, {}, {}));
     o = agent({"send", document(work.path())});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(o.err.contains("Ошибка соединения с транспортным сервером ЗОТРА")) << o.err.toStdString();
