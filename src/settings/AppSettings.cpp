@@ -66,6 +66,8 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     const QString storedAccountPassword = ini.readString(serverSection, QStringLiteral("AccountPassword"), QString());
     const QString accountPasswordText = RememberedPassword::unscramble(storedAccountPassword, machineKey);
     accountPassword = accountPasswordText.isEmpty() ? DefaultServer::accountPassword.toString() : accountPasswordText;
+    requireTls = ini.readBool(serverSection, QStringLiteral("RequireTLS"), false);
+    caFile = ini.readString(serverSection, QStringLiteral("CAFile"), QString());
 }
 
 void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey)
@@ -76,6 +78,10 @@ void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByte
     ini.writeString(serverSection, QStringLiteral("Account"), server.account);
     ini.writeString(serverSection, QStringLiteral("AccountPassword"),
                     RememberedPassword::scramble(server.accountPassword, machineKey));
+    if (server.requireTls)
+        ini.writeBool(serverSection, QStringLiteral("RequireTLS"), true);
+    if (!server.caFile.isEmpty())
+        ini.writeString(serverSection, QStringLiteral("CAFile"), server.caFile);
 }
 
 void writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArray &machineKey)

@@ -43,18 +43,20 @@ inline int run(const QString &program, const QStringList &args, QString *out = n
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+inline bool setSetting(const QString &ini, const QString &section, const QString &key, const QString &value)
+{
+    return run(binary(QStringLiteral("vorlent-settings")), {ini, QStringLiteral("set"), section, key, value}) == 0;
+}
+
 // A settings file that points at the run's private server, with a remembered account.
 inline bool writeSettings(const QString &ini, const ZotraEnv &env, const QString &login, const QString &password)
 {
     const QString tool = binary(QStringLiteral("vorlent-settings"));
     return run(tool, {ini, QStringLiteral("server"), env.host, QString::number(env.port), env.database, env.account,
                       env.accountPassword}) == 0
+        && setSetting(ini, QStringLiteral("Server"), QStringLiteral("RequireTLS"), QStringLiteral("1"))
+        && setSetting(ini, QStringLiteral("Server"), QStringLiteral("CAFile"), env.caFile)
         && (login.isEmpty() || run(tool, {ini, QStringLiteral("remember"), login, password}) == 0);
-}
-
-inline bool setSetting(const QString &ini, const QString &section, const QString &key, const QString &value)
-{
-    return run(binary(QStringLiteral("vorlent-settings")), {ini, QStringLiteral("set"), section, key, value}) == 0;
 }
 
 // Ids of visible windows whose name matches the regular expression exactly, for process pid (0: any).

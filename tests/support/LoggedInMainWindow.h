@@ -41,7 +41,9 @@ protected:
         const ZotraConnectionSettings server = ZotraTestServer::clientSettings();
         const QString iniPath = dir.filePath(QStringLiteral("vorlent.INI"));
         IniFile ini(iniPath);
-        writeServerSettings(ini, {server.host, server.port, server.database, server.account, server.accountPassword},
+        writeServerSettings(ini,
+                            {server.host, server.port, server.database, server.account, server.accountPassword,
+                             server.requireTls, server.caFile},
                             machineKey());
         for (auto it = setup.begin(); it != setup.end(); ++it)
             ini.writeString("Setup", it.key(), it.value());
