@@ -34,7 +34,8 @@ const QString sourceDir = QStringLiteral(VORLENT_SOURCE_DIR);
 QByteArray le16(quint32 v) { return QByteArray(1, char(v & 0xff)) + char((v >> 8) & 0xff); }
 QByteArray le32(quint32 v) { return le16(v & 0xffff) + le16(v >> 16); }
 
-// A one-entry archive whose entry inflates to `size` zero bytes (deflated to about a thousandth).
+// A one-entry archive whose entry inflates to `size` zero bytes (deflated to about a thousandth),
+// more than the client unpacks.
 QByteArray zipBomb(quint32 size)
 {
     z_stream z {};
@@ -109,10 +110,29 @@ QList<Mode> hostileModes()
              return QStringLiteral("SELECT ") + extra.join(QStringLiteral(", "));
          },
          QStringLiteral("'many'")},
-        {"10 MB texts", all(QStringLiteral("REPEAT('Ж', 5242880)")), QStringLiteral("REPEAT('7', 10485760)")},
+        // One 10 MB text per answer (in its last column), so that the run stays short.
+        {"10 MB texts",
+         [](const QStringList &columns) {
+             QStringList values;
+             for (qsizetype i = 0; i < columns.size(); ++i)
+                 values << (i + 1 == columns.size() ? QStringLiteral("REPEAT('Ж', 5242880)") : QStringLiteral("'x'"))
+                               + QStringLiteral(" AS `") + columns[i] + u'`';
+             return QStringLiteral("SELECT ") + values.join(QStringLiteral(", "));
+         },
+         QStringLiteral("REPEAT('7', 10485760)")},
         {"blobs that are no ZIP archive", all(QStringLiteral("X'504B0304DEADBEEF00FF'")), QStringLiteral("X'504B0304'")},
-        {"a ZIP bomb", all(QStringLiteral("(SELECT data FROM zotra.hostile_blob WHERE name = 'bomb')")),
-         QStringLiteral("(SELECT data FROM zotra.hostile_blob WHERE name = 'bomb')")},
+        // In the blob columns, where files travel.
+        {"a ZIP bomb",
+         [](const QStringList &columns) {
+             QStringList values;
+             for (const QString &c : columns)
+                 values << (c.contains(QLatin1String("blob"), Qt::CaseInsensitive)
+                                ? QStringLiteral("(SELECT data FROM zotra.hostile_blob WHERE name = 'bomb')")
+                                : QStringLiteral("1"))
+                               + QStringLiteral(" AS `") + c + u'`';
+             return QStringLiteral("SELECT ") + values.join(QStringLiteral(", "));
+         },
+         QStringLiteral("NULL")},
         {"dates out of range",
          [](const QStringList &columns) {
              return eachColumn(columns, QStringLiteral("CAST('0000-00-00 00:00:00' AS DATETIME)"))
@@ -151,11 +171,12 @@ protected:
 
     void SetUp() override
     {
+        ASSERT_TRUE(QDir().mkpath(inbox));
         ZotraTestServer::connectAdmin(admin, env);
         admin.execute(QStringLiteral("set global max_allowed_packet = 256 * 1024 * 1024"));
         admin.execute(QStringLiteral("create table if not exists hostile_blob (name varchar(16) primary key, data longblob)"));
         admin.execute(QStringLiteral("replace into hostile_blob values ('bomb', :b)"),
-                      {{QStringLiteral("b"), zipBomb(1u << 30)}});
+                      {{QStringLiteral("b"), zipBomb(600u << 20)}});
         procedures = readProcedures();
         ASSERT_GT(procedures.size(), 30);
         const ResultSet demo = admin.open(QStringLiteral("select rq_id from request order by rq_id limit 1"));
@@ -231,17 +252,17 @@ protected:
         return QString();
     }
     QString serverPath() const { return serverDir->filePath(QStringLiteral("z")); }
-    // Kills the server (SIGKILL) as soon as a client statement calls the procedure.
-    std::thread killDuring(const QString &procedure)
+    // Kills the server (SIGKILL) as soon as a client waits in the hanging procedure.
+    std::thread killDuringHang()
     {
-        return std::thread([this, procedure] {
+        return std::thread([this] {
             ZotraConnection watcher;
             ZotraTestServer::connectAdmin(watcher, env);
             for (int i = 0; i < 600; ++i) {
+                // A session inside a procedure shows the statement it runs there: the hanging one.
                 const ResultSet r = watcher.open(QStringLiteral("select count(*) from information_schema.processlist "
-                                                                "where info like :p and user <> :admin"),
-                                                 {{QStringLiteral("p"), QStringLiteral("%") + procedure + QStringLiteral("(%")},
-                                                  {QStringLiteral("admin"), env.value(QStringLiteral("ZOTRA_ADMIN_USER"))}});
+                                                                "where info = 'DO SLEEP(60)' and user <> :admin"),
+                                                 {{QStringLiteral("admin"), env.value(QStringLiteral("ZOTRA_ADMIN_USER"))}});
                 if (r.asInt(0) > 0)
                     break;
                 QThread::msleep(20);
@@ -261,11 +282,13 @@ protected:
         ZotraTestServer::connectAdmin(admin, env);
     }
 
-    QString restoreScript() const
+    // The real procedures again: all of them, or the one named.
+    QString restoreScript(const QString &only = QString()) const
     {
         QString sql = QStringLiteral("DELIMITER //\n");
         for (auto it = originals.begin(); it != originals.end(); ++it)
-            sql += QStringLiteral("DROP PROCEDURE IF EXISTS %1 //\n%2 //\n").arg(it.key(), it.value());
+            if (only.isEmpty() || it.key() == only)
+                sql += QStringLiteral("DROP PROCEDURE IF EXISTS %1 //\n%2 //\n").arg(it.key(), it.value());
         return sql + QStringLiteral("DELIMITER ;\n");
     }
     void runScript(const QString &sql)
@@ -283,11 +306,15 @@ protected:
     {
         QStringList errors;
         const auto attempt = [&](const char *what, const std::function<void()> &call) {
+            QElapsedTimer t;
+            t.start();
             try {
                 call();
             } catch (const std::exception &e) {
                 errors << QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(e.what()).left(200);
             }
+            if (t.elapsed() > 1000)
+                std::cout << "  " << what << " took " << t.elapsed() << " ms\n";
         };
         attempt("readSetup", [&] { session.readSetup(); });
         attempt("authorize", [&] { session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QStringLiteral("T")); });
@@ -345,8 +372,25 @@ protected:
         return errors;
     }
 
+    // A session of the demo user on the private server, logged in.
+    void logIn(Session &session)
+    {
+        session.connection.settings = ZotraTestServer::clientSettings(env);
+        ASSERT_TRUE(session.readSetup());
+        ASSERT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
+    }
+    // After the trouble, with the real procedures, the same session works again.
+    void expectSessionGoesOn(Session &session)
+    {
+        EXPECT_TRUE(session.readSetup());
+        EXPECT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
+        EXPECT_GT(DocumentListCalls(session).currentPage(QString(), 0).size(), 0);
+    }
+
     static QTemporaryDir *serverDir;
     static QMap<QString, QString> env;
+    QTemporaryDir work;
+    QString inbox = work.filePath(QStringLiteral("inbox"));
     ZotraConnection admin;
     QList<Procedure> procedures;
     QMap<QString, QString> originals;
@@ -374,46 +418,28 @@ QStringList strayFiles(const QString &work, const QString &inbox)
 
 TEST_F(HostileServerTest, ClientCoreSurvivesEveryHostileAnswer)
 {
-    QTemporaryDir work;
-    const QString inbox = work.filePath(QStringLiteral("inbox"));
-    ASSERT_TRUE(QDir().mkpath(inbox));
     Session session;
-    session.connection.settings = ZotraTestServer::clientSettings(env);
-    ASSERT_TRUE(session.readSetup());
-    ASSERT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-
+    logIn(session);
     for (const Mode &mode : hostileModes()) {
         SCOPED_TRACE(mode.what);
         runScript(hostileScript(mode));
         const QStringList errors = callEverything(session, inbox);
         // Some calls have to fail on such answers; what matters is that each failed alone.
-        std::cout << mode.what << ": " << errors.size() << " calls ended in an error\n";
+        std::cout << mode.what << ": " << errors.size() << " calls ended in an error ("
+                  << errors.join(QStringLiteral("; ")).left(600).toStdString() << ")\n";
         EXPECT_EQ(strayFiles(work.path(), inbox), QStringList());
-
-        // The real procedures back: the same session goes on.
         runScript(restoreScript());
-        EXPECT_TRUE(session.readSetup());
-        EXPECT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-        EXPECT_GT(DocumentListCalls(session).currentPage(QString(), 0).size(), 0);
+        expectSessionGoesOn(session);
     }
 }
-
-} // namespace
-
-namespace {
 
 // The server killed in the middle of each server call of the refresh cycle and of sending: the
 // call ends in an error (or a failed upload) at once, and after the server is back the same
 // session goes on and an upload that failed is stored exactly once when sent again.
 TEST_F(HostileServerTest, ServerKilledDuringACallEndsItCleanly)
 {
-    QTemporaryDir work;
-    const QString inbox = work.filePath(QStringLiteral("inbox"));
-    ASSERT_TRUE(QDir().mkpath(inbox));
     Session session;
-    session.connection.settings = ZotraTestServer::clientSettings(env);
-    ASSERT_TRUE(session.readSetup());
-    ASSERT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
+    logIn(session);
     UploadInfo upload;
     upload.selectedPTO = QStringLiteral("06611");
     upload.docType = QStringLiteral("ЭГТД");
@@ -450,20 +476,18 @@ TEST_F(HostileServerTest, ServerKilledDuringACallEndsItCleanly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.procedure);
         runScript(hangingScript(QString::fromLatin1(c.procedure)));
-        std::thread killer = killDuring(QString::fromLatin1(c.procedure));
+        std::thread killer = killDuringHang();
         QElapsedTimer t;
         t.start();
         const bool reported = c.call();
         killer.join();
         EXPECT_TRUE(reported);
-        EXPECT_LT(t.elapsed(), 30000) << "the call waited for the dead server";
+        EXPECT_LT(t.elapsed(), 20000) << "the call waited for the dead server";
 
         restartServer();
-        runScript(restoreScript());
+        runScript(restoreScript(QString::fromLatin1(c.procedure)));
         session.connection.settings = ZotraTestServer::clientSettings(env);
-        EXPECT_TRUE(session.readSetup());
-        EXPECT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
-        EXPECT_NO_THROW(DocumentListCalls(session).latestChange());
+        expectSessionGoesOn(session);
     }
     // The upload that died with the server: sent again, it is there once.
     EXPECT_EQ(SubmissionCalls(session).sendNewDocument(upload, "archive").errCode, 0);

@@ -63,6 +63,15 @@ protected:
                           .arg(QString::fromLatin1("X'" + archive.toHex() + "'")));
     }
 
+    // A document sent and accepted (status 3); its rq_id, 0 when the upload failed.
+    int acceptedDocument(const QString &fileId)
+    {
+        if (SubmissionCalls(session).sendNewDocument(declaration(fileId), "original").errCode != 0)
+            return 0;
+        const int rq = SubmissionCalls(session).checkFileGuid(fileId).rqId;
+        admin.execute(QStringLiteral("update request set rq_status = 3 where rq_id = :rq"), {{QStringLiteral("rq"), rq}});
+        return rq;
+    }
     // Uploads of one file from several connections at once: exactly one is stored.
     void raceOnce(const QString &fileId, int uploaders);
 
@@ -154,9 +163,8 @@ TEST_F(UploadTransactionTest, FailedUploadLeavesNoHalfDocument)
 TEST_F(UploadTransactionTest, FailedCorrectionLeavesTheDocumentAsItWas)
 {
     const QString fileId = QStringLiteral("CORR-0001");
-    ASSERT_EQ(SubmissionCalls(session).sendNewDocument(declaration(fileId), "original").errCode, 0);
-    const int rq = SubmissionCalls(session).checkFileGuid(fileId).rqId;
-    admin.execute(QStringLiteral("update request set rq_status = 3 where rq_id = :rq"), {{QStringLiteral("rq"), rq}});
+    const int rq = acceptedDocument(fileId);
+    ASSERT_GT(rq, 0);
     refuseArchive("refused correction");
     UploadInfo correction = declaration(fileId);
     correction.existId = rq;
@@ -172,9 +180,8 @@ TEST_F(UploadTransactionTest, FailedCorrectionLeavesTheDocumentAsItWas)
 TEST_F(UploadTransactionTest, FailedRevocationStoresNoRequest)
 {
     const QString fileId = QStringLiteral("REVK-0001");
-    ASSERT_EQ(SubmissionCalls(session).sendNewDocument(declaration(fileId), "original").errCode, 0);
-    const int rq = SubmissionCalls(session).checkFileGuid(fileId).rqId;
-    admin.execute(QStringLiteral("update request set rq_status = 3 where rq_id = :rq"), {{QStringLiteral("rq"), rq}});
+    const int rq = acceptedDocument(fileId);
+    ASSERT_GT(rq, 0);
     // The status change after the stored request fails.
     admin.execute(QStringLiteral("create trigger zotra.t_refuse_request before update on zotra.request for each row "
                                  "set new.rq_type = if(new.rq_id = %1 and new.rq_status = 16, null, new.rq_type)")
