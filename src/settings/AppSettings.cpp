@@ -78,10 +78,6 @@ void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByte
     ini.writeString(serverSection, QStringLiteral("Account"), server.account);
     ini.writeString(serverSection, QStringLiteral("AccountPassword"),
                     RememberedPassword::scramble(server.accountPassword, machineKey));
-    if (server.requireTls)
-        ini.writeBool(serverSection, QStringLiteral("RequireTLS"), true);
-    if (!server.caFile.isEmpty())
-        ini.writeString(serverSection, QStringLiteral("CAFile"), server.caFile);
 }
 
 void writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArray &machineKey)

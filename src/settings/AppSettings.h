@@ -92,9 +92,6 @@ struct ServerSettings
     QString database;
     QString account;
     QString accountPassword;
-    // Written only when set.
-    bool requireTls = false;
-    QString caFile;
 };
 void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey);
 

@@ -41,10 +41,10 @@ protected:
         const ZotraConnectionSettings server = ZotraTestServer::clientSettings();
         const QString iniPath = dir.filePath(QStringLiteral("vorlent.INI"));
         IniFile ini(iniPath);
-        writeServerSettings(ini,
-                            {server.host, server.port, server.database, server.account, server.accountPassword,
-                             server.requireTls, server.caFile},
+        writeServerSettings(ini, {server.host, server.port, server.database, server.account, server.accountPassword},
                             machineKey());
+        ini.writeBool("Server", "RequireTLS", server.requireTls);
+        ini.writeString("Server", "CAFile", server.caFile);
         for (auto it = setup.begin(); it != setup.end(); ++it)
             ini.writeString("Setup", it.key(), it.value());
         ASSERT_TRUE(ini.save());

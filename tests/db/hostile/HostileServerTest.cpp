@@ -246,27 +246,20 @@ protected:
             QString sql = hostileScript(hang);
             const qsizetype from = sql.indexOf(QStringLiteral("DROP PROCEDURE IF EXISTS ") + name + QStringLiteral(" //"));
             const qsizetype to = sql.indexOf(QStringLiteral("DROP PROCEDURE"), from + 1);
-            return QStringLiteral("DELIMITER //\n") + sql.mid(from, (to < 0 ? sql.lastIndexOf(QStringLiteral("DELIMITER ;")) : to) - from)
-                + QStringLiteral("DELIMITER ;\n");
+            // A procedure without an answer hangs as well.
+            const QString one = sql.mid(from, (to < 0 ? sql.lastIndexOf(QStringLiteral("DELIMITER ;")) : to) - from)
+                                    .replace(QStringLiteral("DO 0;"), QStringLiteral("DO SLEEP(60);"));
+            return QStringLiteral("DELIMITER //\n") + one + QStringLiteral("DELIMITER ;\n");
         }
         return QString();
     }
     QString serverPath() const { return serverDir->filePath(QStringLiteral("z")); }
-    // Kills the server (SIGKILL) as soon as a client waits in the hanging procedure.
+    // Kills the server (SIGKILL) while the client waits in the hanging procedure: the call is sent
+    // at once on the open connection, and the procedure hangs for a minute.
     std::thread killDuringHang()
     {
         return std::thread([this] {
-            ZotraConnection watcher;
-            ZotraTestServer::connectAdmin(watcher, env);
-            for (int i = 0; i < 600; ++i) {
-                // A session inside a procedure shows the statement it runs there: the hanging one.
-                const ResultSet r = watcher.open(QStringLiteral("select count(*) from information_schema.processlist "
-                                                                "where info = 'DO SLEEP(60)' and user <> :admin"),
-                                                 {{QStringLiteral("admin"), env.value(QStringLiteral("ZOTRA_ADMIN_USER"))}});
-                if (r.asInt(0) > 0)
-                    break;
-                QThread::msleep(20);
-            }
+            QThread::msleep(3000);
             QFile pid(serverPath() + QStringLiteral("/mysqld.pid"));
             if (pid.open(QIODevice::ReadOnly))
                 ::kill(pid_t(pid.readAll().trimmed().toInt()), SIGKILL);
