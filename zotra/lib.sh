@@ -77,14 +77,27 @@ zotra_pick_port() {
   die "no free loopback port found"
 }
 
-# A self-signed certificate, so that the server offers TLS.
+# The server's own certificate authority (tls/ca.pem, which clients check against) and the server
+# certificate it issued for 127.0.0.1 and localhost. Made once per DIR; the CA key stays in DIR/tls.
 zotra_make_tls() {
-  [ -s "$ZOTRA_TLS/cert.pem" ] && [ -s "$ZOTRA_TLS/key.pem" ] && return 0
+  [ -s "$ZOTRA_TLS/ca.pem" ] && [ -s "$ZOTRA_TLS/cert.pem" ] && [ -s "$ZOTRA_TLS/key.pem" ] && return 0
+  rm -rf "$ZOTRA_TLS"
   mkdir -p "$ZOTRA_TLS"
   chmod 700 "$ZOTRA_TLS"
-  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 3650 \
-    -subj "/CN=zotra-local" -keyout "$ZOTRA_TLS/key.pem" -out "$ZOTRA_TLS/cert.pem" >/dev/null 2>&1 \
-    || die "openssl could not make the server certificate"
+  local t=$ZOTRA_TLS
+  {
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 3650 \
+      -subj "/O=Zotra reference server/CN=Zotra local CA ($(basename "$ZOTRA_DIR"))" \
+      -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
+      -keyout "$t/ca-key.pem" -out "$t/ca.pem" &&
+    openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/CN=localhost" \
+      -keyout "$t/key.pem" -out "$t/server.csr" &&
+    printf '%s\n' "basicConstraints=CA:FALSE" "keyUsage=critical,digitalSignature" \
+      "extendedKeyUsage=serverAuth" "subjectAltName=IP:127.0.0.1,DNS:localhost" >"$t/server.ext" &&
+    openssl x509 -req -in "$t/server.csr" -CA "$t/ca.pem" -CAkey "$t/ca-key.pem" -CAcreateserial \
+      -days 3650 -extfile "$t/server.ext" -out "$t/cert.pem"
+  } >"$t/openssl.log" 2>&1 || { cat "$t/openssl.log" >&2; die "openssl could not make the server's certificates"; }
+  rm -f "$t/server.csr" "$t/server.ext" "$t/ca.srl"
 }
 
 # Starts mariadbd and waits until it answers on its socket. Retries on a port taken meanwhile.
@@ -98,7 +111,7 @@ zotra_start_server() {
                 --bind-address=127.0.0.1 --pid-file="$ZOTRA_PID_FILE" --log-error="$ZOTRA_ERROR_LOG"
                 --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci
                 --skip-name-resolve --innodb-flush-log-at-trx-commit=2 --innodb-buffer-pool-size=256M
-                --ssl-cert="$ZOTRA_TLS/cert.pem" --ssl-key="$ZOTRA_TLS/key.pem"
+                --ssl-cert="$ZOTRA_TLS/cert.pem" --ssl-key="$ZOTRA_TLS/key.pem" --ssl-ca="$ZOTRA_TLS/ca.pem"
                 --max-connections=200 --event-scheduler=OFF)
     [ "$(id -u)" -eq 0 ] && opts+=(--user=root)
     local before=0
@@ -174,6 +187,7 @@ zotra_write_env() {
     echo "ZOTRA_ACCOUNT=$(zotra_sh_quote "$ZOTRA_ACCOUNT")"
     echo "ZOTRA_ACCOUNT_PASSWORD=$(zotra_sh_quote "$ZOTRA_ACCOUNT_PASSWORD")"
     echo "ZOTRA_ADMIN_USER=$(zotra_sh_quote "$ZOTRA_ADMIN_USER")"
+    echo "ZOTRA_CA_FILE=$(zotra_sh_quote "$ZOTRA_TLS/ca.pem")"
   } >"$tmp"
   chmod 600 "$tmp"
   mv -f "$tmp" "$ZOTRA_ENV_FILE"

@@ -1,5 +1,7 @@
 #include "ResultSet.h"
 
+#include <limits>
+
 #include "ZotraError.h"
 
 ResultSet::ResultSet(QStringList columns, QList<QVariantList> rows)
@@ -74,6 +76,9 @@ std::optional<int> ResultSet::asNumber(int column) const
 {
     const QVariant &v = value(m_current, column);
     bool ok = false;
-    const int number = v.isNull() ? 0 : v.toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
+    // Read wide and checked: a value beyond 32 bits must not wrap into a valid code (2^32 into 0).
+    const qlonglong number = v.isNull() ? 0 : v.toLongLong(&ok);
+    if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(number);
 }

@@ -3,6 +3,7 @@
 #include "SqlText.h"
 #include "ZotraError.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -37,6 +38,18 @@ bool isLostConnection(int code)
 }
 
 constexpr unsigned binaryCharset = 63;
+
+// Says which check of the secured connection failed, beside the library's own words.
+QString tlsFailureText(const ZotraConnectionSettings &settings, const QString &libraryText)
+{
+    const QString against = settings.caFile.isEmpty()
+        ? QStringLiteral("системными корневыми сертификатами")
+        : QStringLiteral("корневым сертификатом из файла ") + settings.caFile;
+    return QStringLiteral("Защищенное соединение (TLS) не установлено: сервер должен поддерживать TLS "
+                          "и предъявить сертификат, подтвержденный %1, на имя %2. ")
+               .arg(against, settings.host)
+        + libraryText;
+}
 
 struct StmtCloser {
     void operator()(MYSQL_STMT *s) const { mysql_stmt_close(s); }
@@ -314,22 +327,34 @@ void ZotraConnection::connect()
     const unsigned timeout = unsigned(settings.connectTimeoutSeconds);
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "cp1251");
-    // TLS when the server offers it; a server without it is still reached in the clear.
-    const my_bool noVerify = 0;
-    mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &noVerify);
-    mysql_ssl_set(m, nullptr, nullptr, nullptr, nullptr, nullptr);
     const QByteArray host = toWire(settings.host);
     const QByteArray user = toWire(settings.account);
     const QByteArray pass = toWire(settings.accountPassword);
     const QByteArray db = toWire(settings.database);
     const QByteArray sock = settings.socket.toLocal8Bit();
     const bool viaSocket = !settings.socket.isEmpty();
+    const bool verify = settings.verifiesServer() && !viaSocket;
+    const QByteArray caFile = QFile::encodeName(settings.caFile);
+    if (verify) {
+        // Only a server that proves itself with a certificate of the CA is talked to.
+        const my_bool on = 1;
+        mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        mysql_ssl_set(m, nullptr, nullptr, caFile.isEmpty() ? nullptr : caFile.constData(), nullptr, nullptr);
+    } else {
+        // TLS when the server offers it; a server without it is still reached in the clear.
+        const my_bool off = 0;
+        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &off);
+        mysql_ssl_set(m, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
     if (!mysql_real_connect(m, viaSocket ? "localhost" : host.constData(), user.constData(), pass.constData(),
                             db.isEmpty() ? nullptr : db.constData(), viaSocket ? 0 : unsigned(settings.port),
                             viaSocket ? sock.constData() : nullptr, CLIENT_MULTI_RESULTS)) {
         const int code = int(mysql_errno(m));
-        const QString text = fromWire(mysql_error(m));
+        QString text = fromWire(mysql_error(m));
         mysql_close(m);
+        if (verify && code == CR_SSL_CONNECTION_ERROR)
+            text = tlsFailureText(settings, text);
         throw ZotraError(code, text);
     }
     m_mysql = m;

@@ -18,6 +18,13 @@ struct ZotraConnectionSettings {
     // A unix socket path instead of host and port (administration, tests); empty for TCP.
     QString socket;
     int connectTimeoutSeconds = 30;
+    // TLS: by default used when the server offers it, its certificate unchecked. requireTls
+    // refuses a server without TLS and checks its certificate and name (against caFile, or the
+    // system's certificate authorities when caFile is empty); a caFile alone requires the same.
+    bool requireTls = false;
+    QString caFile;
+
+    bool verifiesServer() const { return requireTls || !caFile.isEmpty(); }
 };
 
 // Values bound to the named parameters of a statement text, by name (without the colon).

@@ -72,6 +72,8 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     const QString storedAccountPassword = ini.readString(serverSection, QStringLiteral("AccountPassword"), QString());
     const QString accountPasswordText = RememberedPassword::unscramble(storedAccountPassword, machineKey);
     accountPassword = accountPasswordText.isEmpty() ? DefaultServer::accountPassword.toString() : accountPasswordText;
+    requireTls = ini.readBool(serverSection, QStringLiteral("RequireTLS"), false);
+    caFile = ini.readString(serverSection, QStringLiteral("CAFile"), QString());
 }
 
 void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey)

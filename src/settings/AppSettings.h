@@ -61,6 +61,10 @@ struct AppSettings
     QString database = DefaultServer::database.toString();
     QString account = DefaultServer::account.toString();
     QString accountPassword = DefaultServer::accountPassword.toString();
+    // RequireTLS=1: no connection without TLS, and the server's certificate is checked;
+    // CAFile: the certificate authority it is checked against (naming one requires TLS too).
+    bool requireTls = false;
+    QString caFile;
 
     void read(const IniFile &ini, const QByteArray &machineKey);
 };

@@ -67,6 +67,11 @@ inline int runWithTokens(const QString &program, const QStringList &args, const 
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+inline bool setSetting(const QString &ini, const QString &section, const QString &key, const QString &value)
+{
+    return run(binary(QStringLiteral("vorlent-settings")), {ini, QStringLiteral("set"), section, key, value}) == 0;
+}
+
 // A settings file that points at the run's private server, with a remembered account.
 inline bool writeSettings(const QString &ini, const ZotraEnv &env, const QString &login, const QString &password)
 {
@@ -74,13 +79,10 @@ inline bool writeSettings(const QString &ini, const ZotraEnv &env, const QString
     // Passwords on standard input, as the tool takes them.
     return run(tool, {ini, QStringLiteral("server"), env.host, QString::number(env.port), env.database, env.account},
                nullptr, 30000, env.accountPassword.toUtf8() + '\n') == 0
+        && setSetting(ini, QStringLiteral("Server"), QStringLiteral("RequireTLS"), QStringLiteral("1"))
+        && setSetting(ini, QStringLiteral("Server"), QStringLiteral("CAFile"), env.caFile)
         && (login.isEmpty()
             || run(tool, {ini, QStringLiteral("remember"), login}, nullptr, 30000, password.toUtf8() + '\n') == 0);
-}
-
-inline bool setSetting(const QString &ini, const QString &section, const QString &key, const QString &value)
-{
-    return run(binary(QStringLiteral("vorlent-settings")), {ini, QStringLiteral("set"), section, key, value}) == 0;
 }
 
 // Ids of visible windows whose name matches the regular expression exactly, for process pid (0: any).

@@ -43,6 +43,8 @@ protected:
         IniFile ini(iniPath);
         writeServerSettings(ini, {server.host, server.port, server.database, server.account, server.accountPassword},
                             machineKey());
+        ini.writeBool("Server", "RequireTLS", server.requireTls);
+        ini.writeString("Server", "CAFile", server.caFile);
         for (auto it = setup.begin(); it != setup.end(); ++it)
             ini.writeString("Setup", it.key(), it.value());
         ASSERT_TRUE(ini.save());

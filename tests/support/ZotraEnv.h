@@ -5,7 +5,7 @@
 // them on (a settings file, a child process).
 struct ZotraEnv
 {
-    QString host, socket, database, account, accountPassword;
+    QString host, socket, database, account, accountPassword, caFile;
     int port = 0;
 
     bool valid() const { return port > 0; }
@@ -21,6 +21,7 @@ struct ZotraEnv
             env.database = v.value(QStringLiteral("ZOTRA_DATABASE"));
             env.account = v.value(QStringLiteral("ZOTRA_ACCOUNT"));
             env.accountPassword = v.value(QStringLiteral("ZOTRA_ACCOUNT_PASSWORD"));
+            env.caFile = v.value(QStringLiteral("ZOTRA_CA_FILE"));
         } catch (const std::exception &) {
             // valid() tells the test
         }

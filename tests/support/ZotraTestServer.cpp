@@ -8,7 +8,11 @@ namespace ZotraTestServer {
 
 QMap<QString, QString> env()
 {
-    const QString path = qEnvironmentVariable("ZOTRA_ENV");
+    return env(qEnvironmentVariable("ZOTRA_ENV"));
+}
+
+QMap<QString, QString> env(const QString &path)
+{
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         throw std::runtime_error("ZOTRA_ENV does not name a readable env file of zotra/start: " + path.toStdString());
@@ -29,7 +33,11 @@ QMap<QString, QString> env()
 
 ZotraConnectionSettings clientSettings()
 {
-    const auto e = env();
+    return clientSettings(env());
+}
+
+ZotraConnectionSettings clientSettings(const QMap<QString, QString> &e)
+{
     ZotraConnectionSettings s;
     s.host = e.value(QStringLiteral("ZOTRA_HOST"));
     s.port = e.value(QStringLiteral("ZOTRA_PORT")).toInt();
@@ -37,12 +45,19 @@ ZotraConnectionSettings clientSettings()
     s.account = e.value(QStringLiteral("ZOTRA_ACCOUNT"));
     s.accountPassword = e.value(QStringLiteral("ZOTRA_ACCOUNT_PASSWORD"));
     s.connectTimeoutSeconds = 5;
+    // The tests talk to the server as a careful installation does: TLS, its certificate checked.
+    s.caFile = e.value(QStringLiteral("ZOTRA_CA_FILE"));
+    s.requireTls = true;
     return s;
 }
 
 void connectAdmin(ZotraConnection &admin)
 {
-    const auto e = env();
+    connectAdmin(admin, env());
+}
+
+void connectAdmin(ZotraConnection &admin, const QMap<QString, QString> &e)
+{
     admin.settings.socket = e.value(QStringLiteral("ZOTRA_SOCKET"));
     admin.settings.account = e.value(QStringLiteral("ZOTRA_ADMIN_USER"));
     admin.settings.accountPassword.clear();

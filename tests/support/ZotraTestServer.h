@@ -11,8 +11,10 @@ namespace ZotraTestServer {
 
 // The variables of the env file; throws std::runtime_error when it cannot be read.
 QMap<QString, QString> env();
+QMap<QString, QString> env(const QString &envFile);
 // Client-account settings for Session::connection.
 ZotraConnectionSettings clientSettings();
+ZotraConnectionSettings clientSettings(const QMap<QString, QString> &env);
 
 // The client's settings spoilt so that connecting fails: a closed port, a wrong account
 // password, an unknown database.
@@ -23,6 +25,7 @@ struct SpoiltSettings {
 QList<SpoiltSettings> spoiltClientSettings();
 // An administrator session through the server's socket (the account the procedures run as).
 void connectAdmin(ZotraConnection &admin);
+void connectAdmin(ZotraConnection &admin, const QMap<QString, QString> &env);
 // Creates or replaces an account (login, password, enterprise) and returns its cs_id.
 int createCustomer(ZotraConnection &admin, const QString &login, const QString &pass, int entpId);
 

@@ -34,6 +34,8 @@ ZotraConnectionSettings clientSettings(const QMap<QString, QString> &env)
     s.account = env.value(QStringLiteral("ZOTRA_ACCOUNT"), s.account);
     s.accountPassword = env.value(QStringLiteral("ZOTRA_ACCOUNT_PASSWORD"), s.accountPassword);
     s.connectTimeoutSeconds = 10;
+    s.caFile = env.value(QStringLiteral("ZOTRA_CA_FILE"));
+    s.requireTls = !s.caFile.isEmpty();
     return s;
 }
 

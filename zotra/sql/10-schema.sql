@@ -38,12 +38,17 @@ CREATE TABLE enterprise (
   ep_epikey   TINYINT NOT NULL DEFAULT 0
 ) ENGINE=InnoDB;
 
--- Passwords are kept as SHA-256 of a per-user random salt followed by the password.
+-- A password is kept as its key (zotra_password_key): SHA-256 iterated cs_rounds times over a
+-- per-user random salt and the password. Repeated failures lock the password check for a while
+-- (cs_failures in a row, cs_lockuntil the end of the lock).
 CREATE TABLE customer (
   cs_id          INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   cs_login       VARCHAR(64) NOT NULL,
   cs_salt        CHAR(32) NOT NULL,
   cs_hash        CHAR(64) NOT NULL,
+  cs_rounds      INT NOT NULL,
+  cs_failures    INT NOT NULL DEFAULT 0,
+  cs_lockuntil   DATETIME(3) NULL,
   ep_id          INT NOT NULL,
   cs_name        VARCHAR(255) NOT NULL DEFAULT '',
   cs_ban         INT NOT NULL DEFAULT 0,
@@ -62,6 +67,20 @@ CREATE TABLE customer (
   UNIQUE KEY ux_customer_login (cs_login),
   CONSTRAINT fk_customer_enterprise FOREIGN KEY (ep_id) REFERENCES enterprise (ep_id)
 ) ENGINE=InnoDB;
+
+-- Logins checked on a connection: later calls of that connection with the same password are
+-- checked against this record instead of deriving the key again. The client account can only
+-- execute procedures, so it cannot write here; kept in memory, so a restart forgets it.
+CREATE TABLE auth_session (
+  conn_id    BIGINT UNSIGNED NOT NULL,
+  cs_id      INT NOT NULL,
+  cs_hash    CHAR(64) NOT NULL,        -- the account's key when the login was checked
+  check_salt BINARY(16) NOT NULL,
+  check_hash BINARY(32) NOT NULL,      -- SHA-256 of check_salt and the password
+  created    DATETIME NOT NULL,
+  PRIMARY KEY (conn_id, cs_id),
+  KEY ix_auth_session_created (created)
+) ENGINE=MEMORY;
 
 CREATE TABLE pto (
   pto_code VARCHAR(5) NOT NULL PRIMARY KEY,

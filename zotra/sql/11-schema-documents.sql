@@ -30,9 +30,12 @@ CREATE TABLE request (
   rq_guarantee VARCHAR(64) NOT NULL DEFAULT '',
   rq_summof    BIGINT NOT NULL DEFAULT 0,
   rq_branchid  INT NOT NULL DEFAULT 0,
+  -- The file identifier while the document is current: a user sends a file once, until it is archived.
+  rq_current_fileguid VARCHAR(64) AS (IF(rq_archived = 0, rq_fileguid, NULL)) PERSISTENT,
   -- The page of a list and the latest change come straight off this index.
   KEY ix_request_page (cs_id, rq_archived, rq_update, rq_id),
   KEY ix_request_fileguid (rq_fileguid),
+  UNIQUE KEY ux_request_current_file (cs_id, rq_current_fileguid),
   KEY ix_request_docguid (rq_docguid),
   CONSTRAINT fk_request_customer FOREIGN KEY (cs_id) REFERENCES customer (cs_id) ON DELETE CASCADE
 ) ENGINE=InnoDB;

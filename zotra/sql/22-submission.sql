@@ -1,7 +1,8 @@
 -- Submission: offices, earlier uploads, the uploads themselves and the dialogs' checks.
 -- Upload results: 0 done, -20 login or password wrong, -11 the kind is not permitted to the
 -- user, -10 the office does not process the kind, -12 the corrected document is not found,
--- -13 its status allows no correction. Anything else wrong raises an error with a text.
+-- -13 its status allows no correction. Anything else wrong raises an error with a text. An upload
+-- is one transaction: it is stored whole or not at all.
 
 DELIMITER //
 
@@ -58,6 +59,17 @@ CREATE PROCEDURE en6_sendNewDoc(p_login VARCHAR(255), p_pass VARCHAR(255), p_pto
 BEGIN
   DECLARE v_id INT DEFAULT zotra_auth(p_login, p_pass);
   DECLARE v_rq INT;
+  -- The unique key on the user's current file identifiers settles two uploads of one file at once.
+  DECLARE EXIT HANDLER FOR 1062
+  BEGIN
+    ROLLBACK;
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Документ с этим идентификатором файла уже передан; его можно только корректировать.';
+  END;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
   SET p_result = zotra_upload_check(v_id, p_type, p_pto);
   IF p_result = 0 THEN
     IF IFNULL(LENGTH(p_blob), 0) = 0 THEN
@@ -66,9 +78,7 @@ BEGIN
     IF IFNULL(p_fileguid, '') = '' THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Не задан идентификатор файла документа.';
     END IF;
-    IF EXISTS (SELECT 1 FROM request WHERE cs_id = v_id AND rq_fileguid = p_fileguid AND rq_archived = 0) THEN
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Документ с этим идентификатором файла уже передан; его можно только корректировать.';
-    END IF;
+    START TRANSACTION;
     INSERT INTO request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_remark, rq_status, rq_type, dcl_type_new,
                          rq_update, rq_g05, rq_mac, rq_dtguid, rq_ctguid, rq_csguid, rq_ts1guid, rq_ts2guid, rq_ptodept,
                          rq_guarantee, rq_summof, rq_branchid)
@@ -78,6 +88,7 @@ BEGIN
             IFNULL(p_guarantee, ''), IFNULL(p_summof, 0), IFNULL(p_branchid, 0));
     SET v_rq = LAST_INSERT_ID();
     INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (v_rq, 0, NOW(), p_blob);
+    COMMIT;
   END IF;
 END //
 
@@ -90,8 +101,14 @@ CREATE PROCEDURE en6_replaceDoc(p_login VARCHAR(255), p_pass VARCHAR(255), p_pto
 BEGIN
   DECLARE v_id INT DEFAULT zotra_auth(p_login, p_pass);
   DECLARE v_status INT DEFAULT NULL;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
   SET p_result = zotra_upload_check(v_id, p_type, p_pto);
   IF p_result = 0 THEN
+    START TRANSACTION;
     SELECT rq_status INTO v_status FROM request WHERE rq_id = p_rqid AND cs_id = v_id AND rq_archived = 0 FOR UPDATE;
     IF v_status IS NULL THEN
       SET p_result = -12;
@@ -109,6 +126,7 @@ BEGIN
        WHERE rq_id = p_rqid;
       INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (p_rqid, 0, NOW(), p_blob);
     END IF;
+    COMMIT;
   END IF;
 END //
 

@@ -1,7 +1,7 @@
 -- Revocation of a registered document and rerouting of a preliminary information to another
 -- office. Results as for the uploads: 0 done, -20 login or password wrong, -12 no such
 -- document of the user, -13 its status or kind does not allow it, -10 the office does not
--- process preliminary information.
+-- process preliminary information. Each is one transaction.
 
 DELIMITER //
 
@@ -18,9 +18,15 @@ CREATE PROCEDURE en2_revokeDoc(p_login VARCHAR(255), p_pass VARCHAR(255), p_rqid
 BEGIN
   DECLARE v_id INT DEFAULT zotra_auth(p_login, p_pass);
   DECLARE v_status INT DEFAULT NULL;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
   IF v_id = 0 THEN
     SET p_result = -20;
   ELSE
+    START TRANSACTION;
     SELECT rq_status INTO v_status FROM request WHERE rq_id = p_rqid AND cs_id = v_id AND rq_archived = 0 FOR UPDATE;
     IF v_status IS NULL THEN
       SET p_result = -12;
@@ -33,6 +39,7 @@ BEGIN
       UPDATE request SET rq_status = 16, rq_update = NOW(3) WHERE rq_id = p_rqid;
       SET p_result = 0;
     END IF;
+    COMMIT;
   END IF;
 END //
 
@@ -53,9 +60,15 @@ BEGIN
   DECLARE v_id INT DEFAULT zotra_auth(p_login, p_pass);
   DECLARE v_type VARCHAR(16) DEFAULT NULL;
   DECLARE v_status INT DEFAULT NULL;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
   IF v_id = 0 THEN
     SET p_result = -20;
   ELSE
+    START TRANSACTION;
     SELECT rq_type, rq_status INTO v_type, v_status FROM request
      WHERE rq_id = p_rqid AND cs_id = v_id AND rq_archived = 0 FOR UPDATE;
     IF v_type IS NULL THEN
@@ -71,6 +84,7 @@ BEGIN
       UPDATE request SET rq_ptoid = p_pto, rq_status = 1, rq_update = NOW(3) WHERE rq_id = p_rqid;
       SET p_result = 0;
     END IF;
+    COMMIT;
   END IF;
 END //
 

@@ -103,9 +103,9 @@ INSERT INTO enterprise (ep_id, ep_name, ep_unp, ep_doctypes, ep_epikey) VALUES
 
 -- Accounts: login = password for the demo. cs_restr bits: 1 no settings tab, 2 no remembered
 -- credentials, 4 restricted workstation. cs_features bit 0: search (only for ep_id 1).
-INSERT INTO customer (cs_login, cs_salt, cs_hash, ep_id, cs_name, cs_ban, cs_ptodef, cs_ptodefEk, cs_restr,
+INSERT INTO customer (cs_login, cs_salt, cs_hash, cs_rounds, ep_id, cs_name, cs_ban, cs_ptodef, cs_ptodefEk, cs_restr,
                       cs_keyserial, cs_auto, cs_features, cs_lastmsg, cs_certdateoff)
-SELECT login, salt, SHA2(CONCAT(salt, login), 256), ep, nm, ban, ptodef, ptodefek, restr, keyserial, auto,
+SELECT login, salt, zotra_password_key(salt, login, zotra_password_rounds()), zotra_password_rounds(), ep, nm, ban, ptodef, ptodefek, restr, keyserial, auto,
        features, 0, certoff
   FROM (SELECT 'demo' login, HEX(RANDOM_BYTES(16)) salt, 2 ep, 'Иванов Иван Иванович' nm, 0 ban,
                '06611' ptodef, '07260' ptodefek, 0 restr, '2900000000000101' keyserial, '1' auto, 0 features,

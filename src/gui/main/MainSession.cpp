@@ -86,6 +86,8 @@ bool MainWindow::startUp()
     connection.database = m_settings.database;
     connection.account = m_settings.account;
     connection.accountPassword = m_settings.accountPassword;
+    connection.requireTls = m_settings.requireTls;
+    connection.caFile = m_settings.caFile;
 
     // The session starts with the first refresh, forced, before the dialog closes.
     const auto startSession = [this] {

@@ -3,9 +3,95 @@
 #include "RecordingPrompts.h"
 #include "server/ZotraError.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace {
+
+// A server that answers like a MariaDB server without TLS: its greeting offers no TLS. It takes
+// one connection and keeps what the client sent.
+class ServerWithoutTls
+{
+public:
+    ServerWithoutTls()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            throw std::runtime_error("no loopback port for the fake server");
+        port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ServerWithoutTls()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+    // What the client sent; complete once the client has given up.
+    QByteArray received()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_received;
+    }
+
+    int port = 0;
+
+private:
+    void serve()
+    {
+        const int c = ::accept(m_listener, nullptr, nullptr);
+        if (c < 0)
+            return;
+        const timeval timeout {5, 0};
+        ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        const QByteArray greeting = handshake();
+        QByteArray packet;
+        packet.append(char(greeting.size() & 0xff)).append(char((greeting.size() >> 8) & 0xff)).append('\0').append('\0');
+        packet.append(greeting);
+        if (::send(c, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL) == packet.size()) {
+            char buf[4096];
+            for (ssize_t n; (n = ::recv(c, buf, sizeof buf, 0)) > 0;) {
+                m_received.append(buf, n);
+                break; // the answer to the greeting is all there is to see
+            }
+        }
+        ::close(c);
+    }
+    static QByteArray handshake()
+    {
+        // Long passwords, connect with database, protocol 4.1, secure connection, multi results,
+        // plugin auth: everything a client needs, except TLS (0x800).
+        const quint32 caps = 0x1 | 0x8 | 0x200 | 0x8000 | 0x10000 | 0x20000 | 0x80000;
+        QByteArray p;
+        p.append(char(10)).append("5.5.5-10.11.0-MariaDB-no-tls").append('\0');
+        p.append(QByteArray("\x07\x00\x00\x00", 4)).append("abcdefgh").append('\0');
+        p.append(char(caps & 0xff)).append(char((caps >> 8) & 0xff));
+        p.append(char(8)).append(QByteArray("\x02\x00", 2));
+        p.append(char((caps >> 16) & 0xff)).append(char((caps >> 24) & 0xff));
+        p.append(char(21)).append(QByteArray(10, '\0'));
+        p.append("ijklmnopqrst").append('\0').append("mysql_native_password").append('\0');
+        return p;
+    }
+
+    int m_listener = -1;
+    std::thread m_thread;
+    QByteArray m_received;
+};
 
 class ConnectionTest : public ZotraSessionTest
 {
@@ -93,6 +179,90 @@ TEST_F(ConnectionTest, KilledSessionIsReconnectedAndTheCallRetriedOnce)
     admin.execute(QStringLiteral("kill connection :id"), {{QStringLiteral("id"), qulonglong(second)}});
     session.connection.ping();
     EXPECT_NE(session.connection.sessionId(), second);
+}
+
+} // namespace
+
+namespace {
+
+// The tests' own settings check the server: TLS, a certificate of the server's own authority.
+TEST_F(ConnectionTest, VerifiedTlsConnects)
+{
+    ASSERT_TRUE(session.connection.settings.requireTls);
+    ASSERT_FALSE(session.connection.settings.caFile.isEmpty());
+    ASSERT_EQ(session.connect(), std::nullopt);
+    EXPECT_FALSE(session.connection.tlsCipher().isEmpty());
+}
+
+TEST_F(ConnectionTest, CertificateOfAnotherAuthorityIsRefusedClearly)
+{
+    QTemporaryDir dir;
+    const QString otherCa = dir.filePath(QStringLiteral("other-ca.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Other CA"),
+                   QStringLiteral("-keyout"), dir.filePath(QStringLiteral("other-key.pem")), QStringLiteral("-out"), otherCa});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0) << openssl.readAllStandardError().toStdString();
+
+    struct Case {
+        const char *what;
+        bool requireTls;
+        QString caFile;
+    };
+    for (const Case &c : {Case {"another CA", true, otherCa}, Case {"a CA file alone", false, otherCa},
+                          Case {"no such CA file", true, dir.filePath(QStringLiteral("missing.pem"))}}) {
+        ZotraConnection wrong;
+        wrong.settings = session.connection.settings;
+        wrong.settings.requireTls = c.requireTls;
+        wrong.settings.caFile = c.caFile;
+        try {
+            wrong.connect();
+            ADD_FAILURE() << c.what << ": connected without a valid certificate";
+        } catch (const ZotraError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("(TLS)"))) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.caFile)) << c.what << ": " << e.message().toStdString();
+        }
+        EXPECT_FALSE(wrong.isConnected()) << c.what;
+    }
+
+    // Without the settings the connection is what it always was: TLS when offered, unchecked.
+    ZotraConnection plain;
+    plain.settings = session.connection.settings;
+    plain.settings.requireTls = false;
+    plain.settings.caFile.clear();
+    ASSERT_NO_THROW(plain.connect());
+    EXPECT_FALSE(plain.tlsCipher().isEmpty());
+}
+
+TEST_F(ConnectionTest, RequiredTlsRefusesAServerWithoutIt)
+{
+    {
+        ServerWithoutTls server;
+        ZotraConnection strict;
+        strict.settings = session.connection.settings;
+        strict.settings.port = server.port;
+        try {
+            strict.connect();
+            ADD_FAILURE() << "connected to a server without TLS";
+        } catch (const ZotraError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("(TLS)"))) << e.message().toStdString();
+        }
+        // Nothing, the account least of all, went over the plain connection.
+        EXPECT_FALSE(server.received().contains(strict.settings.account.toLatin1()));
+    }
+    {
+        // Without the setting the client goes on in the clear, as it always did.
+        ServerWithoutTls server;
+        ZotraConnection lenient;
+        lenient.settings = session.connection.settings;
+        lenient.settings.port = server.port;
+        lenient.settings.requireTls = false;
+        lenient.settings.caFile.clear();
+        EXPECT_THROW(lenient.connect(), ZotraError); // the fake server says nothing more
+        EXPECT_TRUE(server.received().contains(lenient.settings.account.toLatin1()));
+    }
 }
 
 } // namespace

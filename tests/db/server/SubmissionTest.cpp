@@ -417,6 +417,8 @@ TEST_F(UploadResultTest, OnlyANumberIsAResult)
         {"empty text", "varchar(10)", "''", -98, true},
         {"success", "int", "0", 0, false},
         {"refusal", "int", "-13", -13, false},
+        {"2^32, which a 32-bit reading takes for 0", "bigint", "4294967296", -98, true},
+        {"a number beyond 64 bits", "varchar(30)", "'-9223372036854775807'", -98, true},
     };
     UploadInfo d;
     d.docType = QStringLiteral("ЭГТД");

@@ -111,6 +111,28 @@ TEST_F(IniFixture, ServerAccountPasswordIsReadScrambledOnly)
     EXPECT_EQ(read().accountPassword, DefaultServer::accountPassword);
 }
 
+TEST_F(IniFixture, VerifiedTlsOnlyWhenTheSettingsAskForIt)
+{
+    struct Case {
+        const char *what;
+        QByteArray server;
+        bool requireTls;
+        QString caFile;
+    } cases[] = {
+        {"neither key: TLS as offered, unchecked", "Host=h\n", false, QString()},
+        {"required", "RequireTLS=1\n", true, QString()},
+        {"required with a CA", "RequireTLS=1\nCAFile=/etc/zotra/ca.pem\n", true, QStringLiteral("/etc/zotra/ca.pem")},
+        {"a CA alone", "CAFile=/etc/zotra/ca.pem\n", false, QStringLiteral("/etc/zotra/ca.pem")},
+        {"switched off", "RequireTLS=0\n", false, QString()},
+    };
+    for (const Case &c : cases) {
+        write("[Server]\n" + c.server);
+        const AppSettings s = read();
+        EXPECT_EQ(s.requireTls, c.requireTls) << c.what;
+        EXPECT_EQ(s.caFile, c.caFile) << c.what;
+    }
+}
+
 TEST_F(IniFixture, CloseOfAnUnrememberedSessionEmptiesCredentialsAndKeepsTheRest)
 {
     write("[Setup]\nUserName=ivanov\nUserPass=0123\nDocumentsPath=/home/docs\nBarcodeTemplate=T1\n"
