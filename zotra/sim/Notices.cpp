@@ -18,7 +18,7 @@ QString registrationNumber(const NoticeFacts &facts)
 
 QString permissionNumber(const NoticeFacts &facts)
 {
-    return QStringLiteral("РЗ-%1").arg(QString::number(facts.rqId).rightJustified(8, u'0'));
+    return QStringLiteral("РЗ-%1").arg(QString::number(facts.rqId).rightJustified(12, u'0'));
 }
 
 QString uinp(const NoticeFacts &facts)

@@ -66,7 +66,7 @@ TEST_F(CustomsRoad, RegistrationAndReleaseSetTheRequestsNumbersAndDates)
     EXPECT_EQ(column(rq, "rq_datereg"), "2026-12-16T10:20:30.000");
     EXPECT_EQ(column(rq, "rq_appno"), "");
     pass();
-    EXPECT_EQ(column(rq, "rq_appno"), "РЗ-" + rqNumber.rightJustified(8, '0'));
+    EXPECT_EQ(column(rq, "rq_appno"), "РЗ-" + rqNumber.rightJustified(12, '0'));
     EXPECT_EQ(column(rq, "rq_dateapp"), "2026-12-16T10:20:30.000");
     EXPECT_EQ(column(rq, "rq_regno"), "06611/161226/" + rqNumber.rightJustified(7, '0'));
 

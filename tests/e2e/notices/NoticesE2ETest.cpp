@@ -82,10 +82,8 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
     const QList<DocumentRow> rows = DocumentListCalls(session).currentPage(QString(), 0);
     ASSERT_EQ(rows.size(), 1);
     ASSERT_EQ(rows[0].status, 8);
-    // The simulator's permission numbers are shorter than the 15 characters that enable
-    // "Копировать графу D"; the document gets a full-length one.
-    admin.execute(QStringLiteral("update request set rq_appno = 'РЗ-06611-0000000081' where rq_id = :rq"),
-                  {{"rq", rows[0].rqId}});
+    // "Копировать графу D" needs a permission number of 15 characters or more.
+    ASSERT_GE(rows[0].appNo.size(), 15) << rows[0].appNo.toStdString();
 
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("vorlent.INI"));
