@@ -2,7 +2,9 @@
 
 #include "settings/RememberedPassword.h"
 #include "document/CommonUtils.h"
+#include "document/SignComponents.h"
 #include "platform/IniFile.h"
+#include "server/Session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,4 +130,24 @@ QString clientSettingsPath()
 QString defaultLogPath()
 {
     return pathBesideExecutable(QStringLiteral(".log"), QStandardPaths::AppLocalDataLocation);
+}
+
+void AppSettings::applyTo(Session &session) const
+{
+    ZotraConnectionSettings &connection = session.connection.settings;
+    connection.host = serverAddress;
+    connection.port = serverPort;
+    connection.database = database;
+    connection.account = account;
+    connection.accountPassword = accountPassword;
+    session.user.msgMode = showMessageMode;
+    // "CryptoXML" counts only when the signing library's SignXML was found at start.
+    session.setup.useCryptoXML = SignComponents::useCryptoXml(SigningLibrary::instance().hasSignXml(), cryptoXML);
+    setMaxUnzippedSize(maxDocumentSize);
+    setCustomsServiceNamespace(customsServiceNamespace);
+    session.setup.ptoDBPath = ptoDBPath;
+    session.setup.ptoDBUser = ptoDBUser;
+    session.setup.ptoDBPassw = ptoDBPassw;
+    session.setup.ptoDepartment = ptoDepartment;
+    session.setup.branchId = branchFromDepartment(ptoDepartment);
 }

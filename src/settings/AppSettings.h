@@ -5,6 +5,7 @@
 #include <QString>
 
 class IniFile;
+class Session;
 
 // Windows colour value (0x00BBGGRR, or a system-colour constant such as -16777208).
 using WinColor = int;
@@ -62,6 +63,9 @@ struct AppSettings
     QString accountPassword = DefaultServer::accountPassword.toString();
 
     void read(const IniFile &ini, const QByteArray &machineKey);
+    // What the session takes from the settings read at start: the server connection, the
+    // message mode, the signing component, the document limits and the customs office.
+    void applyTo(Session &session) const;
 };
 
 // What the close sequence needs to know of the session.
