@@ -75,7 +75,7 @@ bool Agent::logIn()
     m_settings.applyTo(m_session);
     const LoginOutcome outcome = SessionLogin::logIn(m_session, login, password, SessionLogin::Report::Silent);
     if (!outcome.loggedIn()) {
-        // One refusal a line or several; the window's line breaks are the terminal's.
+        // The window's texts, with the line breaks of a terminal.
         m_output.error(QString(outcome.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         return false;
     }
