@@ -4,7 +4,6 @@
 #include "AgentSending.h"
 #include "DocumentJson.h"
 #include "document/CommonUtils.h"
-#include "document/SignComponents.h"
 #include "lists/PageText.h"
 #include "notices/FilesListRules.h"
 #include "platform/FolderWorkLock.h"
@@ -16,7 +15,7 @@
 #include "refresh/TickTimer.h"
 #include "server/DocumentListCalls.h"
 #include "server/FileCalls.h"
-#include "server/SetupRules.h"
+#include "server/SessionLogin.h"
 #include "settings/RememberedPassword.h"
 #include "submission/SubmissionService.h"
 
@@ -73,41 +72,11 @@ bool Agent::logIn()
         return false;
     }
 
-    m_session.user.msgMode = m_settings.showMessageMode;
-    m_session.setup.useCryptoXML =
-        SignComponents::useCryptoXml(SigningLibrary::instance().hasSignXml(), m_settings.cryptoXML);
-    setMaxUnzippedSize(m_settings.maxDocumentSize);
-    setCustomsServiceNamespace(m_settings.customsServiceNamespace);
-    m_session.setup.ptoDepartment = m_settings.ptoDepartment;
-    m_session.setup.branchId = branchFromDepartment(m_settings.ptoDepartment);
-    ZotraConnectionSettings &connection = m_session.connection.settings;
-    connection.host = m_settings.serverAddress;
-    connection.port = m_settings.serverPort;
-    connection.database = m_settings.database;
-    connection.account = m_settings.account;
-    connection.accountPassword = m_settings.accountPassword;
-
-    if (const std::optional<QString> error = m_session.connect()) {
-        m_output.error(QStringLiteral("Ошибка соединения с транспортным сервером ЗОТРА (%1:%2): %3")
-                           .arg(connection.host)
-                           .arg(connection.port)
-                           .arg(*error));
-        return false;
-    }
-    if (!m_session.readSetup()) {
-        m_output.error(QStringLiteral("Транспортный сервер не передал настройки."));
-        return false;
-    }
-    if (versionSortsBefore(m_session.version, m_session.setup.minVersion)) {
-        m_output.error(QStringLiteral("Доступ запрещен: Версия Vorlent устарела. Необходимо провести обновление."));
-        return false;
-    }
-    if (m_session.authorize(login, password, m_session.systemUserName()) == 0) {
-        m_output.error(QStringLiteral("Доступ запрещен: Неизвестный пользователь или неправильный пароль."));
-        return false;
-    }
-    if (m_session.user.userBan >= 1) {
-        m_output.error(QStringLiteral("Доступ запрещен: Учетная запись пользователя заблокирована."));
+    m_settings.applyTo(m_session);
+    const LoginOutcome outcome = SessionLogin::logIn(m_session, login, password, SessionLogin::Report::Silent);
+    if (!outcome.loggedIn()) {
+        // The window's texts, with the line breaks of a terminal.
+        m_output.error(QString(outcome.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         return false;
     }
     writeLog(QStringLiteral("vorlent-agent: вход в систему выполнен успешно"));

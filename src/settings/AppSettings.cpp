@@ -3,7 +3,9 @@
 #include "settings/Keyring.h"
 #include "settings/RememberedPassword.h"
 #include "document/CommonUtils.h"
+#include "document/SignComponents.h"
 #include "platform/IniFile.h"
+#include "server/Session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,4 +151,26 @@ QString clientSettingsPath()
 QString defaultLogPath()
 {
     return pathBesideExecutable(QStringLiteral(".log"), QStandardPaths::AppLocalDataLocation);
+}
+
+void AppSettings::applyTo(Session &session) const
+{
+    ZotraConnectionSettings &connection = session.connection.settings;
+    connection.host = serverAddress;
+    connection.port = serverPort;
+    connection.database = database;
+    connection.account = account;
+    connection.accountPassword = accountPassword;
+    connection.requireTls = requireTls;
+    connection.caFile = caFile;
+    session.user.msgMode = showMessageMode;
+    // "CryptoXML" counts only when the signing library's SignXML was found at start.
+    session.setup.useCryptoXML = SignComponents::useCryptoXml(SigningLibrary::instance().hasSignXml(), cryptoXML);
+    setMaxUnzippedSize(maxDocumentSize);
+    setCustomsServiceNamespace(customsServiceNamespace);
+    session.setup.ptoDBPath = ptoDBPath;
+    session.setup.ptoDBUser = ptoDBUser;
+    session.setup.ptoDBPassw = ptoDBPassw;
+    session.setup.ptoDepartment = ptoDepartment;
+    session.setup.branchId = branchFromDepartment(ptoDepartment);
 }

@@ -6,6 +6,7 @@
 
 class IniFile;
 class PasswordKeeper;
+class Session;
 
 // Windows colour value (0x00BBGGRR, or a system-colour constant such as -16777208).
 using WinColor = int;
@@ -67,6 +68,9 @@ struct AppSettings
     QString caFile;
 
     void read(const IniFile &ini, const QByteArray &machineKey);
+    // What the session takes from the settings read at start: the server connection, the
+    // message mode, the signing component, the document limits and the customs office.
+    void applyTo(Session &session) const;
 };
 
 // What the close sequence needs to know of the session.

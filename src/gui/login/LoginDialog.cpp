@@ -2,7 +2,7 @@
 
 #include "platform/UserPrompts.h"
 #include "server/Session.h"
-#include "server/SetupRules.h"
+#include "server/SessionLogin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,17 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString authCaption = QStringLiteral("Ошибка авторизации");
-const QString connectionErrorCaption = QStringLiteral("Ошибка соединения Vorlent");
-
-QString connectionErrorText(const QString &server, int port, const QString &error)
-{
-    return QStringLiteral("Ошибка соединения с транспортным сервером ЗОТРА.\r\n"
-                          "Проверьте настройки подключения к сети Интернет,\r\n"
-                          "а также доступ к адресу ")
-        + server + QStringLiteral(" по порту ") + QString::number(port) + QStringLiteral(".\r\n\r\n") + error;
-}
-
 QLineEdit *loginField(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
@@ -162,47 +151,9 @@ bool LoginDialog::authorize()
 
 bool LoginDialog::logIn()
 {
-    UserPrompts &prompts = UserPrompts::instance();
-    if (const std::optional<QString> error = m_session.connect()) {
-        // One report at a time: another failure while it is still open adds no second box.
-        if (!prompts.isShowing(connectionErrorCaption))
-            prompts.message(connectionErrorCaption,
-                            connectionErrorText(m_session.connection.settings.host, m_session.connection.settings.port, *error),
-                            UserPrompts::Icon::Error);
+    // The refusals and notices are shown as message boxes by the login itself.
+    if (!SessionLogin::logIn(m_session, nameEdit->text(), passwordEdit->text(), SessionLogin::Report::Prompts).loggedIn())
         return false;
-    }
-    if (!m_session.readSetup())
-        return false;
-    if (versionSortsBefore(m_session.version, m_session.setup.minVersion)) {
-        prompts.message(authCaption,
-                        QStringLiteral("Доступ запрещен: Версия Vorlent устарела. Необходимо провести обновление."),
-                        UserPrompts::Icon::Error);
-        return false;
-    }
-    const QString windowsUser = m_session.systemUserName();
-    if (windowsUser.isEmpty())
-        prompts.message(QStringLiteral("Ошибка"),
-                        QStringLiteral("Ошибка при получении имени пользователя: имя владельца процесса не определено"),
-                        UserPrompts::Icon::Error);
-    if (m_session.authorize(nameEdit->text(), passwordEdit->text(), windowsUser) == 0) {
-        prompts.message(authCaption,
-                        QStringLiteral("Доступ запрещен: Неизвестный пользователь или неправильный пароль."),
-                        UserPrompts::Icon::Error);
-        return false;
-    }
-    if (m_session.user.userBan >= 1) {
-        prompts.message(authCaption,
-                        QStringLiteral("Доступ запрещен: Учетная запись пользователя заблокирована.\r\n"
-                                       "Свяжитесь с РУП \"Тарвенис\" для выяснения причин блокировки.\r\n"
-                                       "Номера телефонов: ")
-                            + m_session.setup.helpPhones,
-                        UserPrompts::Icon::Error);
-        return false;
-    }
-    if (m_session.setup.isUpdateAvailable)
-        prompts.message(QStringLiteral("Обновление"),
-                        QStringLiteral("Доступна новая версия Vorlent. Рекомендуется провести обновление."),
-                        UserPrompts::Icon::Information);
     m_session.user.uSaveSettings = saveSettingsCheck->isChecked();
     statusLabel->setText(QStringLiteral("Выполняется вход в систему. Подождите..."));
     statusLabel->repaint();

@@ -11,8 +11,6 @@
 #include "settings/Keyring.h"
 #include "gui/main/TrayNotifier.h"
 #include "certificates/KeyPresence.h"
-#include "document/CommonUtils.h"
-#include "document/SignComponents.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/MachineKey.h"
@@ -49,16 +47,7 @@ void MainWindow::readSettings()
     m_oddStyle = s.oddStyle;
     applyRowStyles();
     settingsTab->setRowStyles(m_evenStyle, m_oddStyle);
-    m_session->user.msgMode = s.showMessageMode;
-    // "CryptoXML" counts only when the signing library's SignXML was found at start.
-    m_session->setup.useCryptoXML = SignComponents::useCryptoXml(SigningLibrary::instance().hasSignXml(), s.cryptoXML);
-    setMaxUnzippedSize(s.maxDocumentSize);
-    setCustomsServiceNamespace(s.customsServiceNamespace);
-    m_session->setup.ptoDBPath = s.ptoDBPath;
-    m_session->setup.ptoDBUser = s.ptoDBUser;
-    m_session->setup.ptoDBPassw = s.ptoDBPassw;
-    m_session->setup.ptoDepartment = s.ptoDepartment;
-    m_session->setup.branchId = branchFromDepartment(s.ptoDepartment);
+    s.applyTo(*m_session);
 }
 
 void MainWindow::applyRowStyles()
@@ -79,15 +68,6 @@ bool MainWindow::startUp()
     const QString rememberedPassword = ::rememberedPassword(m_settings, m_settingsPath, m_machineKey, &keyring);
     if (tray)
         tray->setHint(QStringLiteral("Vorlent ") + m_session->version);
-
-    ZotraConnectionSettings &connection = m_session->connection.settings;
-    connection.host = m_settings.serverAddress;
-    connection.port = m_settings.serverPort;
-    connection.database = m_settings.database;
-    connection.account = m_settings.account;
-    connection.accountPassword = m_settings.accountPassword;
-    connection.requireTls = m_settings.requireTls;
-    connection.caFile = m_settings.caFile;
 
     // The session starts with the first refresh, forced, before the dialog closes.
     const auto startSession = [this] {

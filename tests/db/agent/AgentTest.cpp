@@ -252,12 +252,25 @@ TEST_F(AgentTest, SendGivesItsExitCodesAndTheResultMessages)
         EXPECT_EQ(o.exitCode, 1);
         EXPECT_TRUE(o.err.contains("Доступ запрещен: Неизвестный пользователь или неправильный пароль.")) << o.err.toStdString();
     }
+    // A blocked account is told with the help phones, as the window tells it.
+    {
+        AgentProcess p(processEnv, "vorlent-agent", {"-I", ini, "--stdin", "send", good});
+        p.process().write("blocked\nblocked\n");
+        p.process().closeWriteChannel();
+        o = p.finish();
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_TRUE(o.err.contains("Доступ запрещен: Учетная запись пользователя заблокирована.\n"
+                                   "Свяжитесь с РУП \"Тарвенис\" для выяснения причин блокировки.\n"
+                                   "Номера телефонов: +999"))
+            << o.err.toStdString();
+    }
     ZotraEnv unreachable = env;
     unreachable.port = 1;
     ASSERT_TRUE(e2e::writeSettings(ini, unreachable, {}, {}));
     o = agent({"send", document(work.path())});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(o.err.contains("Ошибка соединения с транспортным сервером ЗОТРА")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(" по порту 1.")) << o.err.toStdString();
 }
 
 TEST_F(AgentTest, RunSendsADroppedFileAndDownloadsTheSimulatorsNotice)
