@@ -342,7 +342,9 @@ TEST_F(AgentTest, ListAndFilesMatchTheServer)
     ASSERT_EQ(agent({"send", file}).exitCode, 0);
     const int rqId = heldId(file);
     ASSERT_GT(rqId, 0);
-    ASSERT_EQ(tool("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}).exitCode, 0);
+    // Two passes: the first notice (registration) is one the files list does not save.
+    for (int pass = 0; pass < 2; ++pass)
+        ASSERT_EQ(tool("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}).exitCode, 0);
 
     const QList<DocumentRow> rows = DocumentListCalls(session).currentPage(QString(), 0);
     ASSERT_EQ(rows.size(), 1);
@@ -365,7 +367,9 @@ TEST_F(AgentTest, ListAndFilesMatchTheServer)
     o = agent({"files", QString::number(rqId), "--out", out.path()});
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
     QStringList expected;
+    QString seen;
     for (const FileRow &f : FileCalls(session).getFilesList(rqId, false)) {
+        seen += QString::number(f.fileType) + QLatin1Char(' ');
         const QString ext = session.fileTypes.findFileTypeById(f.fileType);
         if (!ext.isEmpty() && FilesListRules::canSave(true, f.fileType)) {
             const QString name = FilesListRules::savedFileName(rows[0].fileGuid, f.fileId, f.postfix, ext);
@@ -375,7 +379,7 @@ TEST_F(AgentTest, ListAndFilesMatchTheServer)
             EXPECT_EQ(saved.readAll(), FileCalls(session).getFile(f.fileId, false).value_or(QByteArray()));
         }
     }
-    EXPECT_GE(expected.size(), 2); // the document and customs' notice
+    EXPECT_GE(expected.size(), 2) << "file types: " << seen.toStdString(); // the document and customs' notice
     expected.sort();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name), expected);
     EXPECT_EQ(agent({"files", "999999"}).exitCode, 1);

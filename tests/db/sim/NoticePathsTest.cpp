@@ -194,7 +194,7 @@ TEST_F(NoticePaths, EveryElementTheViewersReadIsThere)
         const QByteArray bytes = notice(id, c.fileType);
         ASSERT_FALSE(bytes.isEmpty());
         QString expected = c.expected;
-        for (int width : {10, 8, 7, 6})
+        for (int width : {12, 10, 8, 7, 6})
             expected.replace(QStringLiteral("{rq%1}").arg(width), QString::number(id).rightJustified(width, u'0'));
         expected.replace(QStringLiteral("{rq}"), QString::number(id));
         const QString value = read(bytes, c.how, c.path);
