@@ -1,5 +1,6 @@
 // The whole road: the client's packer signs a declaration, the client's session uploads it,
 // zotra-sim runs once, and the client's next refresh and inbox download see customs' answer.
+#include "E2eSupport.h"
 #include "ZotraTestServer.h"
 #include "server/DocumentListCalls.h"
 #include "refresh/InboxReceiver.h"
@@ -9,30 +10,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString serial = QStringLiteral("2900000000000999");
-const QString bin = QStringLiteral(VORLENT_BINARY_DIR "/bin/");
-
-int run(const QString &program, const QStringList &arguments, const QString &tokens, QString *output = nullptr)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VORLENT_TOKENS", tokens);
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    env.remove("VORLENT_CRYPTOXML_PATH");
-    process.setProcessEnvironment(env);
-    process.start(bin + program, arguments);
-    process.waitForFinished(120000);
-    if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 } // namespace
 
 class SimRoundTrip : public ZotraSessionTest {};
@@ -50,7 +33,7 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
     SigningToken::create(serial, QStringLiteral("190000001"), QStringLiteral("ООО Демо-Логистик"));
     const QString archivePath = work.filePath("upload.zip");
     QString output;
-    ASSERT_EQ(run("vorlent-doc", {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key", serial,
+    ASSERT_EQ(e2e::runWithTokens("vorlent-doc", {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key", serial,
                                   "--signer", "library"}, tokens.path(), &output), 0) << output.toStdString();
     QFile archive(archivePath);
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
@@ -66,7 +49,7 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
     const LatestChange sent = DocumentListCalls(session).latestChange();
     ASSERT_EQ(sent.status, 1);
 
-    ASSERT_EQ(run("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}, tokens.path(),
+    ASSERT_EQ(e2e::runWithTokens("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}, tokens.path(),
                   &output),
               0)
         << output.toStdString();
