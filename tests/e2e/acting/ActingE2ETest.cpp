@@ -1,81 +1,37 @@
 // The real client acting on documents already on the server, against the run's private server
 // and the customs simulator.
-#include "E2eSupport.h"
-#include "ZotraTestServer.h"
+#include "E2eAccountTest.h"
 
 #include "document/CommonUtils.h"
 #include "document/Document.h"
-#include "document/SigningToken.h"
 #include "server/Session.h"
 #include "server/SubmissionCalls.h"
 #include "submission/SubmissionService.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString keySerial = QStringLiteral("2900000000000777");
-const QString mainTitle = QStringLiteral("Vorlent");
 
 using e2e::waitUntil;
 
-class Acting : public ::testing::Test
+class Acting : public e2e::AccountTest
 {
 protected:
     void SetUp() override
     {
-        if (!e2e::haveDisplay())
-            GTEST_SKIP() << "needs an X display (./test provides one through xvfb-run)";
-        ASSERT_TRUE(env.valid());
-        ASSERT_TRUE(tokens.isValid() && dir.isValid());
-        previousTokens = qgetenv("VORLENT_TOKENS");
-        qputenv("VORLENT_TOKENS", tokens.path().toUtf8());
-        SigningToken::create(keySerial, QStringLiteral("190000001"), QStringLiteral("Отзывающий"));
-        ZotraTestServer::connectAdmin(admin);
-        login = QStringLiteral("e2e_act_%1").arg(QCoreApplication::applicationPid());
-        customerId = ZotraTestServer::createCustomer(admin, login, login, 2);
-        admin.execute(QStringLiteral("update zotra.customer set cs_keyserial = :k where cs_id = :id"),
-                      {{QStringLiteral("k"), keySerial}, {QStringLiteral("id"), customerId}});
-    }
-    void TearDown() override { qputenv("VORLENT_TOKENS", previousTokens); }
-
-    QString start()
-    {
-        const QString ini = dir.filePath(QStringLiteral("vorlent.INI"));
-        const auto set = [&](const char *key, const QString &value) {
-            return e2e::setSetting(ini, QStringLiteral("Setup"), QString::fromLatin1(key), value);
-        };
-        if (!e2e::writeSettings(ini, env, login, login) || !set("ShowMessageMode", QStringLiteral("2"))
-            || !set("TrayIcon", QStringLiteral("0")))
-            return {};
-        client = std::make_unique<e2e::Client>(QStringList{QStringLiteral("-D"), QStringLiteral("-I"), ini});
-        const QString loginWindow = e2e::waitForWindow(QStringLiteral("Vorlent - авторизация"), client->pid());
-        if (loginWindow.isEmpty())
-            return {};
-        e2e::pressKey(loginWindow, QStringLiteral("Return"));
-        return e2e::waitForWindow(mainTitle, client->pid());
-    }
-
-    // A window named "Vorlent" other than the main window: a message box or a question.
-    QString box(const QString &mainWindow, int timeoutMs)
-    {
-        QString found;
-        waitUntil([&] {
-            for (const QString &id : e2e::windows(mainTitle, client->pid()))
-                if (id != mainWindow)
-                    found = id;
-            return !found.isEmpty();
-        }, timeoutMs);
-        return found;
+        AccountTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        createAccount(QStringLiteral("e2e_act"), 2, keySerial, QStringLiteral("Отзывающий"));
     }
 
     // The tool buttons stand in a column at the right edge of the documents tab, top to bottom;
     // the selected row enables only some. Clicks go down the column until one opens a window
     // (named windowName, or a box captioned "Vorlent" when empty).
-    QString clickToolColumnUntilAWindowOpens(const QString &mainWindow, const QString &windowName = QString())
+    QString clickToolColumnUntilAWindowOpens(const QString &windowName = QString())
     {
         QString geometry;
         e2e::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), mainWindow},
@@ -89,7 +45,7 @@ protected:
                                                   QString::number(width - 28), QString::number(y), QStringLiteral("click"),
                                                   QStringLiteral("1")},
                      nullptr, 5000);
-            const QString opened = windowName.isEmpty() ? box(mainWindow, 700)
+            const QString opened = windowName.isEmpty() ? box(700)
                                                         : e2e::waitForWindow(windowName, client->pid(), 700);
             if (!opened.isEmpty())
                 return opened;
@@ -109,35 +65,23 @@ protected:
                   {{QStringLiteral("id"), rqId}, {QStringLiteral("t"), type}})
             .asInt(0);
     }
-
-    ZotraEnv env = ZotraEnv::load();
-    ZotraConnection admin;
-    QTemporaryDir dir, tokens;
-    QByteArray previousTokens;
-    QString login;
-    int customerId = 0;
-    std::unique_ptr<e2e::Client> client;
 };
 
 TEST_F(Acting, RevokingAnAcceptedDeclarationEndsCancelledAfterCustomsPass)
 {
     const int rqId = ZotraTestServer::addDocument(admin, customerId, QStringLiteral("ЭГТД"), 3);
-    const QString mainWindow = start();
-    ASSERT_FALSE(mainWindow.isEmpty());
+    ASSERT_FALSE(start().isEmpty());
 
-    const QString question = clickToolColumnUntilAWindowOpens(mainWindow);
+    const QString question = clickToolColumnUntilAWindowOpens();
     ASSERT_FALSE(question.isEmpty()) << "the revocation must ask first";
     EXPECT_EQ(status(rqId), 3); // nothing is sent before the answer
     e2e::pressKey(question, QStringLiteral("Return")); // "Yes"
 
     EXPECT_TRUE(waitUntil([&] { return status(rqId) == 16; })) << status(rqId);
     EXPECT_EQ(files(rqId, 23), 1);
-    const QString success = box(mainWindow, 15000);
+    const QString success = box(15000);
     ASSERT_FALSE(success.isEmpty()) << "the success message must be shown";
-    EXPECT_TRUE(waitUntil([&] {
-        e2e::pressKey(success, QStringLiteral("Return"));
-        return !e2e::windows(mainTitle, client->pid()).contains(success);
-    }, 15000));
+    EXPECT_TRUE(dismiss(success));
 
     // Customs take the signed request and cancel the declaration.
     QString out;
@@ -154,8 +98,7 @@ TEST_F(Acting, RevokingAnAcceptedDeclarationEndsCancelledAfterCustomsPass)
 TEST_F(Acting, ReroutingARegisteredPreliminaryInformationStoresTheNewOffice)
 {
     // A real preliminary information, uploaded through the client's code and registered (5).
-    admin.execute(QStringLiteral("insert into zotra.permission (cs_id, docType, dateOff) values (:id, 'ЭПИ', now() + interval 30 day)"),
-                  {{QStringLiteral("id"), customerId}});
+    allow(QStringLiteral("ЭПИ"));
     Session session;
     session.connection.settings = ZotraTestServer::clientSettings();
     ASSERT_EQ(session.authorize(login, login, QString()), 1);
@@ -171,13 +114,12 @@ TEST_F(Acting, ReroutingARegisteredPreliminaryInformationStoresTheNewOffice)
     const CustomsOfficeList offices = SubmissionCalls(session).getPtoList(QStringLiteral("ЭПИ"), QString());
     ASSERT_GT(offices.size(), 1);
 
-    const QString mainWindow = start();
-    ASSERT_FALSE(mainWindow.isEmpty());
-    const QString route = clickToolColumnUntilAWindowOpens(mainWindow, QStringLiteral("Выбор РПТО"));
+    ASSERT_FALSE(start().isEmpty());
+    const QString route = clickToolColumnUntilAWindowOpens(QStringLiteral("Выбор РПТО"));
     ASSERT_FALSE(route.isEmpty()) << "the office selection must open";
     e2e::pressKey(route, QStringLiteral("Down"));   // the first office; nothing was preselected
     e2e::pressKey(route, QStringLiteral("Return")); // "Отправить"
-    const QString sign = box(mainWindow, 15000);
+    const QString sign = box(15000);
     ASSERT_FALSE(sign.isEmpty()) << "the signing question must be asked";
     e2e::pressKey(sign, QStringLiteral("Return")); // "Yes"
 
@@ -197,7 +139,7 @@ TEST_F(Acting, ReroutingARegisteredPreliminaryInformationStoresTheNewOffice)
     EXPECT_EQ(admin.open(QStringLiteral("select rq_ptoid from zotra.request where rq_id = :id"), {{QStringLiteral("id"), rqId}})
                   .asString(0),
               offices.first().ptoCode);
-    const QString success = box(mainWindow, 15000);
+    const QString success = box(15000);
     EXPECT_FALSE(success.isEmpty()) << "the success message must be shown";
     if (!success.isEmpty())
         e2e::pressKey(success, QStringLiteral("Return"));

@@ -1,10 +1,6 @@
-#include "E2eSupport.h"
+#include "E2eAccountTest.h"
 #include "LocalTestDatabase.h"
-#include "ZotraTestServer.h"
 
-#include "document/SigningToken.h"
-
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -23,45 +19,24 @@ void keys(const QString &window, const QStringList &sequence)
         e2e::pressKey(window, key);
 }
 
+using GuaranteeE2E = e2e::AccountTest;
+
 // An operator of the customs enterprise sends a guarantee certificate from the outbox: the
 // carrier, tractor and trailer come from the local database through the keyboard.
-TEST(GuaranteeE2E, OperatorSendsACertificateWithCarrierAndVehicles)
+TEST_F(GuaranteeE2E, OperatorSendsACertificateWithCarrierAndVehicles)
 {
-    if (!e2e::haveDisplay())
-        GTEST_SKIP() << "needs an X display (./test provides one through xvfb-run)";
-    ZotraEnv env = ZotraEnv::load();
-    ASSERT_TRUE(env.valid());
-    QTemporaryDir dir, tokens, outbox;
-    const QByteArray previousTokens = qgetenv("VORLENT_TOKENS");
-    qputenv("VORLENT_TOKENS", tokens.path().toUtf8());
-    SigningToken::create(keySerial, QStringLiteral("100000001"), QStringLiteral("Оператор"));
+    QTemporaryDir outbox;
+    ASSERT_TRUE(outbox.isValid());
     LocalTestDatabase local(LocalTestDatabase::demoRows());
-
-    ZotraConnection admin;
-    ZotraTestServer::connectAdmin(admin);
-    const QString login = QStringLiteral("e2e_grnt_%1").arg(QCoreApplication::applicationPid());
-    const int id = ZotraTestServer::createCustomer(admin, login, login, 1);
-    admin.execute(QStringLiteral("update zotra.customer set cs_keyserial = :k where cs_id = :id"),
-                  {{QStringLiteral("k"), keySerial}, {QStringLiteral("id"), id}});
-    admin.execute(QStringLiteral("insert into zotra.permission (cs_id, docType, dateOff) values (:id, 'ЭГС', now() + interval 30 day)"),
-                  {{QStringLiteral("id"), id}});
-
-    const QString ini = dir.filePath(QStringLiteral("vorlent.INI"));
-    const auto set = [&](const char *section, const char *key, const QString &value) {
-        return e2e::setSetting(ini, QString::fromLatin1(section), QString::fromLatin1(key), value);
-    };
-    ASSERT_TRUE(e2e::writeSettings(ini, env, login, login) && set("Setup", "UVDOutbox", outbox.path())
-                && set("Setup", "AutoMode", QStringLiteral("1")) && set("Setup", "ShowMessageMode", QStringLiteral("2"))
-                && set("Setup", "TrayIcon", QStringLiteral("0")) && set("PTODB", "PTODBPath", local.path())
-                && set("PTODB", "PTODBUser", QStringLiteral("SYSDBA"))
-                && set("PTODB", "PTODBPassw", QStringLiteral("masterkey")) // a plain entry, used as written
-                && set("PTODB", "PTODepartment", QStringLiteral("06650")));
-
-    e2e::Client client({QStringLiteral("-D"), QStringLiteral("-I"), ini});
-    const QString loginWindow = e2e::waitForWindow(QStringLiteral("Vorlent - авторизация"), client.pid());
-    ASSERT_FALSE(loginWindow.isEmpty());
-    e2e::pressKey(loginWindow, QStringLiteral("Return"));
-    ASSERT_FALSE(e2e::waitForWindow(QStringLiteral("Vorlent"), client.pid()).isEmpty());
+    createAccount(QStringLiteral("e2e_grnt"), 1, keySerial, QStringLiteral("Оператор"), QStringLiteral("ЭГС"));
+    ASSERT_FALSE(start({{QStringLiteral("Setup"), QStringLiteral("UVDOutbox"), outbox.path()},
+                        {QStringLiteral("Setup"), QStringLiteral("AutoMode"), QStringLiteral("1")},
+                        {QStringLiteral("PTODB"), QStringLiteral("PTODBPath"), local.path()},
+                        {QStringLiteral("PTODB"), QStringLiteral("PTODBUser"), QStringLiteral("SYSDBA")},
+                        // a plain entry, used as written
+                        {QStringLiteral("PTODB"), QStringLiteral("PTODBPassw"), QStringLiteral("masterkey")},
+                        {QStringLiteral("PTODB"), QStringLiteral("PTODepartment"), QStringLiteral("06650")}})
+                     .isEmpty());
 
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     {
@@ -73,30 +48,30 @@ TEST(GuaranteeE2E, OperatorSendsACertificateWithCarrierAndVehicles)
         ASSERT_TRUE(target.open(QIODevice::WriteOnly));
         target.write(xml);
     }
-    const QString sending = e2e::waitForWindow(QStringLiteral("Отправка нового документа"), client.pid(), 60000);
+    const QString sending = e2e::waitForWindow(QStringLiteral("Отправка нового документа"), client->pid(), 60000);
     ASSERT_FALSE(sending.isEmpty()) << "the outbox scan must open the sending dialog";
     // The office list has the focus: the first office; then the carrier details button.
     keys(sending, {QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("space")});
-    const QString guarantee = e2e::waitForWindow(QStringLiteral("Ввод сведений о перевозчике"), client.pid());
+    const QString guarantee = e2e::waitForWindow(QStringLiteral("Ввод сведений о перевозчике"), client->pid());
     ASSERT_FALSE(guarantee.isEmpty());
 
     // "Выбрать" of the carrier has the focus; in each list Enter goes from the search box to the
     // grid and Enter in the grid takes its first line.
     e2e::pressKey(guarantee, QStringLiteral("space"));
-    const QString contracts = e2e::waitForWindow(QStringLiteral("Договоры"), client.pid());
+    const QString contracts = e2e::waitForWindow(QStringLiteral("Договоры"), client->pid());
     ASSERT_FALSE(contracts.isEmpty());
     keys(contracts, {QStringLiteral("Return"), QStringLiteral("Return")});
-    ASSERT_TRUE(waitUntil([&] { return e2e::windows(QStringLiteral("Договоры"), client.pid()).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return e2e::windows(QStringLiteral("Договоры"), client->pid()).isEmpty(); }));
     for (int vehicle = 0; vehicle < 2; ++vehicle) {
         // The tractor's and then the trailer's "Выбрать" follow in the focus order.
         keys(guarantee, {QStringLiteral("Tab"), QStringLiteral("space")});
-        const QString list = e2e::waitForWindow(QStringLiteral("Транспортные средства"), client.pid());
+        const QString list = e2e::waitForWindow(QStringLiteral("Транспортные средства"), client->pid());
         ASSERT_FALSE(list.isEmpty()) << vehicle;
         keys(list, {QStringLiteral("Return"), QStringLiteral("Return")});
-        ASSERT_TRUE(waitUntil([&] { return e2e::windows(QStringLiteral("Транспортные средства"), client.pid()).isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return e2e::windows(QStringLiteral("Транспортные средства"), client->pid()).isEmpty(); }));
     }
     e2e::pressKey(guarantee, QStringLiteral("Return")); // "Сохранить" is the default button
-    ASSERT_TRUE(waitUntil([&] { return e2e::windows(QStringLiteral("Ввод сведений о перевозчике"), client.pid()).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return e2e::windows(QStringLiteral("Ввод сведений о перевозчике"), client->pid()).isEmpty(); }));
     // Back in the sending dialog: past the delete check box to "Отправить".
     keys(sending, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
 
@@ -104,7 +79,7 @@ TEST(GuaranteeE2E, OperatorSendsACertificateWithCarrierAndVehicles)
     ASSERT_TRUE(waitUntil([&] {
         stored = admin.open(QStringLiteral("select rq_ctguid, rq_csguid, rq_ts1guid, rq_ts2guid, rq_remark, rq_branchid "
                                            "from zotra.request where cs_id = :id and rq_fileguid = :f"),
-                            {{QStringLiteral("id"), id}, {QStringLiteral("f"), name.left(36)}});
+                            {{QStringLiteral("id"), customerId}, {QStringLiteral("f"), name.left(36)}});
         return stored.rowCount() == 1;
     })) << "the certificate must reach the server";
     // The first line of the lists: a contract with one of its carriers and that contract's vehicles.
@@ -116,8 +91,7 @@ TEST(GuaranteeE2E, OperatorSendsACertificateWithCarrierAndVehicles)
     EXPECT_TRUE(stored.asString(0).startsWith(QStringLiteral("{6A1C0000-")));
     EXPECT_FALSE(stored.asString(4).isEmpty()); // the contract number
     EXPECT_EQ(stored.asString(5), QStringLiteral("4"));
-    client.stop(); // the success box may still be open
-    qputenv("VORLENT_TOKENS", previousTokens);
+    client->stop(); // the success box may still be open
 }
 
 } // namespace

@@ -1,13 +1,10 @@
 // The real client shows the permission notice of a declaration that the simulator released on
 // its correction road, and copies its box D.
-#include "E2eSupport.h"
-#include "ZotraTestServer.h"
+#include "E2eAccountTest.h"
 
-#include "document/SigningToken.h"
 #include "server/DocumentListCalls.h"
 #include "server/SubmissionCalls.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRect>
 #include <QRegularExpression>
@@ -40,23 +37,15 @@ QString clipboardText()
     return out;
 }
 
-class NoticesE2E : public ZotraSessionTest {};
+using NoticesE2E = e2e::AccountTest;
 
 TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
 {
-    if (!e2e::haveDisplay())
-        GTEST_SKIP() << "needs an X display (./test provides one through xvfb-run)";
-    const QString login = QStringLiteral("e2e_notices_%1").arg(QCoreApplication::applicationPid());
-    const int csId = ZotraTestServer::createCustomer(admin, login, login, 2);
-    admin.execute(QStringLiteral("update customer set cs_keyserial = :key where cs_id = :cs"), {{"key", serial}, {"cs", csId}});
-    admin.execute(QStringLiteral("insert into permission (cs_id, docType, dateOff) values (:cs, 'ЭГТД', now() + interval 1 year)"),
-                  {{"cs", csId}});
+    createAccount(QStringLiteral("e2e_notices"), 2, serial, QStringLiteral("ООО Демо-Логистик"), QStringLiteral("ЭГТД"));
 
     // A declaration whose outgoing number ends in 1: accepted with remarks, reviewed,
     // registered and released with a correction in box D.
-    QTemporaryDir work, tokens;
-    qputenv("VORLENT_TOKENS", tokens.path().toUtf8());
-    SigningToken::create(serial, QStringLiteral("190000001"), QStringLiteral("ООО Демо-Логистик"));
+    QTemporaryDir work;
     const QString archivePath = work.filePath(QStringLiteral("upload.zip"));
     QString output;
     ASSERT_EQ(e2e::runWithTokens(QStringLiteral("vorlent-doc"), {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key",
@@ -66,6 +55,8 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
         << output.toStdString();
     QFile archive(archivePath);
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    Session session;
+    session.connection.settings = ZotraTestServer::clientSettings();
     ASSERT_EQ(session.authorize(login, login, QString()), 1);
     UploadInfo upload;
     upload.selectedPTO = "06611";
@@ -85,16 +76,7 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
     // "Копировать графу D" needs a permission number of 15 characters or more.
     ASSERT_GE(rows[0].appNo.size(), 15) << rows[0].appNo.toStdString();
 
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("vorlent.INI"));
-    ASSERT_TRUE(e2e::writeSettings(ini, ZotraEnv::load(), login, login));
-    ASSERT_TRUE(e2e::setSetting(ini, QStringLiteral("Setup"), QStringLiteral("ShowMessageMode"), QStringLiteral("2")));
-    ASSERT_TRUE(e2e::setSetting(ini, QStringLiteral("Setup"), QStringLiteral("TrayIcon"), QStringLiteral("0")));
-    e2e::Client client({QStringLiteral("-D"), QStringLiteral("-I"), ini});
-    const QString loginWindow = e2e::waitForWindow(QStringLiteral("Vorlent - авторизация"), client.pid());
-    ASSERT_FALSE(loginWindow.isEmpty());
-    e2e::pressKey(loginWindow, QStringLiteral("Return"));
-    const QString main = e2e::waitForWindow(QStringLiteral("Vorlent"), client.pid());
+    const QString main = start();
     ASSERT_FALSE(main.isEmpty());
     QThread::msleep(1500);   // the first refresh fills the list
 
@@ -107,14 +89,14 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
                                              QString::number(window.y() + y)});
         e2e::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                              QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
-        viewer = e2e::waitForWindow(permissionCaption, client.pid(), 600);
+        viewer = e2e::waitForWindow(permissionCaption, client->pid(), 600);
     }
     ASSERT_FALSE(viewer.isEmpty()) << "the permission window did not open";
     e2e::pressKey(viewer, QStringLiteral("Escape"));
     QDeadlineTimer closed(10000);
-    while (!e2e::windows(permissionCaption, client.pid()).isEmpty() && !closed.hasExpired())
+    while (!e2e::windows(permissionCaption, client->pid()).isEmpty() && !closed.hasExpired())
         QThread::msleep(200);
-    ASSERT_TRUE(e2e::windows(permissionCaption, client.pid()).isEmpty());
+    ASSERT_TRUE(e2e::windows(permissionCaption, client->pid()).isEmpty());
 
     // The grid's pop-up menu from the keyboard: registration number, permission number, box D.
     e2e::pressKey(main, QStringLiteral("Menu"));
@@ -129,7 +111,7 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
         QThread::msleep(200);
     EXPECT_EQ(copied, QStringLiteral("Графа 31: уточнено описание товара\nГрафа 33: код товара изменен\n"
                                      "Графа 47: таможенные платежи пересчитаны\n"));
-    EXPECT_TRUE(client.stop());
+    EXPECT_TRUE(client->stop());
 }
 
 } // namespace

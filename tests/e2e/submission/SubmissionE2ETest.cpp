@@ -1,9 +1,5 @@
-#include "E2eSupport.h"
-#include "ZotraTestServer.h"
+#include "E2eAccountTest.h"
 
-#include "document/SigningToken.h"
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,53 +8,30 @@
 namespace {
 
 const QString keySerial = QStringLiteral("2900000000000888");
-const QString mainTitle = QStringLiteral("Vorlent");
 
 using e2e::waitUntil;
 
 // The real client of an account of its own, with a plugged-in soft token, watching an outbox.
-class OutboxSending : public ::testing::Test
+class OutboxSending : public e2e::AccountTest
 {
 protected:
     void SetUp() override
     {
-        if (!e2e::haveDisplay())
-            GTEST_SKIP() << "needs an X display (./test provides one through xvfb-run)";
-        ASSERT_TRUE(env.valid());
-        ASSERT_TRUE(tokens.isValid() && outbox.isValid());
-        previousTokens = qgetenv("VORLENT_TOKENS");
-        qputenv("VORLENT_TOKENS", tokens.path().toUtf8());
-        SigningToken::create(keySerial, QStringLiteral("190000001"), QStringLiteral("Отправитель"));
-
-        ZotraTestServer::connectAdmin(admin);
-        login = QStringLiteral("e2e_send_%1").arg(QCoreApplication::applicationPid());
-        const int id = ZotraTestServer::createCustomer(admin, login, login, 2);
-        admin.execute(QStringLiteral("update zotra.customer set cs_ptodef = '06611', cs_keyserial = :k where cs_id = :id"),
-                      {{QStringLiteral("k"), keySerial}, {QStringLiteral("id"), id}});
-        admin.execute(QStringLiteral("insert into zotra.permission (cs_id, docType, dateOff) "
-                                     "values (:id, 'ЭУВР', now() + interval 30 day)"),
-                      {{QStringLiteral("id"), id}});
-        customerId = id;
+        AccountTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(outbox.isValid());
+        createAccount(QStringLiteral("e2e_send"), 2, keySerial, QStringLiteral("Отправитель"), QStringLiteral("ЭУВР"));
+        admin.execute(QStringLiteral("update zotra.customer set cs_ptodef = '06611' where cs_id = :id"),
+                      {{QStringLiteral("id"), customerId}});
     }
-    void TearDown() override { qputenv("VORLENT_TOKENS", previousTokens); }
 
     // Starts the client in AutoMode mode and logs in; returns the main window's id.
     QString start(int autoMode)
     {
-        const QString ini = dir.filePath(QStringLiteral("vorlent.INI"));
-        const auto set = [&](const char *key, const QString &value) {
-            return e2e::setSetting(ini, QStringLiteral("Setup"), QString::fromLatin1(key), value);
-        };
-        if (!e2e::writeSettings(ini, env, login, login) || !set("UVDOutbox", outbox.path())
-            || !set("AutoMode", QString::number(autoMode)) || !set("ShowMessageMode", QStringLiteral("2"))
-            || !set("Logging", QStringLiteral("1")) || !set("TrayIcon", QStringLiteral("0")))
-            return {};
-        client = std::make_unique<e2e::Client>(QStringList{QStringLiteral("-D"), QStringLiteral("-I"), ini});
-        const QString loginWindow = e2e::waitForWindow(QStringLiteral("Vorlent - авторизация"), client->pid());
-        if (loginWindow.isEmpty())
-            return {};
-        e2e::pressKey(loginWindow, QStringLiteral("Return"));
-        return e2e::waitForWindow(mainTitle, client->pid());
+        return AccountTest::start({{QStringLiteral("Setup"), QStringLiteral("UVDOutbox"), outbox.path()},
+                                   {QStringLiteral("Setup"), QStringLiteral("AutoMode"), QString::number(autoMode)},
+                                   {QStringLiteral("Setup"), QStringLiteral("Logging"), QStringLiteral("1")}});
     }
 
     // A declaration that one office processes, dropped into the outbox under a fresh name.
@@ -85,13 +58,7 @@ protected:
         return QString::fromUtf8(f.readAll());
     }
 
-    ZotraEnv env = ZotraEnv::load();
-    ZotraConnection admin;
-    QTemporaryDir dir, tokens, outbox;
-    QByteArray previousTokens;
-    QString login;
-    int customerId = 0;
-    std::unique_ptr<e2e::Client> client;
+    QTemporaryDir outbox;
 };
 
 TEST_F(OutboxSending, AutomaticModeSignsUploadsDeletesAndListsTheDocument)
@@ -112,8 +79,7 @@ TEST_F(OutboxSending, AutomaticModeSignsUploadsDeletesAndListsTheDocument)
 
 TEST_F(OutboxSending, InteractiveModeOpensTheDialogAndSendSends)
 {
-    const QString mainWindow = start(1);
-    ASSERT_FALSE(mainWindow.isEmpty());
+    ASSERT_FALSE(start(1).isEmpty());
     const QString name = QStringLiteral("0e2e0000-0000-4000-8000-000000000001");
     const QString file = drop(name);
     const QString dialog = e2e::waitForWindow(QStringLiteral("Отправка нового документа"), client->pid());
@@ -125,20 +91,9 @@ TEST_F(OutboxSending, InteractiveModeOpensTheDialogAndSendSends)
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(file); }, 30000));
     EXPECT_EQ(storedRequests(name), 1);
 
-    // The success box: a second window captioned "Vorlent".
-    QString box;
-    waitUntil([&] {
-        for (const QString &id : e2e::windows(mainTitle, client->pid()))
-            if (id != mainWindow)
-                box = id;
-        return !box.isEmpty();
-    }, 15000);
-    ASSERT_FALSE(box.isEmpty()) << "the success message must be shown";
-    // The box may take a moment before it takes keys.
-    EXPECT_TRUE(waitUntil([&] {
-        e2e::pressKey(box, QStringLiteral("Return"));
-        return !e2e::windows(mainTitle, client->pid()).contains(box);
-    }, 15000));
+    const QString success = box(15000);
+    ASSERT_FALSE(success.isEmpty()) << "the success message must be shown";
+    EXPECT_TRUE(dismiss(success));
     EXPECT_TRUE(client->stop());
 }
 
