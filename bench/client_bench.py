@@ -52,6 +52,8 @@ class Bench:
         self.work = tempfile.mkdtemp(prefix="client-bench.")
         self.inbox = os.path.join(self.work, "inbox")
         os.mkdir(self.inbox)
+        self.runtime = os.path.join(self.work, "runtime")
+        os.mkdir(self.runtime, 0o700)
         # A copy of the program in a folder of its own: its log (written beside it, as on a
         # portable install) stays out of the build tree.
         os.mkdir(os.path.join(self.work, "bin"))
@@ -98,6 +100,7 @@ INSERT INTO request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_typ
         env.pop("QT_QPA_PLATFORM", None)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)  # the remembered password stays in the file
         env["VORLENT_BENCH_MARKS"] = "1"
+        env["XDG_RUNTIME_DIR"] = self.runtime
         env.update(extra or {})
         return env
 
@@ -108,17 +111,26 @@ INSERT INTO request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_typ
     # ---- the four figures ------------------------------------------------------------------------
 
     def startup(self):
+        # Side by side with a bare Qt program showing a dialog of the same widgets, one start
+        # of each in turn. CPU time (the time its threads spent on a core, /proc/PID/task/*/schedstat) tells
+        # the program's own work apart from waiting for a core on a busy machine.
         ini = self.settings("startup.INI", int(self.env["ZOTRA_PORT"]))
-        times = []
+        floor = os.path.join(self.bin, "client_startup_floor")
+        runs = {"vorlent": [], "floor": []}
         for _ in range(STARTS):
-            c = self.start(ini)
-            shown = c.wait_mark("login-shown")
-            times.append((shown[0] - c.started) / 1e6)
-            c.stop()
-        log("start-up to login dialog (ms):", " ".join(f"{t:.0f}" for t in times))
-        median = statistics.median(times)
+            for name, program, args in (("vorlent", self.program, ["-D", "-I", ini]), ("floor", floor, [])):
+                c = Client(program, args, self.client_env())
+                shown = c.wait_mark("login-shown")
+                runs[name].append(((shown[0] - c.started) / 1e6, c.cpu_ms()))
+                c.stop()
+        for name, times in runs.items():
+            log(f"start-up to the dialog, {name} (wall/CPU ms):", " ".join(f"{w:.0f}/{c:.0f}" for w, c in times))
+        wall, cpu = (statistics.median(t[i] for t in runs["vorlent"]) for i in (0, 1))
+        floor_wall, floor_cpu = (statistics.median(t[i] for t in runs["floor"]) for i in (0, 1))
         return ("start-up to login dialog",
-                f"{median:.0f} ms (median of {len(times)}; best {min(times):.0f} ms, worst {max(times):.0f} ms)",
+                f"{wall:.0f} ms wall, {cpu:.0f} ms CPU (medians of {STARTS}; best {min(t[0] for t in runs['vorlent']):.0f} ms); "
+                f"a bare Qt dialog {floor_wall:.0f} ms wall, {floor_cpu:.0f} ms CPU ({wall / floor_wall:.2f}× wall, "
+                f"{cpu / floor_cpu:.2f}× CPU)",
                 "< 300 ms")
 
     def login(self, client):
@@ -268,6 +280,17 @@ class Client:
                 if len(parts) >= 2 and parts[0].endswith(":"):
                     values[parts[0][:-1]] = parts[1]
         return int(values["Rss"]), int(values["Pss"])
+
+    def cpu_ms(self):
+        # Every thread's time on a core so far.
+        total = 0
+        for task in os.listdir(f"/proc/{self.pid}/task"):
+            try:
+                with open(f"/proc/{self.pid}/task/{task}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except OSError:
+                pass
+        return total / 1e6
 
     def open_files(self):
         return len(os.listdir(f"/proc/{self.pid}/fd"))
