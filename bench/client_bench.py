@@ -105,8 +105,7 @@ INSERT INTO request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_typ
         return env
 
     def start(self, ini, extra=None):
-        client = Client(self.program, ["-D", "-I", ini], self.client_env(extra))
-        return client
+        return Client(self.program, ["-D", "-I", ini], self.client_env(extra))
 
     # ---- the four figures ------------------------------------------------------------------------
 
@@ -175,12 +174,11 @@ INSERT INTO request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_typ
         c.stop()
         plain = [t for t in ticks[1:] if not t[2]]
         reload = [t for t in ticks if t[2]]
-        worst = max(ticks)
-        pick = lambda ts: max(ts)
+        worst, reloaded, unchanged = max(ticks), max(reload), max(plain)
         return ("event-loop stall during a refresh, 100 ms per call",
-                f"{worst[0]:.0f} ms longest; list read again {pick(reload)[0]:.0f} ms "
-                f"({pick(reload)[1]} client messages delayed), no change {pick(plain)[0]:.0f} ms "
-                f"({pick(plain)[1]} messages), {self.direct_stall:.0f} ms without the delay",
+                f"{worst[0]:.0f} ms longest; a refresh that reads the list again {reloaded[0]:.0f} ms "
+                f"({reloaded[1]} client messages held back), one without a change {unchanged[0]:.0f} ms "
+                f"({unchanged[1]} messages); {self.direct_stall:.0f} ms without the proxy (median of the soak)",
                 "known")
 
     def soak(self):
@@ -192,11 +190,9 @@ INSERT INTO request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_typ
         fds0 = c.open_files()
         start = time.monotonic()
         samples = [(1, rss0)]
-        stalls = []
         for n in range(1000, SOAK_TICKS + 1, 1000):
-            _, details = c.wait_mark_count("refresh-tick", n + 1, 600)
+            c.wait_mark_count("refresh-tick", n + 1, 600)
             samples.append((n + 1, c.smaps()[0]))
-            stalls.append(float(details.split()[2]))
         seconds = time.monotonic() - start
         fds1 = c.open_files()
         rss1 = samples[-1][1]
