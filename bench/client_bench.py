@@ -203,7 +203,7 @@ INSERT INTO request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_typ
         growth = (rss1 - rss0) * 1024 / 1e6
         return ("soak 10,000 refresh ticks",
                 f"{growth:+.2f} MB RSS ({mb(rss0)} → {mb(rss1)}), open files {fds0} → {fds1}, "
-                f"{seconds:.0f} s{'' if ok else ', did not close on SIGTERM'}",
+                f"{seconds:.0f} s{'' if ok else ', did not end cleanly on SIGTERM'}",
                 "growth < 2 MB, open files flat")
 
 
@@ -289,13 +289,18 @@ class Client:
         return total / 1e6
 
     def open_files(self):
-        return len(os.listdir(f"/proc/{self.pid}/fd"))
+        # The fewest of a few looks: a file a tick has open for a moment is not kept open.
+        counts = []
+        for _ in range(5):
+            counts.append(len(os.listdir(f"/proc/{self.pid}/fd")))
+            time.sleep(0.02)
+        return min(counts)
 
     def stop(self):
+        """SIGTERM; true when the program then ended by itself, with exit code 0."""
         self.process.send_signal(signal.SIGTERM)
         try:
-            self.process.wait(15)
-            return True
+            return self.process.wait(15) == 0
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()

@@ -43,14 +43,13 @@ int main(int argc, char **argv)
 {
     if (answerHelpOrVersion(argc, argv, "vorlent", CommandLine::usage()))
         return 0;
+    VorlentApplication app(argc, argv);
+    // Benchmarks only (bench/client); gone before the application.
     std::unique_ptr<BenchmarkMarks> marks;
     if (BenchmarkMarks::requested()) {
         marks = std::make_unique<BenchmarkMarks>();
         marks->markFirstPaint("LoginDialog", "login-shown");
         marks->markFirstPaint("MainWindow", "main-shown");
-    }
-    VorlentApplication app(argc, argv);
-    if (marks) {
         app.installEventFilter(marks.get());
         marks->startProbe();
     }
