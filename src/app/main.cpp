@@ -1,4 +1,5 @@
 #include "settings/AppSettings.h"
+#include "app/BenchmarkMarks.h"
 #include "app/CommandLine.h"
 #include "gui/main/MainWindow.h"
 #include "gui/common/MessageBoxPrompts.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -41,6 +44,15 @@ int main(int argc, char **argv)
     if (answerHelpOrVersion(argc, argv, "vorlent", CommandLine::usage()))
         return 0;
     VorlentApplication app(argc, argv);
+    // Benchmarks only (bench/client); gone before the application.
+    std::unique_ptr<BenchmarkMarks> marks;
+    if (BenchmarkMarks::requested()) {
+        marks = std::make_unique<BenchmarkMarks>();
+        marks->markFirstPaint("LoginDialog", "login-shown");
+        marks->markFirstPaint("MainWindow", "main-shown");
+        app.installEventFilter(marks.get());
+        marks->startProbe();
+    }
     app.setApplicationName(QStringLiteral("Vorlent"));
     app.setDesktopFileName(QStringLiteral("vorlent"));
     // The icon installed with the desktop entry (hicolor theme); the tray falls back to a standard one.
@@ -84,5 +96,8 @@ int main(int argc, char **argv)
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::terminationRequested, &form, &QWidget::close);
     form.show();
+    if (marks)
+        marks->watchRefresh(form.findChild<QTimer *>(QStringLiteral("refreshTimer")), form.refreshCycle(),
+                            BenchmarkMarks::tickIntervalRequested());
     return app.exec();
 }
