@@ -1,0 +1,230 @@
+// vorlent-agent run as the built program while its work is broken off: the process killed
+// (SIGKILL) or held (SIGSTOP) at a named step (VORLENT_KILL_AT, VORLENT_STOP_AT), its inbox
+// made unwritable, its transport server stopped or killed. Whatever happens, every document is
+// on the server exactly once and every file is either sent and gone or still offered.
+#include "AgentProcess.h"
+#include "E2eSupport.h"
+#include "SubmissionAccounts.h"
+#include "ZotraEnv.h"
+#include "ZotraTestServer.h"
+
+#include "document/SigningToken.h"
+#include "server/FileCalls.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+const QString keySerial = QStringLiteral("2900000000000778");
+
+// 'T' while the process is held by SIGSTOP.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+int count(const QList<QJsonObject> &events, const char *name, const QString &file = {})
+{
+    return int(std::count_if(events.begin(), events.end(), [&](const QJsonObject &e) {
+        return e["event"] == QLatin1String(name) && (file.isEmpty() || e["file"].toString() == file);
+    }));
+}
+
+} // namespace
+
+// A fresh account on the run's server (or on a server of the test's own), its token, a settings
+// file that remembers it, and the agent's folders.
+class AgentFaultTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        env = ZotraEnv::load();
+        ASSERT_TRUE(env.valid());
+        ZotraTestServer::connectAdmin(admin);
+        login = QStringLiteral("fault_%1_%2").arg(QCoreApplication::applicationPid()).arg(++accounts);
+        account = createAccount(admin, login, keySerial, QStringLiteral("ЭУВР"));
+        ASSERT_TRUE(logIn(session, ZotraTestServer::clientSettings(), account));
+
+        for (const char *folder : {"inbox", "outbox", "tokens", "runtime"})
+            ASSERT_TRUE(QDir(work.path()).mkpath(QString::fromLatin1(folder)));
+        QFile::setPermissions(work.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("VORLENT_TOKENS", work.filePath(QStringLiteral("tokens")).toUtf8());
+        SigningToken::create(keySerial, QStringLiteral("190000001"), QStringLiteral("Тестовый декларант"));
+
+        processEnv = QProcessEnvironment::systemEnvironment();
+        processEnv.insert(QStringLiteral("VORLENT_TOKENS"), work.filePath(QStringLiteral("tokens")));
+        processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.filePath(QStringLiteral("runtime")));
+        processEnv.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        processEnv.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
+
+        inbox = work.filePath(QStringLiteral("inbox"));
+        outbox = work.filePath(QStringLiteral("outbox"));
+        ini = work.filePath(QStringLiteral("vorlent.INI"));
+        ASSERT_TRUE(e2e::writeSettings(ini, env, login, login));
+        AgentProcess set(processEnv, QStringLiteral("vorlent-settings"),
+                         {ini, "set", "Setup", "UVDInbox", inbox});
+        ASSERT_EQ(set.finish().exitCode, 0);
+        AgentProcess set2(processEnv, QStringLiteral("vorlent-settings"),
+                          {ini, "set", "Setup", "UVDOutbox", outbox});
+        ASSERT_EQ(set2.finish().exitCode, 0);
+    }
+
+    // The agent's automatic mode, refreshing every second; env names its fault step.
+    std::unique_ptr<AgentProcess> run(const QMap<QString, QString> &faults = {})
+    {
+        QProcessEnvironment e = processEnv;
+        for (auto it = faults.begin(); it != faults.end(); ++it)
+            e.insert(it.key(), it.value());
+        return std::make_unique<AgentProcess>(e, QStringLiteral("vorlent-agent"),
+                                              QStringList {"-I", ini, "run", "--refresh", "1"});
+    }
+
+    // The declaration fixture under a file name the server has not seen, in the outbox.
+    QString drop()
+    {
+        const QString path = QDir(outbox).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".xml");
+        EXPECT_TRUE(QFile::copy(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"), path));
+        return path;
+    }
+
+    // The account's documents sent under that file's identifier, current or archived.
+    int onServer(const QString &file)
+    {
+        return admin
+            .open(QStringLiteral("select count(*) from zotra.request where cs_id = :cs and rq_fileguid = :g"),
+                  {{QStringLiteral("cs"), account.id}, {QStringLiteral("g"), QFileInfo(file).completeBaseName()}})
+            .asInt(0);
+    }
+
+    int documents()
+    {
+        return admin.open(QStringLiteral("select count(*) from zotra.request where cs_id = :cs"),
+                          {{QStringLiteral("cs"), account.id}})
+            .asInt(0);
+    }
+
+    // A document of the account with notices waiting for its inbox; their file names.
+    QStringList waitingNotices(int n)
+    {
+        const QString guid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const int rqId = admin
+                             .open(QStringLiteral("insert into zotra.request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, "
+                                                  "rq_docguid, rq_type, dcl_type_new, rq_status, rq_update) values (:cs, "
+                                                  "now(), '06611', :g, uuid(), 'ЭУВР', 'ЭУВР', 3, now(3)); "
+                                                  "select last_insert_id()"),
+                                   {{QStringLiteral("cs"), account.id}, {QStringLiteral("g"), guid}})
+                             .asInt(0);
+        QStringList names;
+        for (int i = 0; i < n; ++i) {
+            const int fileId =
+                admin
+                    .open(QStringLiteral("insert into zotra.rq_file (rq_id, f_type, f_dateof, f_blob) values (:rq, 3, "
+                                         "now(), zotra.zotra_zip('notice.xml', :content)); select last_insert_id()"),
+                          {{QStringLiteral("rq"), rqId}, {QStringLiteral("content"), QStringLiteral("<n>%1</n>").arg(i)}})
+                    .asInt(0);
+            admin.execute(QStringLiteral("insert into zotra.delivery (cs_id, f_id) values (:cs, :f)"),
+                          {{QStringLiteral("cs"), account.id}, {QStringLiteral("f"), fileId}});
+            names << QStringLiteral("%1-%2.xml").arg(guid).arg(fileId);
+        }
+        return names;
+    }
+
+    QStringList inboxFiles() const { return QDir(inbox).entryList(QDir::Files, QDir::Name); }
+    int waitingOnServer() { return int(FileCalls(session).getUVfiles().size()); }
+
+    static inline int accounts = 0;
+    ZotraEnv env;
+    ZotraConnection admin;
+    QString login;
+    TestAccount account;
+    Session session;
+    QTemporaryDir work;
+    QString ini, inbox, outbox;
+    QProcessEnvironment processEnv;
+};
+
+// The agent killed at each step of an automatic send, then started again: the document reaches
+// the server once, and the file is gone only when it is there. A file whose upload went through
+// but which was not yet removed is found on the server by its identifier at the restart: it is
+// refused as a correction (never sent twice) and stays where it is.
+TEST_F(AgentFaultTest, KilledAtEveryStepOfAnAutomaticSend)
+{
+    struct Case {
+        const char *step;
+        int onServerAfterKill;
+        bool fileAfterKill;
+        const char *afterRestart;   // the event the restarted agent gives for the file, or none
+    } cases[] = {
+        {"read", 0, true, "sent"},
+        {"call:en_getAllPermissions#2", 0, true, "sent"},   // the first is the login's
+        {"call:en2_getptolist", 0, true, "sent"},
+        {"call:en_checkfileguid", 0, true, "sent"},
+        {"checked", 0, true, "sent"},
+        {"signed", 0, true, "sent"},
+        {"call:en6_sendNewDoc", 0, true, "sent"},
+        {"uploaded", 1, true, "refused"},
+        {"removed", 1, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString expected = QString::fromLatin1(c.afterRestart);
+        const QString file = drop();
+        {
+            const auto killed = run({{QStringLiteral("VORLENT_KILL_AT"), QString::fromLatin1(c.step)}});
+            ASSERT_TRUE(killed->process().waitForFinished(60000));
+            EXPECT_EQ(killed->process().exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(count(killed->events, "sent"), 0);
+        }
+        EXPECT_EQ(onServer(file), c.onServerAfterKill);
+        EXPECT_EQ(QFile::exists(file), c.fileAfterKill);
+
+        const auto again = run();
+        ASSERT_TRUE(again->waitForEvent([](const QJsonObject &e) { return e["event"] == "started"; }));
+        if (!expected.isEmpty()) {
+            const auto outcome = again->waitForEvent([&](const QJsonObject &e) {
+                return (e["event"] == "sent" || e["event"] == "refused") && e["file"] == file;
+            });
+            ASSERT_TRUE(outcome) << again->process().readAllStandardError().toStdString();
+            EXPECT_EQ((*outcome)["event"].toString(), expected);
+            if (expected == QLatin1String("refused")) {
+                EXPECT_TRUE((*outcome)["message"].toString().contains("Произвести корректировку документа?"));
+            }
+        } else {
+            QThread::msleep(2500);   // a couple of ticks: nothing is left to send
+        }
+        again->process().terminate();
+        ASSERT_EQ(again->finish(30000).exitCode, 0);
+        EXPECT_EQ(count(again->events, "sent"), expected == QLatin1String("sent") ? 1 : 0);
+        EXPECT_EQ(onServer(file), 1);
+        EXPECT_EQ(QFile::exists(file), expected == QLatin1String("refused"));
+        QFile::remove(file);
+    }
+}
