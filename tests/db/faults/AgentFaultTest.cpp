@@ -15,12 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
+#include <signal.h>
 #include <sys/types.h>
 
 namespace {
@@ -227,4 +230,230 @@ TEST_F(AgentFaultTest, KilledAtEveryStepOfAnAutomaticSend)
         EXPECT_EQ(QFile::exists(file), expected == QLatin1String("refused"));
         QFile::remove(file);
     }
+}
+
+// The inbox stops taking files after the first notice of a round: the round ends with only
+// that notice acknowledged, the agent goes on, and once the folder takes files again the
+// next refresh brings every other notice, each once.
+TEST_F(AgentFaultTest, InboxMadeUnwritableMidDownload)
+{
+    const QStringList names = waitingNotices(4);
+    const auto agent = run({{QStringLiteral("VORLENT_STOP_AT"), QStringLiteral("notice-stored")}});
+    const qint64 pid = agent->pid();
+    ASSERT_TRUE(waitUntil([&] { return processState(pid) == 'T'; }, 60000))
+        << agent->process().readAllStandardError().toStdString();
+    ASSERT_EQ(inboxFiles(), QStringList {names[0]});
+
+    // Unwritable for its owner; for root, whom modes do not stop, a plain file takes the
+    // folder's place.
+    const QString away = work.filePath(QStringLiteral("inbox-away"));
+    QFile::setPermissions(inbox, QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(inbox + QStringLiteral("/probe"));
+    const bool swapped = probe.open(QIODevice::WriteOnly);
+    if (swapped) {
+        probe.close();
+        probe.remove();
+        ASSERT_TRUE(QDir().rename(inbox, away));
+        QFile blocker(inbox);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ::kill(pid_t(pid), SIGCONT);
+    QThread::msleep(3000);   // the round under way and a few more ticks
+    EXPECT_EQ(agent->process().state(), QProcess::Running);
+    EXPECT_EQ(waitingOnServer(), 3);
+
+    if (swapped) {
+        ASSERT_TRUE(QFile::remove(inbox));
+        ASSERT_TRUE(QDir().rename(away, inbox));
+    }
+    QFile::setPermissions(inbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(agent->waitForEvent([&](const QJsonObject &e) { return e["event"] == "notice" && e["file"] == names[3]; }))
+        << agent->process().readAllStandardError().toStdString();
+    QThread::msleep(1500);   // one more refresh: nothing comes again
+    agent->process().terminate();
+    ASSERT_EQ(agent->finish(30000).exitCode, 0);
+
+    EXPECT_EQ(QDir(inbox).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QFile f(inbox + u'/' + names[i]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QStringLiteral("<n>%1</n>").arg(i).toUtf8());
+        EXPECT_EQ(count(agent->events, "notice", names[i]), 1) << names[i].toStdString();
+    }
+    EXPECT_EQ(waitingOnServer(), 0);
+}
+
+namespace {
+
+// A transport server of the test's own, which it stops, kills and starts again; the run's
+// server is named again at the end.
+class RestartableServer
+{
+public:
+    bool start(bool fresh = false)
+    {
+        QProcess p;
+        QStringList args;
+        if (fresh)
+            args << QStringLiteral("--fresh");
+        p.start(QStringLiteral(VORLENT_SOURCE_DIR "/zotra/start"), args << m_dir.path());
+        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    bool stop() { return QProcess::execute(QStringLiteral(VORLENT_SOURCE_DIR "/zotra/stop"), {m_dir.path()}) == 0; }
+    // SIGKILL: no clean shutdown, the connections cut as they stand.
+    bool kill()
+    {
+        QFile pidFile(m_dir.filePath(QStringLiteral("mysqld.pid")));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return false;
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+        if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+            return false;
+        return waitUntil([&] { return ::kill(pid, 0) != 0; }, 30000);
+    }
+    QByteArray envFile() const { return m_dir.filePath(QStringLiteral("zotra.env")).toUtf8(); }
+    ~RestartableServer()
+    {
+        stop();
+        qputenv("ZOTRA_ENV", m_runServer);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_runServer = qgetenv("ZOTRA_ENV");
+};
+
+} // namespace
+
+// The same account and folders on a server the test restarts.
+class AgentServerFaultTest : public AgentFaultTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start(true));
+        qputenv("ZOTRA_ENV", server.envFile());
+        AgentFaultTest::SetUp();
+    }
+
+    RestartableServer server;
+};
+
+// The server stopped (cleanly or killed) while the agent is about to make each call of its
+// refresh cycle and of a send: the call fails, the agent goes on, and once the server is back
+// the file is sent once and every notice is in the inbox once.
+TEST_F(AgentServerFaultTest, ServerGoneDuringEachCallOfTheRefreshAndTheSend)
+{
+    const char *const calls[] = {
+        "en_updmax", "en3_getrqlist", "e1_getUVfiles", "e_getfile", "e1_setUVfiles",           // refresh
+        "en_getAllPermissions#2", "en2_getptolist", "en_checkfileguid", "en6_sendNewDoc",       // send
+    };
+    // Stopped cleanly and killed in turn, down the list.
+    bool killed = false;
+    for (const char *call : calls) {
+        killed = !killed;
+        {
+            SCOPED_TRACE(std::string(call) + (killed ? " (killed)" : " (stopped)"));
+            const QStringList names = waitingNotices(2);
+            const QString file = drop();
+            const auto agent = run({{QStringLiteral("VORLENT_STOP_AT"), QStringLiteral("call:") + QLatin1String(call)}});
+            const qint64 pid = agent->pid();
+            ASSERT_TRUE(waitUntil([&] { return processState(pid) == 'T'; }, 60000))
+                << agent->process().readAllStandardError().toStdString();
+            ASSERT_TRUE(killed ? server.kill() : server.stop());
+            ::kill(pid_t(pid), SIGCONT);
+            QThread::msleep(1500);   // the call fails, and the next tick's too
+            EXPECT_EQ(agent->process().state(), QProcess::Running);
+            ASSERT_TRUE(server.start());
+
+            const auto done = [&] {
+                const auto has = [&](const QJsonObject &e) { return e["file"] == file && e["event"] == "sent"; };
+                if (!agent->waitForEvent(has, 0))
+                    return false;
+                for (const QString &name : names)
+                    if (!QFile::exists(inbox + u'/' + name))
+                        return false;
+                return true;
+            };
+            ASSERT_TRUE(waitUntil([&] { return agent->waitForEvent([](const QJsonObject &) { return false; }, 100), done(); },
+                                  60000))
+                << agent->process().readAllStandardError().toStdString();
+            agent->process().terminate();
+            ASSERT_EQ(agent->finish(30000).exitCode, 0);
+            EXPECT_EQ(onServer(file), 1);
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_EQ(count(agent->events, "sent", file), 1);
+            EXPECT_EQ(waitingOnServer(), 0);
+            for (const QString &name : names)
+                EXPECT_GE(count(agent->events, "notice", name), 1);
+        }
+    }
+    EXPECT_EQ(inboxFiles().size(), 2 * std::size(calls));
+}
+
+// A thousand files dropped into the outbox at once, the server restarted twice while the agent
+// sends them (stopped cleanly once, killed once): each document is on the server once, and
+// every file is either sent and gone or still in the outbox.
+TEST_F(AgentServerFaultTest, ThousandFilesWhileTheServerRestartsTwice)
+{
+    constexpr int files = 1000;
+    const QByteArray fixture = [] {
+        QFile f(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(fixture.isEmpty());
+    QStringList dropped;
+    for (int i = 0; i < files; ++i) {
+        dropped << QDir(outbox).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".xml");
+        QFile f(dropped.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fixture);
+    }
+    const auto agent = run();
+    // The events read so far, tallied as they come (the list grows to thousands).
+    QSet<QString> sent, corrections;
+    qsizetype tallied = 0;
+    const auto tally = [&] {
+        agent->waitForEvent([](const QJsonObject &) { return false; }, 100);
+        for (; tallied < agent->events.size(); ++tallied) {
+            const QJsonObject &e = agent->events[tallied];
+            if (e["event"] == "sent")
+                sent.insert(e["file"].toString());
+            else if (e["event"] == "refused" && e["message"].toString().contains(QStringLiteral("Произвести корректировку")))
+                corrections.insert(e["file"].toString());
+        }
+    };
+    for (const int after : {files / 3, 2 * files / 3}) {
+        ASSERT_TRUE(waitUntil([&] { return tally(), sent.size() >= after; }, 120000))
+            << agent->process().readAllStandardError().toStdString();
+        ASSERT_TRUE(after < files / 2 ? server.stop() : server.kill());
+        QThread::msleep(1000);
+        ASSERT_TRUE(server.start());
+    }
+    // Until nothing is left but files the server already holds (refused, as corrections).
+    ASSERT_TRUE(waitUntil([&] { return tally(), sent.size() + corrections.size() >= files; }, 150000))
+        << agent->process().readAllStandardError().toStdString();
+    agent->process().terminate();
+    ASSERT_EQ(agent->finish(30000).exitCode, 0);
+
+    const QMap<QString, int> held = [&] {
+        QMap<QString, int> copies;
+        ResultSet r = admin.open(QStringLiteral("select rq_fileguid, count(*) from zotra.request where cs_id = :cs "
+                                                "group by rq_fileguid"),
+                                 {{QStringLiteral("cs"), account.id}});
+        for (; !r.eof(); r.next())
+            copies.insert(r.asString(0), r.asInt(1));
+        return copies;
+    }();
+    int gone = 0;
+    for (const QString &file : dropped) {
+        const QString guid = QFileInfo(file).completeBaseName();
+        const bool present = QFile::exists(file);
+        gone += present ? 0 : 1;
+        EXPECT_EQ(held.value(guid), 1) << guid.toStdString() << (present ? " (still in the outbox)" : " (sent)");
+        EXPECT_EQ(count(agent->events, "sent", file), present ? 0 : 1) << guid.toStdString();
+        EXPECT_EQ(corrections.contains(file), present) << guid.toStdString();
+    }
+    EXPECT_EQ(held.size(), files);
+    std::cerr << gone << " files sent and removed, " << files - gone << " on the server and still offered\n";
 }
