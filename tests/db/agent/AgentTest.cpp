@@ -1,8 +1,7 @@
 // vorlent-agent as a user runs it: the built program, a settings file with a remembered account
 // on the run's private server, a soft signing token, outbox and inbox folders, and zotra-sim as
 // customs.
-#include "AgentProcess.h"
-#include "E2eSupport.h"
+#include "AgentWorkspace.h"
 #include "SubmissionAccounts.h"
 #include "ZotraEnv.h"
 #include "ZotraTestServer.h"
@@ -46,74 +45,13 @@ QList<QJsonObject> jsonLines(const QString &out)
 
 } // namespace
 
-// A fresh account with a permission for ЭУВР (one office processes it), its token, a settings
-// file that remembers it, and the folders of a user of the agent.
-class AgentTest : public ::testing::Test
+// A user of the agent with an account of its own.
+class AgentTest : public AgentWorkspace
 {
 protected:
-    void SetUp() override
-    {
-        env = ZotraEnv::load();
-        ASSERT_TRUE(env.valid());
-        ZotraTestServer::connectAdmin(admin);
-        login = QStringLiteral("agent_%1_%2").arg(QCoreApplication::applicationPid()).arg(++accounts);
-        account = createAccount(admin, login, keySerial, QStringLiteral("ЭУВР"));
-        ASSERT_TRUE(logIn(session, ZotraTestServer::clientSettings(), account));
-
-        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("inbox")));
-        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("outbox")));
-        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("tokens")));
-        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("runtime")));
-        QFile::setPermissions(work.filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("VORLENT_TOKENS", work.filePath(QStringLiteral("tokens")).toUtf8());
-        SigningToken::create(keySerial, QStringLiteral("190000001"), QStringLiteral("Тестовый декларант"));
-
-        processEnv = QProcessEnvironment::systemEnvironment();
-        processEnv.insert(QStringLiteral("VORLENT_TOKENS"), work.filePath(QStringLiteral("tokens")));
-        processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.filePath(QStringLiteral("runtime")));
-        processEnv.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        processEnv.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
-
-        ini = work.filePath(QStringLiteral("vorlent.INI"));
-        ASSERT_TRUE(e2e::writeSettings(ini, env, login, login));
-        ASSERT_EQ(tool("vorlent-settings", {ini, "set", "Setup", "UVDInbox", work.filePath("inbox")}).exitCode, 0);
-        ASSERT_EQ(tool("vorlent-settings", {ini, "set", "Setup", "UVDOutbox", work.filePath("outbox")}).exitCode, 0);
-    }
-
-    Outcome tool(const char *program, const QStringList &args)
-    {
-        AgentProcess p(processEnv, QString::fromLatin1(program), args);
-        return p.finish();
-    }
-    Outcome agent(const QStringList &args) { return tool("vorlent-agent", QStringList{"-I", ini} + args); }
-
-    // The declaration fixture under a file name the server has not seen, in folder.
-    QString document(const QString &folder, const std::function<QByteArray(QByteArray)> &edit = {})
-    {
-        QFile source(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
-        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-        QByteArray bytes = source.readAll();
-        if (edit)
-            bytes = edit(bytes);
-        const QString path = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".xml");
-        QFile target(path);
-        EXPECT_TRUE(target.open(QIODevice::WriteOnly));
-        target.write(bytes);
-        return path;
-    }
+    AgentTest() : AgentWorkspace(QStringLiteral("agent"), keySerial) {}
 
     int heldId(const QString &file) { return SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId; }
-
-    static inline int accounts = 0;
-    ZotraEnv env;
-    ZotraConnection admin;
-    QString login;
-    TestAccount account;
-    Session session;
-    QTemporaryDir work;
-    QString ini;
-    QProcessEnvironment processEnv;
 };
 
 TEST_F(AgentTest, HelpAndVersionAnswerOnStandardOutput)

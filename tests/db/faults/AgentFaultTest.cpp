@@ -2,21 +2,14 @@
 // (SIGKILL) or held (SIGSTOP) at a named step (VORLENT_KILL_AT, VORLENT_STOP_AT), its inbox
 // made unwritable, its transport server stopped or killed. Whatever happens, every document is
 // on the server exactly once and every file is either sent and gone or still offered.
-#include "AgentProcess.h"
-#include "E2eSupport.h"
-#include "SubmissionAccounts.h"
-#include "ZotraEnv.h"
-#include "ZotraTestServer.h"
+#include "AgentWorkspace.h"
 
-#include "document/SigningToken.h"
 #include "server/FileCalls.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -61,44 +54,11 @@ int count(const QList<QJsonObject> &events, const char *name, const QString &fil
 
 } // namespace
 
-// A fresh account on the run's server (or on a server of the test's own), its token, a settings
-// file that remembers it, and the agent's folders.
-class AgentFaultTest : public ::testing::Test
+// A user of the agent with an account of its own, on the run's server or on one the test restarts.
+class AgentFaultTest : public AgentWorkspace
 {
 protected:
-    void SetUp() override
-    {
-        env = ZotraEnv::load();
-        ASSERT_TRUE(env.valid());
-        ZotraTestServer::connectAdmin(admin);
-        login = QStringLiteral("fault_%1_%2").arg(QCoreApplication::applicationPid()).arg(++accounts);
-        account = createAccount(admin, login, keySerial, QStringLiteral("ЭУВР"));
-        ASSERT_TRUE(logIn(session, ZotraTestServer::clientSettings(), account));
-
-        for (const char *folder : {"inbox", "outbox", "tokens", "runtime"})
-            ASSERT_TRUE(QDir(work.path()).mkpath(QString::fromLatin1(folder)));
-        QFile::setPermissions(work.filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("VORLENT_TOKENS", work.filePath(QStringLiteral("tokens")).toUtf8());
-        SigningToken::create(keySerial, QStringLiteral("190000001"), QStringLiteral("Тестовый декларант"));
-
-        processEnv = QProcessEnvironment::systemEnvironment();
-        processEnv.insert(QStringLiteral("VORLENT_TOKENS"), work.filePath(QStringLiteral("tokens")));
-        processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.filePath(QStringLiteral("runtime")));
-        processEnv.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        processEnv.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
-
-        inbox = work.filePath(QStringLiteral("inbox"));
-        outbox = work.filePath(QStringLiteral("outbox"));
-        ini = work.filePath(QStringLiteral("vorlent.INI"));
-        ASSERT_TRUE(e2e::writeSettings(ini, env, login, login));
-        AgentProcess set(processEnv, QStringLiteral("vorlent-settings"),
-                         {ini, "set", "Setup", "UVDInbox", inbox});
-        ASSERT_EQ(set.finish().exitCode, 0);
-        AgentProcess set2(processEnv, QStringLiteral("vorlent-settings"),
-                          {ini, "set", "Setup", "UVDOutbox", outbox});
-        ASSERT_EQ(set2.finish().exitCode, 0);
-    }
+    AgentFaultTest() : AgentWorkspace(QStringLiteral("fault"), keySerial) {}
 
     // The agent's automatic mode, refreshing every second; env names its fault step.
     std::unique_ptr<AgentProcess> run(const QMap<QString, QString> &faults = {})
@@ -111,12 +71,7 @@ protected:
     }
 
     // The declaration fixture under a file name the server has not seen, in the outbox.
-    QString drop()
-    {
-        const QString path = QDir(outbox).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".xml");
-        EXPECT_TRUE(QFile::copy(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"), path));
-        return path;
-    }
+    QString drop() { return document(outbox); }
 
     // The account's documents sent under that file's identifier, current or archived.
     int onServer(const QString &file)
@@ -162,16 +117,6 @@ protected:
 
     QStringList inboxFiles() const { return QDir(inbox).entryList(QDir::Files, QDir::Name); }
     int waitingOnServer() { return int(FileCalls(session).getUVfiles().size()); }
-
-    static inline int accounts = 0;
-    ZotraEnv env;
-    ZotraConnection admin;
-    QString login;
-    TestAccount account;
-    Session session;
-    QTemporaryDir work;
-    QString ini, inbox, outbox;
-    QProcessEnvironment processEnv;
 };
 
 // The agent killed at each step of an automatic send, then started again: the document reaches
@@ -384,8 +329,11 @@ TEST_F(AgentServerFaultTest, ServerGoneDuringEachCallOfTheRefreshAndTheSend)
             EXPECT_FALSE(QFile::exists(file));
             EXPECT_EQ(count(agent->events, "sent", file), 1);
             EXPECT_EQ(waitingOnServer(), 0);
+            // Notices written whose acknowledgement never reached the server come again and
+            // replace themselves whole: the inbox still holds each once.
+            const int writes = QLatin1String(call) == QLatin1String("e1_setUVfiles") ? 2 : 1;
             for (const QString &name : names)
-                EXPECT_GE(count(agent->events, "notice", name), 1);
+                EXPECT_EQ(count(agent->events, "notice", name), writes) << name.toStdString();
         }
     }
     EXPECT_EQ(inboxFiles().size(), 2 * std::size(calls));
