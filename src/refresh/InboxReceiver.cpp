@@ -1,5 +1,6 @@
 #include "InboxReceiver.h"
 
+#include "platform/FaultStep.h"
 #include "platform/FolderPath.h"
 #include "platform/Log.h"
 #include "platform/WholeFile.h"
@@ -82,6 +83,7 @@ int InboxReceiver::receive(const QString &inboxFolder)
                     return false;
                 if (m_stored)
                     m_stored(name);
+                FaultStep::reached("notice-stored");
                 return true;
             });
         written += answer.written;

@@ -2,6 +2,7 @@
 
 #include "SqlText.h"
 #include "ZotraError.h"
+#include "platform/FaultStep.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -21,6 +22,18 @@ QByteArray toWire(const QString &s)
 {
     QStringEncoder enc("windows-1251");
     return enc.encode(s);
+}
+
+// "call:<procedure>" for a text that calls one, else "sql": the step a test can name.
+QByteArray faultStepOf(const QString &sql)
+{
+    const qsizetype at = sql.indexOf(QLatin1String("call "), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QByteArrayLiteral("sql");
+    qsizetype end = at + 5;
+    while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_'))
+        ++end;
+    return "call:" + sql.mid(at + 5, end - at - 5).toLatin1();
 }
 
 QString fromWire(const char *data, qsizetype size)
@@ -394,6 +407,8 @@ unsigned long ZotraConnection::sessionId() const
 
 ResultSet ZotraConnection::open(const QString &sql, const ZotraParams &params)
 {
+    if (FaultStep::armed())
+        FaultStep::reached(faultStepOf(sql));
     if (!m_mysql)
         connect();
     bool sent = false;

@@ -6,6 +6,7 @@
 #include "certificates/KeyPresence.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
+#include "platform/FaultStep.h"
 #include "platform/Log.h"
 #include "server/Session.h"
 
@@ -71,6 +72,7 @@ void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
     m_state.documentsPath = QFileInfo(fileName).absolutePath();
     try {
         Document document(nullptr, m_calls.session.user.keySerial, fileName);
+        FaultStep::reached("read");
         // Decided before the checks: deciding already asks the server for the offices.
         SendingChoice choice(document, m_state.doDeleteDocument, m_calls);
 
@@ -166,6 +168,7 @@ ResultStatus SendingWorkflow::checkCorrection(Document &document)
 void SendingWorkflow::send(Document &document, const QString &fileName)
 {
     lastStatus = checkCorrection(document);
+    FaultStep::reached("checked");
     const UserInfo &user = m_calls.session.user;
     if (lastStatus.errCode == 0 && document.docType == QStringLiteral("ЭПИ") && !user.keySerial.isEmpty()
         && user.epiKeyEnabled)
@@ -178,9 +181,11 @@ void SendingWorkflow::send(Document &document, const QString &fileName)
         showResultError(lastStatus.errCode, lastStatus.errText);
         return;
     }
+    FaultStep::reached("uploaded");
     // Deleted before anything else can fail, so that a sent file is never offered again.
     if (m_state.doDeleteDocument)
         QFile::remove(fileName); // a file that cannot be deleted is sent all the same
+    FaultStep::reached("removed");
     m_host.refreshData(false);
     m_host.displayMessage(successText, UserPrompts::Icon::Information, false);
 }

@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "platform/BusyCursor.h"
+#include "platform/FaultStep.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ ResultStatus SubmissionService::signAndSend(Document &document, bool viaSigningL
         return status;
     if (!archive)
         return {-9, QString()};
+    FaultStep::reached("signed");
     const ResultStatus sent = send(*archive);
     // The status text stays as the signing left it unless the transport failed.
     return sent.errCode == -98 ? sent : ResultStatus{sent.errCode, status.errText};

@@ -1,7 +1,7 @@
 // vorlent-agent as a user runs it: the built program, a settings file with a remembered account
 // on the run's private server, a soft signing token, outbox and inbox folders, and zotra-sim as
 // customs.
-#include "E2eSupport.h"
+#include "AgentWorkspace.h"
 #include "SubmissionAccounts.h"
 #include "ZotraEnv.h"
 #include "ZotraTestServer.h"
@@ -29,73 +29,6 @@
 namespace {
 
 const QString keySerial = QStringLiteral("2900000000000777");
-const QString bin = QStringLiteral(VORLENT_BINARY_DIR "/bin/");
-
-struct Outcome
-{
-    int exitCode = -1;
-    QString out, err;
-};
-
-// The agent (or another program of the build) as a child process with its outputs apart.
-class AgentProcess
-{
-public:
-    AgentProcess(const QProcessEnvironment &env, const QString &program, const QStringList &args)
-    {
-        m_process.setProcessEnvironment(env);
-        m_process.start(bin + program, args);
-        m_process.waitForStarted();
-    }
-    ~AgentProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    qint64 pid() const { return m_process.processId(); }
-    QProcess &process() { return m_process; }
-
-    // The first JSON line that matches, among those read so far or coming within the time;
-    // every line read stays in events.
-    std::optional<QJsonObject> waitForEvent(const std::function<bool(const QJsonObject &)> &matches,
-                                            int timeoutMs = 60000)
-    {
-        for (const QJsonObject &event : events)
-            if (matches(event))
-                return event;
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            while (m_process.canReadLine()) {
-                const QJsonObject event = QJsonDocument::fromJson(m_process.readLine().trimmed()).object();
-                events << event;
-                if (matches(event))
-                    return event;
-            }
-            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-                return std::nullopt;
-            m_process.waitForReadyRead(200);
-        }
-    }
-
-    Outcome finish(int timeoutMs = 60000)
-    {
-        Outcome o;
-        if (!m_process.waitForFinished(timeoutMs))
-            return o;
-        o.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-        o.out = QString::fromUtf8(m_process.readAllStandardOutput());
-        o.err = QString::fromUtf8(m_process.readAllStandardError());
-        return o;
-    }
-
-    QList<QJsonObject> events;
-
-private:
-    QProcess m_process;
-};
 
 QJsonObject parse(const QString &line)
 {
@@ -112,74 +45,13 @@ QList<QJsonObject> jsonLines(const QString &out)
 
 } // namespace
 
-// A fresh account with a permission for ЭУВР (one office processes it), its token, a settings
-// file that remembers it, and the folders of a user of the agent.
-class AgentTest : public ::testing::Test
+// A user of the agent with an account of its own.
+class AgentTest : public AgentWorkspace
 {
 protected:
-    void SetUp() override
-    {
-        env = ZotraEnv::load();
-        ASSERT_TRUE(env.valid());
-        ZotraTestServer::connectAdmin(admin);
-        login = QStringLiteral("agent_%1_%2").arg(QCoreApplication::applicationPid()).arg(++accounts);
-        account = createAccount(admin, login, keySerial, QStringLiteral("ЭУВР"));
-        ASSERT_TRUE(logIn(session, ZotraTestServer::clientSettings(), account));
-
-        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("inbox")));
-        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("outbox")));
-        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("tokens")));
-        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("runtime")));
-        QFile::setPermissions(work.filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("VORLENT_TOKENS", work.filePath(QStringLiteral("tokens")).toUtf8());
-        SigningToken::create(keySerial, QStringLiteral("190000001"), QStringLiteral("Тестовый декларант"));
-
-        processEnv = QProcessEnvironment::systemEnvironment();
-        processEnv.insert(QStringLiteral("VORLENT_TOKENS"), work.filePath(QStringLiteral("tokens")));
-        processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.filePath(QStringLiteral("runtime")));
-        processEnv.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        processEnv.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
-
-        ini = work.filePath(QStringLiteral("vorlent.INI"));
-        ASSERT_TRUE(e2e::writeSettings(ini, env, login, login));
-        ASSERT_EQ(tool("vorlent-settings", {ini, "set", "Setup", "UVDInbox", work.filePath("inbox")}).exitCode, 0);
-        ASSERT_EQ(tool("vorlent-settings", {ini, "set", "Setup", "UVDOutbox", work.filePath("outbox")}).exitCode, 0);
-    }
-
-    Outcome tool(const char *program, const QStringList &args)
-    {
-        AgentProcess p(processEnv, QString::fromLatin1(program), args);
-        return p.finish();
-    }
-    Outcome agent(const QStringList &args) { return tool("vorlent-agent", QStringList{"-I", ini} + args); }
-
-    // The declaration fixture under a file name the server has not seen, in folder.
-    QString document(const QString &folder, const std::function<QByteArray(QByteArray)> &edit = {})
-    {
-        QFile source(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
-        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-        QByteArray bytes = source.readAll();
-        if (edit)
-            bytes = edit(bytes);
-        const QString path = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".xml");
-        QFile target(path);
-        EXPECT_TRUE(target.open(QIODevice::WriteOnly));
-        target.write(bytes);
-        return path;
-    }
+    AgentTest() : AgentWorkspace(QStringLiteral("agent"), keySerial) {}
 
     int heldId(const QString &file) { return SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId; }
-
-    static inline int accounts = 0;
-    ZotraEnv env;
-    ZotraConnection admin;
-    QString login;
-    TestAccount account;
-    Session session;
-    QTemporaryDir work;
-    QString ini;
-    QProcessEnvironment processEnv;
 };
 
 TEST_F(AgentTest, HelpAndVersionAnswerOnStandardOutput)
