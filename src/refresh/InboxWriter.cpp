@@ -1,0 +1,140 @@
+#include "InboxWriter.h"
+
+#include "platform/FolderPath.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString errorText(const QString &path, int code)
+{
+    return path + QStringLiteral(": ") + qt_error_string(code);
+}
+
+bool writeAll(int fd, const QByteArray &content)
+{
+    const char *p = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+InboxWriter::InboxWriter(const QString &folder) : m_folder(withTrailingSeparator(folder)) {}
+
+InboxWriter::~InboxWriter()
+{
+    for (Staged &f : m_staged)
+        discard(f);
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
+}
+
+bool InboxWriter::openFolder(QString *error)
+{
+    if (m_folderFd >= 0)
+        return true;
+    m_folderFd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd < 0 && error)
+        *error = errorText(m_folder, errno);
+    return m_folderFd >= 0;
+}
+
+void InboxWriter::discard(Staged &file)
+{
+    if (file.fd >= 0) {
+        ::close(file.fd);
+        file.fd = -1;
+    }
+    if (!file.temporary.isEmpty()) {
+        ::unlinkat(m_folderFd, file.temporary.constData(), 0);
+        file.temporary.clear();
+    }
+}
+
+bool InboxWriter::stage(const QString &name, const QByteArray &content, QString *error)
+{
+    if (!openFolder(error))
+        return false;
+    Staged file;
+    file.name = name;
+    file.target = QFile::encodeName(name);
+    // Hidden and not ending in ".xml", so that nothing reading the folder takes it for a notice.
+    // Created with the permissions a new file gets (the process's umask applies).
+    for (int attempt = 0; file.fd < 0; ++attempt) {
+        file.temporary = '.' + file.target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36)
+            + ".part";
+        file.fd = ::openat(m_folderFd, file.temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.fd < 0 && (errno != EEXIST || attempt == 10)) {
+            if (error)
+                *error = errorText(m_folder + name, errno);
+            file.temporary.clear();
+            return false;
+        }
+    }
+    if (!writeAll(file.fd, content)) {
+        if (error)
+            *error = errorText(m_folder + name, errno);
+        discard(file);
+        return false;
+    }
+    m_staged.append(std::move(file));
+    return true;
+}
+
+qsizetype InboxWriter::place(QString *error)
+{
+    if (m_staged.isEmpty())
+        return 0;
+    qsizetype placed = 0;
+    // One flush of the file system puts every staged file's content on disk before any of them
+    // gets its name. Written errors of the files are reported by it too (and by close below).
+    bool synced = ::syncfs(m_folderFd) == 0;
+    if (!synced && error)
+        *error = errorText(m_folder, errno);
+    for (Staged &f : m_staged) {
+        if (!synced)
+            break;
+        if (::close(std::exchange(f.fd, -1)) != 0) {
+            if (error)
+                *error = errorText(m_folder + f.name, errno);
+            break;
+        }
+        // A file replaced keeps its permissions, as an editor's save would.
+        struct stat existing;
+        if (::fstatat(m_folderFd, f.target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode))
+            ::fchmodat(m_folderFd, f.temporary.constData(), existing.st_mode & 07777, 0);
+        if (::renameat(m_folderFd, f.temporary.constData(), m_folderFd, f.target.constData()) != 0) {
+            if (error)
+                *error = errorText(m_folder + f.name, errno);
+            break;
+        }
+        f.temporary.clear();
+        ++placed;
+    }
+    // The new names are on disk only once the folder is.
+    if (placed > 0 && ::fsync(m_folderFd) != 0) {
+        if (error)
+            *error = errorText(m_folder, errno);
+        placed = 0;
+    }
+    for (Staged &f : m_staged)
+        discard(f);
+    m_staged.clear();
+    return placed;
+}
