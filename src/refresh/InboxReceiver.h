@@ -51,7 +51,8 @@ public:
 
     // Returns the number of files written.
     int receive(const QString &inboxFolder);
-    // Called with the name of every file written (the unattended agent reports each one).
+    // Called with the name of every file written, once the files of its answer are on disk
+    // (the unattended agent reports each one).
     void setStoredHandler(std::function<void(const QString &fileName)> handler) { m_stored = std::move(handler); }
 
 private:

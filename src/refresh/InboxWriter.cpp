@@ -39,8 +39,8 @@ InboxWriter::InboxWriter(const QString &folder) : m_folder(withTrailingSeparator
 
 InboxWriter::~InboxWriter()
 {
-    for (Staged &f : m_staged)
-        discard(f);
+    for (const Staged &f : std::as_const(m_staged))
+        discard(f.temporary);
     if (m_folderFd >= 0)
         ::close(m_folderFd);
 }
@@ -55,42 +55,38 @@ bool InboxWriter::openFolder(QString *error)
     return m_folderFd >= 0;
 }
 
-void InboxWriter::discard(Staged &file)
+void InboxWriter::discard(const QByteArray &temporary)
 {
-    if (file.fd >= 0) {
-        ::close(file.fd);
-        file.fd = -1;
-    }
-    if (!file.temporary.isEmpty()) {
-        ::unlinkat(m_folderFd, file.temporary.constData(), 0);
-        file.temporary.clear();
-    }
+    if (!temporary.isEmpty())
+        ::unlinkat(m_folderFd, temporary.constData(), 0);
 }
 
 bool InboxWriter::stage(const QString &name, const QByteArray &content, QString *error)
 {
     if (!openFolder(error))
         return false;
-    Staged file;
-    file.name = name;
-    file.target = QFile::encodeName(name);
+    Staged file {name, {}, QFile::encodeName(name)};
     // Hidden and not ending in ".xml", so that nothing reading the folder takes it for a notice.
     // Created with the permissions a new file gets (the process's umask applies).
-    for (int attempt = 0; file.fd < 0; ++attempt) {
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
         file.temporary = '.' + file.target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36)
             + ".part";
-        file.fd = ::openat(m_folderFd, file.temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file.fd < 0 && (errno != EEXIST || attempt == 10)) {
+        fd = ::openat(m_folderFd, file.temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 10)) {
             if (error)
                 *error = errorText(m_folder + name, errno);
-            file.temporary.clear();
             return false;
         }
     }
-    if (!writeAll(file.fd, content)) {
+    // Closed at once: an answer of any length holds no descriptors; the flush in place() goes
+    // by the file system, not by the files.
+    const bool written = writeAll(fd, content);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
         if (error)
-            *error = errorText(m_folder + name, errno);
-        discard(file);
+            *error = errorText(m_folder + name, written ? errno : writeError);
+        discard(file.temporary);
         return false;
     }
     m_staged.append(std::move(file));
@@ -103,18 +99,13 @@ qsizetype InboxWriter::place(QString *error)
         return 0;
     qsizetype placed = 0;
     // One flush of the file system puts every staged file's content on disk before any of them
-    // gets its name. Written errors of the files are reported by it too (and by close below).
-    bool synced = ::syncfs(m_folderFd) == 0;
+    // gets its name (it reports the files' write errors as well).
+    const bool synced = ::syncfs(m_folderFd) == 0;
     if (!synced && error)
         *error = errorText(m_folder, errno);
     for (Staged &f : m_staged) {
         if (!synced)
             break;
-        if (::close(std::exchange(f.fd, -1)) != 0) {
-            if (error)
-                *error = errorText(m_folder + f.name, errno);
-            break;
-        }
         // A file replaced keeps its permissions, as an editor's save would.
         struct stat existing;
         if (::fstatat(m_folderFd, f.target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode))
@@ -133,8 +124,8 @@ qsizetype InboxWriter::place(QString *error)
             *error = errorText(m_folder, errno);
         placed = 0;
     }
-    for (Staged &f : m_staged)
-        discard(f);
+    for (const Staged &f : std::as_const(m_staged))
+        discard(f.temporary);
     m_staged.clear();
     return placed;
 }

@@ -28,11 +28,10 @@ private:
         QString name;
         QByteArray temporary;
         QByteArray target;
-        int fd = -1;
     };
 
     bool openFolder(QString *error);
-    void discard(Staged &file);
+    void discard(const QByteArray &temporary);
 
     QString m_folder;
     int m_folderFd = -1;

@@ -24,6 +24,11 @@ bool hasXmlSuffix(QByteArrayView name)
         && (name[n - 1] | 0x20) == 'l';
 }
 
+size_t nameHash(const char *bytes, size_t size)
+{
+    return qHashBits(bytes, size, qGlobalQHashSeed());
+}
+
 bool isAscii(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -51,9 +56,9 @@ bool isFolder(DIR *dir, const dirent &e)
 
 void OutboxScanner::ByteNames::reset(qsizetype count, qsizetype bytes)
 {
-    // At most half full, so that a probe ends soon.
+    // At most three quarters full, so that a probe ends soon.
     size_t size = 16;
-    while (size < size_t(count) * 2)
+    while (size * 3 < size_t(count) * 4)
         size *= 2;
     m_slots.assign(size, Slot());
     m_bytes.clear();
@@ -61,21 +66,20 @@ void OutboxScanner::ByteNames::reset(qsizetype count, qsizetype bytes)
     m_count = 0;
 }
 
-const OutboxScanner::ByteNames::Slot &OutboxScanner::ByteNames::find(QByteArrayView name, size_t hash) const
+quint32 OutboxScanner::ByteNames::find(QByteArrayView name, size_t hash) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &s = m_slots[i];
-        if (s.size < 0
-            || (s.hash == hash && s.size == name.size()
-                && std::memcmp(m_bytes.constData() + s.offset, name.data(), size_t(name.size())) == 0))
-            return s;
+        if (s.offset == 0)
+            return quint32(i);
+        if (s.hash == quint32(hash >> 32)) {
+            const char *stored = m_bytes.constData() + s.offset - 1;
+            if (static_cast<unsigned char>(*stored) == name.size()
+                && std::memcmp(stored + 1, name.data(), size_t(name.size())) == 0)
+                return quint32(i);
+        }
     }
-}
-
-OutboxScanner::ByteNames::Slot &OutboxScanner::ByteNames::find(QByteArrayView name, size_t hash)
-{
-    return const_cast<Slot &>(std::as_const(*this).find(name, hash));
 }
 
 void OutboxScanner::ByteNames::grow()
@@ -84,10 +88,11 @@ void OutboxScanner::ByteNames::grow()
     old.swap(m_slots);
     const size_t mask = m_slots.size() - 1;
     for (const Slot &s : old) {
-        if (s.size < 0)
+        if (s.offset == 0)
             continue;
-        size_t i = s.hash & mask;
-        while (m_slots[i].size >= 0)
+        const char *stored = m_bytes.constData() + s.offset - 1;
+        size_t i = nameHash(stored + 1, static_cast<unsigned char>(*stored)) & mask;
+        while (m_slots[i].offset != 0)
             i = (i + 1) & mask;
         m_slots[i] = s;
     }
@@ -95,29 +100,33 @@ void OutboxScanner::ByteNames::grow()
 
 void OutboxScanner::ByteNames::insert(QStringView asciiName)
 {
+    // No entry of a folder has a longer name.
+    if (asciiName.size() > 255)
+        return;
     if (m_slots.empty())
-        reset(1, asciiName.size());
-    if (size_t(m_count + 1) * 2 > m_slots.size())
+        reset(1, asciiName.size() + 1);
+    if (size_t(m_count + 1) * 4 > m_slots.size() * 3)
         grow();
     // Written straight after the names before it; taken back if it is there already.
     const qsizetype offset = m_bytes.size();
-    m_bytes.resize(offset + asciiName.size());
-    std::transform(asciiName.begin(), asciiName.end(), m_bytes.data() + offset,
-                   [](QChar c) { return char(c.unicode()); });
-    const QByteArrayView name(m_bytes.constData() + offset, asciiName.size());
-    const size_t hash = qHashBits(name.data(), size_t(name.size()));
-    Slot &slot = find(name, hash);
-    if (slot.size >= 0) {
+    m_bytes.resize(offset + 1 + asciiName.size());
+    char *out = m_bytes.data() + offset;
+    *out = char(asciiName.size());
+    std::transform(asciiName.begin(), asciiName.end(), out + 1, [](QChar c) { return char(c.unicode()); });
+    const QByteArrayView name(out + 1, asciiName.size());
+    const size_t hash = nameHash(name.data(), size_t(name.size()));
+    Slot &slot = m_slots[find(name, hash)];
+    if (slot.offset != 0) {
         m_bytes.truncate(offset);
         return;
     }
-    slot = {hash, offset, name.size()};
+    slot = {quint32(hash >> 32), quint32(offset + 1)};
     ++m_count;
 }
 
 bool OutboxScanner::ByteNames::contains(QByteArrayView name) const
 {
-    return m_count > 0 && find(name, qHashBits(name.data(), size_t(name.size()))).size >= 0;
+    return m_count > 0 && m_slots[find(name, nameHash(name.data(), size_t(name.size())))].offset != 0;
 }
 
 void OutboxScanner::updateRejected(const QString &base, const QString &rejectedFiles)

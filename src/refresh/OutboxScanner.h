@@ -16,8 +16,9 @@ public:
     QStringList candidates(const QString &folder, const QString &rejectedFiles);
 
 private:
-    // File names as their bytes in one block, with an open-addressed table of their hashes:
-    // the thousands of names looked up at every tick cost a probe or two each, not a string.
+    // File names as their bytes in one block (each after its length), with an open-addressed
+    // table of small slots: the thousands of names looked up at every tick cost a probe or two
+    // each in memory that stays in the cache, not a string object each.
     class ByteNames
     {
     public:
@@ -28,12 +29,10 @@ private:
 
     private:
         struct Slot {
-            size_t hash = 0;
-            qsizetype offset = 0;
-            qsizetype size = -1;   // -1: empty
+            quint32 hash = 0;
+            quint32 offset = 0;   // of the name's length byte, plus one; 0: empty
         };
-        Slot &find(QByteArrayView name, size_t hash);
-        const Slot &find(QByteArrayView name, size_t hash) const;
+        quint32 find(QByteArrayView name, size_t hash) const;   // the slot's index
         void grow();
 
         std::vector<Slot> m_slots;
