@@ -63,10 +63,16 @@ std::pair<QList<double>, QList<double>> sideBySide(int rounds, const std::functi
 
 QString ms(double v) { return QString::number(v, 'f', v < 10 ? 2 : 1) + QStringLiteral(" ms"); }
 
-void row(const QString &figure, double measured, double floor, const QString &extra, const QString &goal)
+// "1.05× (8.20 ms vs 7.81 ms)"
+QString versus(double measured, double floor)
 {
-    out << "| " << figure << " | " << QString::number(measured / floor, 'f', 2) << "× (" << ms(measured) << " vs "
-        << ms(floor) << ")" << extra << " | " << goal << " |\n";
+    return QString::number(measured / floor, 'f', 2) + QStringLiteral("× (") + ms(measured) + QStringLiteral(" vs ")
+        + ms(floor) + QLatin1Char(')');
+}
+
+void row(const QString &figure, const QString &measured, const QString &goal)
+{
+    out << "| " << figure << " | " << measured << " | " << goal << " |\n";
     out.flush();
 }
 
@@ -112,9 +118,9 @@ int outbox()
         << ms(median(bare)) << " (medians of 101); first tick " << ms(median(first)) << " vs " << ms(median(bareFirst))
         << " (medians of 31)\n";
     err.flush();
-    row(QStringLiteral("outbox scan, 10,000 files, 9,990 rejected"), median(later), median(bare),
-        QStringLiteral("; first tick (reads the rejected list) ") + QString::number(median(first) / median(bareFirst), 'f', 2)
-            + QStringLiteral("× (") + ms(median(first)) + QStringLiteral(" vs ") + ms(median(bareFirst)) + QLatin1Char(')'),
+    row(QStringLiteral("outbox scan, 10,000 files, 9,990 rejected"),
+        versus(median(later), median(bare)) + QStringLiteral("; first tick (reads the rejected list) ")
+            + versus(median(first), median(bareFirst)),
         QStringLiteral("≤ 1.5× a bare directory read"));
     return right ? 0 : 1;
 }
@@ -179,7 +185,7 @@ int inbox()
     err << "inbox download, 1000 notices: receiver " << ms(median(receiver)) << ", bare loop " << ms(median(bare))
         << " (medians of 5)\n";
     err.flush();
-    row(QStringLiteral("inbox download of 1,000 notices"), median(receiver), median(bare), QString(),
+    row(QStringLiteral("inbox download of 1,000 notices"), versus(median(receiver), median(bare)),
         QStringLiteral("≤ 1.3× a bare loop of the same calls and writes"));
     return right ? 0 : 1;
 }
