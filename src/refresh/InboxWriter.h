@@ -8,7 +8,8 @@
 // temporary files of the folder as they come; place() then flushes the folder's file system once
 // (instead of one flush per file), renames the files into place in order and flushes the folder
 // entry. A file seen under its name is whole, also after a crash; a file of the same name is
-// replaced (keeping its permissions). Temporary files not placed are removed.
+// replaced (keeping its permissions). Temporary files not placed are removed; a crash in the
+// middle of an answer may leave one (hidden, ".<name>.<random>.part"), never a half notice.
 class InboxWriter
 {
 public:
