@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +94,20 @@ bool InboxWriter::stage(const QString &name, const QByteArray &content, QString 
     return true;
 }
 
+bool InboxWriter::moveIntoPlace(const Staged &file)
+{
+    // Mostly the name is new: then one call does it.
+    if (::renameat2(m_folderFd, file.temporary.constData(), m_folderFd, file.target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file replaced keeps its permissions, as an editor's save would.
+    struct stat existing;
+    if (::fstatat(m_folderFd, file.target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode))
+        ::fchmodat(m_folderFd, file.temporary.constData(), existing.st_mode & 07777, 0);
+    return ::renameat(m_folderFd, file.temporary.constData(), m_folderFd, file.target.constData()) == 0;
+}
+
 qsizetype InboxWriter::place(QString *error)
 {
     if (m_staged.isEmpty())
@@ -106,11 +121,7 @@ qsizetype InboxWriter::place(QString *error)
     for (Staged &f : m_staged) {
         if (!synced)
             break;
-        // A file replaced keeps its permissions, as an editor's save would.
-        struct stat existing;
-        if (::fstatat(m_folderFd, f.target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode))
-            ::fchmodat(m_folderFd, f.temporary.constData(), existing.st_mode & 07777, 0);
-        if (::renameat(m_folderFd, f.temporary.constData(), m_folderFd, f.target.constData()) != 0) {
+        if (!moveIntoPlace(f)) {
             if (error)
                 *error = errorText(m_folder + f.name, errno);
             break;

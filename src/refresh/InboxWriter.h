@@ -33,6 +33,7 @@ private:
 
     bool openFolder(QString *error);
     void discard(const QByteArray &temporary);
+    bool moveIntoPlace(const Staged &file);
 
     QString m_folder;
     int m_folderFd = -1;
