@@ -1,10 +1,16 @@
-// Speed of the refresh cycle's file work (run by bench/lists-run, never by CTest):
-//   lists_bench outbox            one outbox scan over 10,000 ".xml" files, 9,990 of them rejected
-//   lists_bench inbox ENV_FILE    download of 1,000 pending notices from the server of ENV_FILE
+// Speed of the refresh cycle's file work against its floor (run by bench/lists-run, never by CTest):
+//   lists_bench outbox            one outbox scan over 10,000 ".xml" files, 9,990 of them rejected,
+//                                 beside a bare listing of the same folder's names (readdir)
+//   lists_bench inbox ENV_FILE    download of 1,000 pending notices from the server of ENV_FILE,
+//                                 beside a bare loop of the same calls and plain file writes
+// Each figure is printed as a markdown table row on stdout; the details go to stderr.
+// The two sides of a figure run in turn in one process (A B B A ...), and medians are compared.
 #include "refresh/InboxReceiver.h"
 #include "refresh/OutboxScanner.h"
 #include "ZotraTestServer.h"
+#include "document/CommonUtils.h"
 #include "platform/Log.h"
+#include "server/FileCalls.h"
 #include "server/Session.h"
 
 #include <QCoreApplication>
@@ -13,16 +19,74 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <dirent.h>
+
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 QTextStream out(stdout);
+QTextStream err(stderr);
 
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Runs a and b in turn, rounds times each (a b b a a b ...), and gives each side's times in ms.
+// prepare runs untimed before every timed run.
+std::pair<QList<double>, QList<double>> sideBySide(int rounds, const std::function<void()> &prepare,
+                                                   const std::function<void()> &a, const std::function<void()> &b)
+{
+    QList<double> ta, tb;
+    const auto timed = [&](const std::function<void()> &f, QList<double> &into) {
+        prepare();
+        QElapsedTimer t;
+        t.start();
+        f();
+        into << t.nsecsElapsed() / 1e6;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            timed(a, ta);
+            timed(b, tb);
+        } else {
+            timed(b, tb);
+            timed(a, ta);
+        }
+    }
+    return {ta, tb};
+}
+
+QString ms(double v) { return QString::number(v, 'f', v < 10 ? 2 : 1) + QStringLiteral(" ms"); }
+
+// "1.05× (8.20 ms vs 7.81 ms)"
+QString versus(double measured, double floor)
+{
+    return QString::number(measured / floor, 'f', 2) + QStringLiteral("× (") + ms(measured) + QStringLiteral(" vs ")
+        + ms(floor) + QLatin1Char(')');
+}
+
+void row(const QString &figure, const QString &measured, const QString &goal)
+{
+    out << "| " << figure << " | " << measured << " | " << goal << " |\n";
+    out.flush();
+}
+
+// The floor of the scan: the names of the folder's entries, read with readdir.
+qsizetype bareListing(const QByteArray &folder)
+{
+    QStringList names;
+    DIR *d = opendir(folder.constData());
+    if (!d)
+        return -1;
+    while (const dirent *e = readdir(d))
+        names.append(QFile::decodeName(e->d_name));
+    closedir(d);
+    return names.size();
 }
 
 int outbox()
@@ -38,30 +102,57 @@ int outbox()
         if (i >= 10)
             rejected += QLatin1Char(';') + path;
     }
+    const QByteArray folder = QFile::encodeName(dir.path());
+    bool right = true;
+
+    // The first tick of a run also reads the rejected list; later ticks find it unchanged.
+    const auto [first, bareFirst] = sideBySide(
+        31, [] {}, [&] { right = right && OutboxScanner().candidates(dir.path(), rejected).size() == 10; },
+        [&] { right = right && bareListing(folder) == 10002; });
     OutboxScanner scanner;
-    QList<double> first, later;
-    for (int round = 0; round < 11; ++round) {
-        OutboxScanner fresh;
-        QElapsedTimer t;
-        t.start();
-        const qsizetype n = fresh.candidates(dir.path(), rejected).size();
-        first << t.nsecsElapsed() / 1e6;
-        t.restart();
-        scanner.candidates(dir.path(), rejected);
-        later << t.nsecsElapsed() / 1e6;
-        if (n != 10)
-            return 1;
+    scanner.candidates(dir.path(), rejected);
+    const auto [later, bare] = sideBySide(
+        101, [] {}, [&] { right = right && scanner.candidates(dir.path(), rejected).size() == 10; },
+        [&] { right = right && bareListing(folder) == 10002; });
+    err << "outbox scan, 10000 files, 9990 rejected: later ticks " << ms(median(later)) << " vs bare listing "
+        << ms(median(bare)) << " (medians of 101); first tick " << ms(median(first)) << " vs " << ms(median(bareFirst))
+        << " (medians of 31)\n";
+    err.flush();
+    row(QStringLiteral("outbox scan, 10,000 files, 9,990 rejected"),
+        versus(median(later), median(bare)) + QStringLiteral("; first tick (reads the rejected list) ")
+            + versus(median(first), median(bareFirst)),
+        QStringLiteral("≤ 1.5× a bare directory read"));
+    return right ? 0 : 1;
+}
+
+// The floor of the download: the same calls through the same connection layer, and the notices
+// written with plain file writes (no checks, no log, no temporary file, no sync).
+int bareDownload(Session &session, const QString &folder)
+{
+    int written = 0;
+    for (;;) {
+        const QList<InboxFile> files = FileCalls(session).getUVfiles();
+        if (files.isEmpty())
+            break;
+        for (const InboxFile &f : files) {
+            const std::optional<QByteArray> content = FileCalls(session).getNoticeFile(f.fileId);
+            QFile file(folder + QLatin1Char('/') + f.fileGuid + QLatin1Char('-') + QString::number(f.fileId)
+                       + QStringLiteral(".xml"));
+            if (content && file.open(QIODevice::WriteOnly) && file.write(*content) == content->size())
+                ++written;
+        }
+        FileCalls(session).setUVfiles(files.last().fileId);
     }
-    out << "outbox scan, 10000 files, 9990 rejected: first tick " << median(first) << " ms, later ticks "
-        << median(later) << " ms (median of 11)\n";
-    return 0;
+    return written;
 }
 
 int inbox()
 {
     ZotraConnection admin;
     ZotraTestServer::connectAdmin(admin);
-    const int cs = ZotraTestServer::createCustomer(admin, QStringLiteral("bench_inbox"), QStringLiteral("bench1"), 2);
+    // A user of its own, so that the benchmark can run again against the same server.
+    const QString login = QStringLiteral("bench_inbox_%1").arg(QCoreApplication::applicationPid());
+    const int cs = ZotraTestServer::createCustomer(admin, login, QStringLiteral("bench1"), 2);
     admin.execute(QStringLiteral("insert into request (cs_id, rq_dateof, rq_fileguid, rq_docguid, rq_type, rq_update) "
                                  "values (:cs, now(), 'BENCHGUID', uuid(), 'ЭГТД', now(3))"),
                   {{QStringLiteral("cs"), cs}});
@@ -69,21 +160,34 @@ int inbox()
                       "insert into rq_file (rq_id, f_type, f_dateof, f_blob) "
                       "select last_insert_id(), 5, now(), zotra_zip('n.xml', repeat(concat('<n>', seq, '</n>'), 200)) "
                       "from seq_1_to_1000"));
-    admin.execute(QStringLiteral("insert into delivery (cs_id, f_id) select :cs, f.f_id from rq_file f "
-                                 "join request r on r.rq_id = f.rq_id where r.cs_id = :cs"),
-                  {{QStringLiteral("cs"), cs}});
     Session session;
     session.connection.settings = ZotraTestServer::clientSettings();
-    session.user.uName = QStringLiteral("bench_inbox");
+    session.user.uName = login;
     session.user.uPass = QStringLiteral("bench1");
     session.connection.connect();
-    QTemporaryDir dir;
     Log::setEnabled(false);
-    QElapsedTimer t;
-    t.start();
-    const int written = InboxReceiver(session).receive(dir.path());
-    out << "inbox download, " << written << " notices: " << t.elapsed() << " ms\n";
-    return written == 1000 ? 0 : 1;
+
+    QTemporaryDir root;
+    int run = 0;
+    QString folder;
+    bool right = true;
+    // Every run finds the same 1,000 notices waiting and an empty folder of its own.
+    const auto prepare = [&] {
+        admin.execute(QStringLiteral("insert into delivery (cs_id, f_id) select :cs, f.f_id from rq_file f "
+                                     "join request r on r.rq_id = f.rq_id where r.cs_id = :cs"),
+                      {{QStringLiteral("cs"), cs}});
+        folder = root.filePath(QString::number(++run));
+        QDir().mkpath(folder);
+    };
+    const auto [receiver, bare] = sideBySide(
+        5, prepare, [&] { right = right && InboxReceiver(session).receive(folder) == 1000; },
+        [&] { right = right && bareDownload(session, folder) == 1000; });
+    err << "inbox download, 1000 notices: receiver " << ms(median(receiver)) << ", bare loop " << ms(median(bare))
+        << " (medians of 5)\n";
+    err.flush();
+    row(QStringLiteral("inbox download of 1,000 notices"), versus(median(receiver), median(bare)),
+        QStringLiteral("≤ 1.3× a bare loop of the same calls and writes"));
+    return right ? 0 : 1;
 }
 
 } // namespace
@@ -98,6 +202,6 @@ int main(int argc, char **argv)
         qputenv("ZOTRA_ENV", a[2].toLocal8Bit());
         return inbox();
     }
-    out << "usage: lists_bench outbox | lists_bench inbox ENV_FILE\n";
+    err << "usage: lists_bench outbox | lists_bench inbox ENV_FILE\n";
     return 2;
 }

@@ -1,9 +1,8 @@
 #include "InboxReceiver.h"
 
+#include "InboxWriter.h"
 #include "platform/FaultStep.h"
-#include "platform/FolderPath.h"
 #include "platform/Log.h"
-#include "platform/WholeFile.h"
 #include "server/FileCalls.h"
 #include "server/Session.h"
 
@@ -19,9 +18,12 @@ std::optional<QString> inboxFileName(const QString &fileGuid, int fileId)
 }
 
 InboxAnswer takeInboxAnswer(const QList<InboxFile> &files, const std::function<NoticeFetch(int fileId)> &fetch,
-                            const std::function<bool(const QString &name, const QByteArray &content)> &store)
+                            const std::function<bool(const QString &name, const QByteArray &content)> &stage,
+                            const std::function<qsizetype()> &place)
 {
     InboxAnswer answer;
+    // For every file staged: the file id up to which the answer is done without it.
+    QList<int> doneBefore;
     for (const InboxFile &f : files) {
         writeLog(QStringLiteral("Получение файла ") + QString::number(f.fileId));
         const std::optional<QString> name = inboxFileName(f.fileGuid, f.fileId);
@@ -32,28 +34,26 @@ InboxAnswer takeInboxAnswer(const QList<InboxFile> &files, const std::function<N
             continue;
         }
         const NoticeFetch notice = fetch(f.fileId);
-        if (notice.outcome == NoticeFetch::Failed || (notice.outcome == NoticeFetch::File && !store(*name, notice.content))) {
+        if (notice.outcome == NoticeFetch::Failed || (notice.outcome == NoticeFetch::File && !stage(*name, notice.content))) {
             answer.complete = false;
-            return answer;
+            break;
         }
         if (notice.outcome == NoticeFetch::File)
-            ++answer.written;
+            doneBefore.append(answer.acknowledgeUpTo);
         else
             writeLog(QStringLiteral("ERROR: the server gives no file ") + QString::number(f.fileId)
                      + QStringLiteral("; the file is skipped"));
         answer.acknowledgeUpTo = f.fileId;
     }
-    return answer;
-}
-
-bool InboxReceiver::store(const QString &path, const QByteArray &content)
-{
-    QString error;
-    if (!writeWholeFile(path, content, &error)) {
-        writeLog(QStringLiteral("ERROR: ") + path + QStringLiteral(": ") + error);
-        return false;
+    if (doneBefore.isEmpty())
+        return answer;
+    const qsizetype placed = place();
+    answer.written = int(placed);
+    if (placed < doneBefore.size()) {
+        answer.acknowledgeUpTo = doneBefore[placed];
+        answer.complete = false;
     }
-    return true;
+    return answer;
 }
 
 NoticeFetch InboxReceiver::fetch(int fileId)
@@ -69,22 +69,36 @@ NoticeFetch InboxReceiver::fetch(int fileId)
 
 int InboxReceiver::receive(const QString &inboxFolder)
 {
-    const QString base = withTrailingSeparator(inboxFolder);
     int written = 0;
     int previousLast = 0;
     for (;;) {
         const QList<InboxFile> files = FileCalls(m_session).getUVfiles();
         if (files.isEmpty())
             break;
+        InboxWriter writer(inboxFolder);
+        QStringList staged;
         const InboxAnswer answer = takeInboxAnswer(
             files, [this](int fileId) { return fetch(fileId); },
             [&](const QString &name, const QByteArray &content) {
-                if (!store(base + name, content))
+                QString error;
+                if (!writer.stage(name, content, &error)) {
+                    writeLog(QStringLiteral("ERROR: ") + error);
                     return false;
-                if (m_stored)
-                    m_stored(name);
-                FaultStep::reached("notice-stored");
+                }
+                staged.append(name);
                 return true;
+            },
+            [&] {
+                QString error;
+                const qsizetype placed = writer.place(&error);
+                if (placed < staged.size())
+                    writeLog(QStringLiteral("ERROR: ") + error);
+                for (qsizetype i = 0; i < placed; ++i) {
+                    if (m_stored)
+                        m_stored(staged[i]);
+                    FaultStep::reached("notice-stored");
+                }
+                return placed;
             });
         written += answer.written;
         if (answer.acknowledgeUpTo > 0) {

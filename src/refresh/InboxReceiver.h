@@ -32,14 +32,18 @@ struct InboxAnswer {
 // Goes through one answer in order. A notice is done when it was written, or deliberately
 // skipped (a name that is no plain file name, or no file from the server: logged). A failed
 // call or a file that cannot be written stops there, so that nothing after the last notice
-// done is acknowledged and lost.
+// done is acknowledged and lost. stage writes a notice's file aside; place, called once at the
+// end with at least one file staged, puts the staged files in place in order (on disk) and
+// returns how many it placed: a file not placed stops the answer there as well.
 InboxAnswer takeInboxAnswer(const QList<InboxFile> &files, const std::function<NoticeFetch(int fileId)> &fetch,
-                            const std::function<bool(const QString &name, const QByteArray &content)> &store);
+                            const std::function<bool(const QString &name, const QByteArray &content)> &stage,
+                            const std::function<qsizetype()> &place);
 
 // Downloads the notices the server has not yet delivered to this user into the inbox folder,
 // answer by answer, until an answer brings no rows or one ends early (see takeInboxAnswer).
-// Every file is written whole or not at all (temporary file, then rename) and replaces one of
-// the same name. Errors of the list and acknowledgement calls reach the caller.
+// Every file is written whole or not at all and replaces one of the same name (InboxWriter);
+// the files of an answer are on disk before it is acknowledged. Errors of the list and
+// acknowledgement calls reach the caller.
 class InboxReceiver
 {
 public:
@@ -47,11 +51,11 @@ public:
 
     // Returns the number of files written.
     int receive(const QString &inboxFolder);
-    // Called with the name of every file written (the unattended agent reports each one).
+    // Called with the name of every file written, once the files of its answer are on disk
+    // (the unattended agent reports each one).
     void setStoredHandler(std::function<void(const QString &fileName)> handler) { m_stored = std::move(handler); }
 
 private:
-    bool store(const QString &path, const QByteArray &content);
     NoticeFetch fetch(int fileId);
 
     Session &m_session;

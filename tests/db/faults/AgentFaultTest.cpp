@@ -17,6 +17,7 @@
 #include <csignal>
 #include <iostream>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 namespace {
@@ -177,41 +178,32 @@ TEST_F(AgentFaultTest, KilledAtEveryStepOfAnAutomaticSend)
     }
 }
 
-// The inbox stops taking files after the first notice of a round: the round ends with only
-// that notice acknowledged, the agent goes on, and once the folder takes files again the
-// next refresh brings every other notice, each once.
+// The inbox stops taking files after the first notice of a round has been fetched: the round
+// ends with only that notice put in place and acknowledged, the agent goes on, and once the
+// folder takes files again the next refresh brings every other notice, each once.
 TEST_F(AgentFaultTest, InboxMadeUnwritableMidDownload)
 {
     const QStringList names = waitingNotices(4);
-    const auto agent = run({{QStringLiteral("VORLENT_STOP_AT"), QStringLiteral("notice-stored")}});
+    std::signal(SIGXFSZ, SIG_IGN); // inherited by the agent
+    const auto agent = run({{QStringLiteral("VORLENT_STOP_AT"), QStringLiteral("call:e_getfile#2")}});
     const qint64 pid = agent->pid();
     ASSERT_TRUE(waitUntil([&] { return processState(pid) == 'T'; }, 60000))
         << agent->process().readAllStandardError().toStdString();
-    ASSERT_EQ(inboxFiles(), QStringList {names[0]});
+    EXPECT_TRUE(inboxFiles().isEmpty()); // the first notice is written aside, not yet in place
 
-    // Unwritable for its owner; for root, whom modes do not stop, a plain file takes the
-    // folder's place.
-    const QString away = work.filePath(QStringLiteral("inbox-away"));
-    QFile::setPermissions(inbox, QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(inbox + QStringLiteral("/probe"));
-    const bool swapped = probe.open(QIODevice::WriteOnly);
-    if (swapped) {
-        probe.close();
-        probe.remove();
-        ASSERT_TRUE(QDir().rename(inbox, away));
-        QFile blocker(inbox);
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    }
+    // From here no write of the agent's takes a byte, as on a full disk, for any user (folder
+    // modes do not stop root): its file-size limit is 0, and with SIGXFSZ ignored a write fails
+    // instead of ending the process.
+    const rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY}, noBytes {0, RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_FSIZE, &noBytes, nullptr), 0);
     ::kill(pid_t(pid), SIGCONT);
     QThread::msleep(3000);   // the round under way and a few more ticks
     EXPECT_EQ(agent->process().state(), QProcess::Running);
     EXPECT_EQ(waitingOnServer(), 3);
 
-    if (swapped) {
-        ASSERT_TRUE(QFile::remove(inbox));
-        ASSERT_TRUE(QDir().rename(away, inbox));
-    }
-    QFile::setPermissions(inbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(inboxFiles(), QStringList {names[0]});
+
+    ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_FSIZE, &unlimited, nullptr), 0);
     ASSERT_TRUE(agent->waitForEvent([&](const QJsonObject &e) { return e["event"] == "notice" && e["file"] == names[3]; }))
         << agent->process().readAllStandardError().toStdString();
     QThread::msleep(1500);   // one more refresh: nothing comes again

@@ -8,7 +8,8 @@ namespace {
 struct Row {
     QString guid;
     NoticeFetch::Outcome fetched;
-    bool writable;
+    bool writable;             // its file can be written aside
+    bool placeable = true;     // and then put in place
 };
 
 struct Case {
@@ -19,6 +20,11 @@ struct Case {
     bool complete;
     QList<int> fetchedIds;   // the file ids asked for, in order
 };
+
+int fileIdOf(const QString &name)
+{
+    return name.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+}
 
 TEST(InboxAnswerTest, AcknowledgesOnlyWhatWasWrittenOrDeliberatelySkipped)
 {
@@ -35,6 +41,13 @@ TEST(InboxAnswerTest, AcknowledgesOnlyWhatWasWrittenOrDeliberatelySkipped)
          false, {2, 3}},
         {"write failure after writes", {{"A", O::File, true}, {"B", O::File, true}, {"C", O::File, false}}, 2, 2, false,
          {1, 2, 3}},
+        {"a file not put in place ends the answer at it",
+         {{"A", O::File, true}, {"B", O::File, true, false}, {"C", O::File, true}}, 1, 1, false, {1, 2, 3}},
+        {"skipped before a file not put in place",
+         {{"A", O::File, true}, {"../x", O::File, true}, {"C", O::NoFile, true}, {"D", O::File, true, false}}, 3, 1,
+         false, {1, 3, 4}},
+        {"nothing put in place", {{"A", O::File, true, false}, {"B", O::File, true}}, 0, 0, false, {1, 2}},
+        {"nothing to put in place", {{"..", O::File, true}, {"B", O::NoFile, true}}, 2, 0, true, {2}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -42,7 +55,9 @@ TEST(InboxAnswerTest, AcknowledgesOnlyWhatWasWrittenOrDeliberatelySkipped)
         for (int i = 0; i < c.rows.size(); ++i)
             files.append({i + 1, c.rows[i].guid});
         QList<int> fetchedIds;
-        QStringList stored;
+        QStringList staged;
+        QStringList placed;
+        int placings = 0;
         const InboxAnswer answer = takeInboxAnswer(
             files,
             [&](int fileId) {
@@ -50,17 +65,27 @@ TEST(InboxAnswerTest, AcknowledgesOnlyWhatWasWrittenOrDeliberatelySkipped)
                 return NoticeFetch {c.rows[fileId - 1].fetched, QByteArray("<n/>")};
             },
             [&](const QString &name, const QByteArray &) {
-                const int fileId = name.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0).toInt();
-                if (!c.rows[fileId - 1].writable)
+                if (!c.rows[fileIdOf(name) - 1].writable)
                     return false;
-                stored << name;
+                staged << name;
                 return true;
+            },
+            [&] {
+                ++placings;
+                for (const QString &name : staged) {
+                    if (!c.rows[fileIdOf(name) - 1].placeable)
+                        break;
+                    placed << name;
+                }
+                return placed.size();
             });
         EXPECT_EQ(answer.acknowledgeUpTo, c.acknowledgeUpTo);
         EXPECT_EQ(answer.written, c.written);
         EXPECT_EQ(answer.complete, c.complete);
         EXPECT_EQ(fetchedIds, c.fetchedIds);
-        EXPECT_EQ(stored.size(), c.written);
+        EXPECT_EQ(placed.size(), c.written);
+        // Files are put in place once, at the end, and only when there are any.
+        EXPECT_EQ(placings, staged.isEmpty() ? 0 : 1);
     }
 }
 

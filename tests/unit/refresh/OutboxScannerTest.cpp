@@ -59,6 +59,29 @@ TEST_F(OutboxScannerTest, OnlyWholeRejectedPathsCount)
     EXPECT_TRUE(scanner.candidates(dir.path(), rejected).contains(path("B.XML")));
 }
 
+TEST_F(OutboxScannerTest, LinksCountAsWhatTheyPointToAndBrokenOnesAsFiles)
+{
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("a.xml")), dir.filePath(QStringLiteral("to-file.xml"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("sub")), dir.filePath(QStringLiteral("to-folder.xml"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("broken.xml"))));
+    const QStringList found = scanner.candidates(dir.path(), QString());
+    EXPECT_TRUE(found.contains(path("to-file.xml")));
+    EXPECT_TRUE(found.contains(path("broken.xml")));
+    EXPECT_FALSE(found.contains(path("to-folder.xml")));
+    EXPECT_FALSE(found.contains(path("folder.xml")));
+}
+
+TEST_F(OutboxScannerTest, NamesOutsideAsciiAreFoundAndRejectedByTheirWholePath)
+{
+    const QString name = QStringLiteral("декларация №1.XML");
+    touch(dir.filePath(name));
+    const QString full = dir.path() + QLatin1Char('/') + name;
+    EXPECT_TRUE(scanner.candidates(dir.path(), QString()).contains(full));
+    EXPECT_FALSE(scanner.candidates(dir.path(), QLatin1Char(';') + full).contains(full));
+    // The same list read for another folder: the file is offered there again.
+    EXPECT_TRUE(scanner.candidates(dir.path(), QLatin1Char(';') + QStringLiteral("/elsewhere/") + name).contains(full));
+}
+
 TEST_F(OutboxScannerTest, MissingFolderGivesNothing)
 {
     EXPECT_TRUE(scanner.candidates(dir.filePath(QStringLiteral("missing")), QString()).isEmpty());
