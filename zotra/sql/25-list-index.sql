@@ -35,7 +35,8 @@ BEGIN
         VALUES (p_cs, LEFT(SUBSTRING(v_text, v_pos), 16), p_rq, v_field * 256 + v_pos);
       ELSE
         DELETE FROM request_suffix
-         WHERE cs_id = p_cs AND suffix = LEFT(SUBSTRING(v_text, v_pos), 16) AND rq_id = p_rq
+         WHERE cs_id = p_cs AND suffix = LEFT(SUBSTRING(v_text, v_pos), 16) COLLATE utf8mb4_general_nopad_ci
+           AND rq_id = p_rq
            AND at = v_field * 256 + v_pos;
       END IF;
       SET v_pos = v_pos + 3;
