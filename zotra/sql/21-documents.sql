@@ -34,8 +34,9 @@ BEGIN
   RETURN IF(CHAR_LENGTH(v_best) >= 5, LEFT(v_best, 16), NULL);
 END //
 
--- The bucket of span p_span between p_from and p_to (latest first) that holds row p_skip (from 0)
--- of those buckets' rows, and how many rows come before it; NULL when they hold fewer rows.
+-- The bucket of span p_span from p_from up to p_to (latest first; NULL: no limit) that holds row
+-- p_skip (from 0) of those buckets' rows, and how many rows come before it; NULL when they hold
+-- fewer rows.
 CREATE PROCEDURE zotra_list_bucket_of(p_id INT, p_archived TINYINT, p_span TINYINT, p_from DATETIME,
                                       p_to DATETIME, p_skip INT, OUT p_bucket DATETIME, OUT p_above INT)
   READS SQL DATA
@@ -45,7 +46,7 @@ BEGIN
     FROM (SELECT bucket, n, SUM(n) OVER (ORDER BY bucket DESC) AS total
             FROM list_count
            WHERE cs_id = p_id AND rq_archived = p_archived AND span = p_span
-             AND bucket >= p_from AND bucket < p_to) b
+             AND (p_from IS NULL OR bucket >= p_from) AND (p_to IS NULL OR bucket < p_to)) b
    WHERE total > p_skip
    ORDER BY bucket DESC LIMIT 1;
 END //
@@ -59,7 +60,7 @@ BEGIN
   DECLARE v_hour DATETIME;
   DECLARE v_above_day INT;
   DECLARE v_above_hour INT;
-  CALL zotra_list_bucket_of(p_id, p_archived, 0, '1000-01-01', '9999-12-31', p_skip, v_day, v_above_day);
+  CALL zotra_list_bucket_of(p_id, p_archived, 0, NULL, NULL, p_skip, v_day, v_above_day);
   IF v_day IS NULL THEN
     -- Past the end: no row is older than the oldest day.
     SELECT MIN(bucket) INTO p_before FROM list_count
