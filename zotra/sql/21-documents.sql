@@ -8,35 +8,147 @@ DELIMITER //
 CREATE FUNCTION zotra_matches_all(p_pattern VARCHAR(255)) RETURNS TINYINT DETERMINISTIC
   RETURN IFNULL(p_pattern, '') = '' OR TRIM(BOTH '%' FROM p_pattern) = '' //
 
-CREATE PROCEDURE en3_getrqlist(p_login VARCHAR(255), p_pass VARCHAR(255), p_search VARCHAR(255), p_skip INT)
+-- The longest run of plain characters of a search pattern (between the wildcards '%' and '_'),
+-- cut to 16 characters: every number the pattern matches holds it. NULL when that run is shorter
+-- than five characters or the pattern uses the escape character; such a search reads the rows.
+CREATE FUNCTION zotra_search_run(p_pattern VARCHAR(255)) RETURNS VARCHAR(16) DETERMINISTIC
+BEGIN
+  DECLARE v_length INT DEFAULT CHAR_LENGTH(p_pattern);
+  DECLARE v_pos INT DEFAULT 1;
+  DECLARE v_start INT DEFAULT 1;
+  DECLARE v_best VARCHAR(255) DEFAULT '';
+  DECLARE v_char VARCHAR(1);
+  IF p_pattern IS NULL OR LOCATE('\\', p_pattern) > 0 THEN
+    RETURN NULL;
+  END IF;
+  WHILE v_pos <= v_length + 1 DO
+    SET v_char = SUBSTRING(p_pattern, v_pos, 1);
+    IF v_pos > v_length OR v_char = '%' OR v_char = '_' THEN
+      IF v_pos - v_start > CHAR_LENGTH(v_best) THEN
+        SET v_best = SUBSTRING(p_pattern, v_start, v_pos - v_start);
+      END IF;
+      SET v_start = v_pos + 1;
+    END IF;
+    SET v_pos = v_pos + 1;
+  END WHILE;
+  RETURN IF(CHAR_LENGTH(v_best) >= 5, LEFT(v_best, 16), NULL);
+END //
+
+-- The bucket of span p_span from p_from up to p_to (latest first; NULL: no limit) that holds row
+-- p_skip (from 0) of those buckets' rows, and how many rows come before it; NULL when they hold
+-- fewer rows.
+CREATE PROCEDURE zotra_list_bucket_of(p_id INT, p_archived TINYINT, p_span TINYINT, p_from DATETIME,
+                                      p_to DATETIME, p_skip INT, OUT p_bucket DATETIME, OUT p_above INT)
   READS SQL DATA
 BEGIN
-  DECLARE v_id INT DEFAULT zotra_auth(p_login, p_pass);
-  DECLARE v_all TINYINT DEFAULT zotra_matches_all(p_search);
-  DECLARE v_skip INT DEFAULT GREATEST(IFNULL(p_skip, 0), 0);
-  SELECT rq_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_remark, rq_regno, rq_appno, rq_status,
-         dcl_type_new, rq_update, rq_g05, rq_datereg, rq_dateapp, rq_lnp, rq_type
-    FROM request
-   WHERE cs_id = v_id AND rq_archived = 0
-     AND (v_all OR rq_remark LIKE p_search OR rq_regno LIKE p_search OR rq_appno LIKE p_search)
-   ORDER BY rq_update DESC, rq_id DESC
-   LIMIT 50 OFFSET v_skip;
+  SET p_bucket = NULL, p_above = 0;
+  SELECT bucket, total - n INTO p_bucket, p_above
+    FROM (SELECT bucket, n, SUM(n) OVER (ORDER BY bucket DESC) AS total
+            FROM list_count
+           WHERE cs_id = p_id AND rq_archived = p_archived AND span = p_span
+             AND (p_from IS NULL OR bucket >= p_from) AND (p_to IS NULL OR bucket < p_to)) b
+   WHERE total > p_skip
+   ORDER BY bucket DESC LIMIT 1;
 END //
+
+-- Where row p_skip of a list stands: it is row p_offset of the rows changed before p_before.
+CREATE PROCEDURE zotra_list_position(p_id INT, p_archived TINYINT, p_skip INT,
+                                     OUT p_before DATETIME(3), OUT p_offset INT)
+  READS SQL DATA
+BEGIN
+  DECLARE v_day DATETIME;
+  DECLARE v_hour DATETIME;
+  DECLARE v_above_day INT;
+  DECLARE v_above_hour INT;
+  CALL zotra_list_bucket_of(p_id, p_archived, 0, NULL, NULL, p_skip, v_day, v_above_day);
+  IF v_day IS NULL THEN
+    -- Past the end: no row is older than the oldest day.
+    SELECT MIN(bucket) INTO p_before FROM list_count
+     WHERE cs_id = p_id AND rq_archived = p_archived AND span = 0 AND n > 0;
+    SET p_offset = p_skip;
+  ELSE
+    CALL zotra_list_bucket_of(p_id, p_archived, 1, v_day, v_day + INTERVAL 1 DAY, p_skip - v_above_day,
+                              v_hour, v_above_hour);
+    SET p_before = IFNULL(v_hour + INTERVAL 1 HOUR, v_day + INTERVAL 1 DAY);
+    SET p_offset = p_skip - v_above_day - v_above_hour;
+  END IF;
+END //
+
+-- One page (50 rows) of the user's current (p_archived 0) or archived documents, latest change
+-- first, the result columns p_columns of request r. Rows that are stepped over are read off the
+-- page index alone; a search with a run of five or more plain characters that few documents hold
+-- reads only those documents; any other search reads the rows in page order.
+CREATE PROCEDURE zotra_list_page(p_id INT, p_archived TINYINT, p_columns VARCHAR(1024),
+                                 p_search VARCHAR(255), p_skip INT)
+  READS SQL DATA
+BEGIN
+  DECLARE v_skip INT DEFAULT GREATEST(IFNULL(p_skip, 0), 0);
+  DECLARE v_all TINYINT DEFAULT zotra_matches_all(p_search);
+  DECLARE v_run VARCHAR(16) DEFAULT IF(v_all, NULL, zotra_search_run(p_search));
+  DECLARE v_hits INT DEFAULT 0;
+  DECLARE v_before DATETIME(3) DEFAULT NULL;
+  DECLARE v_offset INT DEFAULT v_skip;
+  DECLARE v_source VARCHAR(1024) DEFAULT 'request q';
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  -- The counts and the rows come from one snapshot.
+  START TRANSACTION READ ONLY;
+  IF v_all AND v_skip >= 1000 THEN
+    CALL zotra_list_position(p_id, p_archived, v_skip, v_before, v_offset);
+  END IF;
+  IF v_run IS NOT NULL THEN
+    -- The run starts a stored tail at one of its first three characters.
+    SET @zotra_list_cs = p_id, @zotra_list_run1 = CONCAT(v_run, '%'),
+        @zotra_list_run2 = CONCAT(SUBSTRING(v_run, 2), '%'), @zotra_list_run3 = CONCAT(SUBSTRING(v_run, 3), '%');
+    SELECT COUNT(*) INTO v_hits
+      FROM (SELECT 1 FROM request_suffix
+             WHERE cs_id = p_id
+               AND (suffix LIKE @zotra_list_run1 COLLATE utf8mb4_general_nopad_ci
+                    OR suffix LIKE @zotra_list_run2 COLLATE utf8mb4_general_nopad_ci
+                    OR suffix LIKE @zotra_list_run3 COLLATE utf8mb4_general_nopad_ci)
+             LIMIT 5000) h;
+    IF v_hits < 5000 THEN
+      SET v_source = CONCAT('(SELECT DISTINCT rq_id FROM request_suffix WHERE cs_id = @zotra_list_cs',
+                            ' AND (suffix LIKE @zotra_list_run1 COLLATE utf8mb4_general_nopad_ci',
+                            ' OR suffix LIKE @zotra_list_run2 COLLATE utf8mb4_general_nopad_ci',
+                            ' OR suffix LIKE @zotra_list_run3 COLLATE utf8mb4_general_nopad_ci)) c',
+                            ' STRAIGHT_JOIN request q ON q.rq_id = c.rq_id');
+    END IF;
+  END IF;
+  SET @zotra_list_cs = p_id, @zotra_list_archived = p_archived, @zotra_list_before = v_before,
+      @zotra_list_search = p_search;
+  SET @zotra_list_page = CONCAT(
+    'SELECT ', p_columns, ' FROM request r JOIN (SELECT q.rq_id FROM ', v_source,
+    ' WHERE q.cs_id = @zotra_list_cs AND q.rq_archived = @zotra_list_archived',
+    IF(v_before IS NULL, '', ' AND q.rq_update < @zotra_list_before'),
+    IF(v_all, '', ' AND (q.rq_remark LIKE @zotra_list_search OR q.rq_regno LIKE @zotra_list_search'
+                  ' OR q.rq_appno LIKE @zotra_list_search)'),
+    ' ORDER BY q.rq_update DESC, q.rq_id DESC LIMIT 50 OFFSET ?) p ON p.rq_id = r.rq_id',
+    ' ORDER BY r.rq_update DESC, r.rq_id DESC');
+  PREPARE zotra_list_statement FROM @zotra_list_page;
+  EXECUTE zotra_list_statement USING v_offset;
+  DEALLOCATE PREPARE zotra_list_statement;
+  COMMIT;
+  SET @zotra_list_cs = NULL, @zotra_list_archived = NULL, @zotra_list_before = NULL, @zotra_list_search = NULL,
+      @zotra_list_run1 = NULL, @zotra_list_run2 = NULL, @zotra_list_run3 = NULL, @zotra_list_page = NULL;
+END //
+
+CREATE PROCEDURE en3_getrqlist(p_login VARCHAR(255), p_pass VARCHAR(255), p_search VARCHAR(255), p_skip INT)
+  READS SQL DATA
+  CALL zotra_list_page(zotra_auth(p_login, p_pass), 0,
+    'r.rq_id, r.rq_dateof, r.rq_ptoid, r.rq_fileguid, r.rq_docguid, r.rq_remark, r.rq_regno, r.rq_appno, r.rq_status,
+     r.dcl_type_new, r.rq_update, r.rq_g05, r.rq_datereg, r.rq_dateapp, r.rq_lnp, r.rq_type',
+    p_search, p_skip) //
 
 CREATE PROCEDURE en2_getarchive(p_login VARCHAR(255), p_pass VARCHAR(255), p_search VARCHAR(255), p_skip INT)
   READS SQL DATA
-BEGIN
-  DECLARE v_id INT DEFAULT zotra_auth(p_login, p_pass);
-  DECLARE v_all TINYINT DEFAULT zotra_matches_all(p_search);
-  DECLARE v_skip INT DEFAULT GREATEST(IFNULL(p_skip, 0), 0);
-  SELECT rq_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_remark, rq_regno, rq_appno, rq_status,
-         dcl_type_new, rq_update, rq_g05
-    FROM request
-   WHERE cs_id = v_id AND rq_archived = 1
-     AND (v_all OR rq_remark LIKE p_search OR rq_regno LIKE p_search OR rq_appno LIKE p_search)
-   ORDER BY rq_update DESC, rq_id DESC
-   LIMIT 50 OFFSET v_skip;
-END //
+  CALL zotra_list_page(zotra_auth(p_login, p_pass), 1,
+    'r.rq_id, r.rq_dateof, r.rq_ptoid, r.rq_fileguid, r.rq_docguid, r.rq_remark, r.rq_regno, r.rq_appno, r.rq_status,
+     r.dcl_type_new, r.rq_update, r.rq_g05',
+    p_search, p_skip) //
 
 CREATE PROCEDURE en_updmax(p_login VARCHAR(255), p_pass VARCHAR(255))
   READS SQL DATA

@@ -36,4 +36,35 @@ BEGIN
   SELECT v_id AS cs_id;
 END //
 
+-- Loading documents in bulk: between begin_bulk_load and rebuild_list_index, the inserts and
+-- updates of this connection skip the list index, which is then made anew in one pass. Nothing
+-- else may write documents meanwhile.
+CREATE PROCEDURE zotra_admin.begin_bulk_load()
+  INSERT IGNORE INTO zotra.list_bulk_load (conn_id) VALUES (CONNECTION_ID()) //
+
+CREATE PROCEDURE zotra_admin.rebuild_list_index()
+BEGIN
+  DECLARE v_foreign_key_checks INT DEFAULT @@foreign_key_checks;
+  DECLARE v_unique_checks INT DEFAULT @@unique_checks;
+  DELETE FROM zotra.list_bulk_load WHERE conn_id = CONNECTION_ID();
+  TRUNCATE TABLE zotra.list_count;
+  INSERT INTO zotra.list_count (cs_id, rq_archived, span, bucket, n)
+  SELECT cs_id, rq_archived, 1, hour_bucket, COUNT(*)
+    FROM (SELECT cs_id, rq_archived, zotra.zotra_list_bucket(rq_update, 1) AS hour_bucket FROM zotra.request) r
+   GROUP BY cs_id, rq_archived, hour_bucket;
+  INSERT INTO zotra.list_count (cs_id, rq_archived, span, bucket, n)
+  SELECT cs_id, rq_archived, 0, CAST(DATE(bucket) AS DATETIME), SUM(n)
+    FROM zotra.list_count WHERE span = 1
+   GROUP BY cs_id, rq_archived, DATE(bucket);
+  TRUNCATE TABLE zotra.request_suffix;
+  -- Into the empty table without checks, which lets InnoDB sort the rows and build the index at once.
+  SET SESSION foreign_key_checks = 0, SESSION unique_checks = 0;
+  INSERT INTO zotra.request_suffix (cs_id, suffix, rq_id, at)
+  SELECT r.cs_id, LEFT(SUBSTRING(ELT(f.seq, r.rq_remark, r.rq_regno, r.rq_appno), p.seq), 16), r.rq_id,
+         f.seq * 256 + p.seq
+    FROM zotra.request r JOIN seq_1_to_3 f
+    JOIN seq_1_to_255_step_3 p ON p.seq <= CHAR_LENGTH(ELT(f.seq, r.rq_remark, r.rq_regno, r.rq_appno)) - 2;
+  SET SESSION foreign_key_checks = v_foreign_key_checks, SESSION unique_checks = v_unique_checks;
+END //
+
 DELIMITER ;
