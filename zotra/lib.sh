@@ -151,6 +151,11 @@ zotra_sql_quote() {
   printf "'%s'" "${s//\'/\'\'}"
 }
 
+# What the loaded data was made from: a digest of zotra/sql/*.sql.
+zotra_schema_sum() {
+  cat "$ZOTRA_SQL_DIR"/*.sql | sha256sum | cut -d' ' -f1
+}
+
 zotra_load_sql() {
   local db pw f
   db=$ZOTRA_DATABASE
