@@ -28,4 +28,24 @@ QByteArray storedForm(const QStringList &lines)
     return bytes;
 }
 
+QByteArray storedForm(const QByteArray &utf8)
+{
+    QByteArray bytes;
+    bytes.reserve(3 + utf8.size() + utf8.size() / 16 + 2);
+    bytes.append("\xEF\xBB\xBF");
+    const char *begin = utf8.constData();
+    const char *end = begin + utf8.size();
+    for (const char *p = begin; p < end;) {
+        const char *lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        bytes.append(p, lineEnd - p);
+        bytes.append("\r\n", 2);
+        if (lineEnd < end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n')
+            ++lineEnd;
+        p = lineEnd + 1;
+    }
+    return bytes;
+}
+
 } // namespace SigningOutput

@@ -11,5 +11,7 @@ namespace SigningOutput {
 QStringList textLines(const QString &text);
 
 QByteArray storedForm(const QStringList &lines);
+// The same from UTF-8 text, without splitting it: storedForm(textLines(text)) of its characters.
+QByteArray storedForm(const QByteArray &utf8);
 
 } // namespace SigningOutput
