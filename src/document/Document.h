@@ -80,6 +80,7 @@ public:
     // packed with zipSingle under the last component of fileName; nullopt when status is not 0.
     // The envelope as the signing components get it: UTF-8 with an XML declaration.
     QByteArray envelopeBytes();
+    void writeEnvelope(const XmlDocument::Writer &write);   // the same, piece by piece
     QString buildEnvelope();            // the same as text
     // The identifier the signature refers to: the value the envelope's carrying element holds
     // exactly as written (a document sent as it is keeps its own, which may differ from the

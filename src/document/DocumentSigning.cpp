@@ -30,11 +30,18 @@ std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool 
 {
     status = ResultStatus{};
     try {
-        QByteArray envelope = doc.envelopeBytes();
+        // (A preliminary information always has an envelope, so asking first refuses nothing
+        // that the envelope would have refused.)
         if (askForPreliminaryInformation && doc.docType == QStringLiteral("ЭПИ")
             && UserPrompts::instance().question(QStringLiteral("Vorlent"), QStringLiteral("Подписать документ?")))
             doc.needSign = true;
-        std::optional<QByteArray> text = doc.needSign ? sign(std::move(envelope)) : std::move(envelope);
+        if (!doc.needSign) {
+            // Unsigned, the envelope is written straight in its stored form.
+            SigningOutput::StoredFormWriter stored;
+            doc.writeEnvelope([&](const char *piece, qsizetype length) { stored.write(piece, length); });
+            return zipSingle(doc.fileName, stored.finish());
+        }
+        std::optional<QByteArray> text = sign(doc.envelopeBytes());
         if (status.errCode != 0 || !text)
             return std::nullopt;
         const QByteArray stored = SigningOutput::storedForm(*text);
@@ -62,7 +69,7 @@ bool isUtf8(const QByteArray &bytes)
 // answer would otherwise be packed and uploaded as if it were signed.
 std::optional<QByteArray> checkedSignedXml(QByteArray &&signedXml, ResultStatus &status)
 {
-    if (!XmlDocument::isWellFormedUtf8(signedXml)) {
+    if (!SigningOutput::isXmlDocumentFrame(signedXml)) {
         status.errCode = SigningCodes::ProgramSide;
         status.errText = QStringLiteral("Подписанный документ пуст или не является XML");
         return std::nullopt;
@@ -84,8 +91,10 @@ std::optional<QByteArray> Document::signDocument(ResultStatus &status)
 
 std::optional<QByteArray> Document::signDocumentDll(ResultStatus &status)
 {
-    return signAndPack(*this, status, false,
-                       [&](QByteArray &&envelope) { return signTextDll(signingId(), envelope, status); });
+    return signAndPack(*this, status, false, [&](QByteArray &&envelope) {
+        const QByteArray input = std::move(envelope);   // gone once signed
+        return signTextDll(signingId(), input, status);
+    });
 }
 
 std::optional<QByteArray> Document::signText(const QString &documentId, const QString &envelopeText,

@@ -144,7 +144,7 @@ private:
     std::optional<QString> previousId;
 };
 
-QByteArray Document::envelopeBytes()
+void Document::writeEnvelope(const XmlDocument::Writer &write)
 {
     const XmlNode documentRoot = xdoc.documentElement();
     if (!documentRoot)
@@ -172,7 +172,14 @@ QByteArray Document::envelopeBytes()
     } else {
         throw DocumentError(QStringLiteral("Неизвестный тип документа: ") + docType);
     }
-    return XmlDocument::standaloneUtf8(envelope.root());
+    XmlDocument::writeStandalone(envelope.root(), write);
+}
+
+QByteArray Document::envelopeBytes()
+{
+    QByteArray bytes;
+    writeEnvelope([&](const char *piece, qsizetype length) { bytes.append(piece, length); });
+    return bytes;
 }
 
 QString Document::buildEnvelope()

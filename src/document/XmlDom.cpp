@@ -447,68 +447,49 @@ void XmlDocument::replaceNode(XmlNode old, XmlNode replacement)
         xmlReplaceNode(old.raw(), replacement.raw());
 }
 
-QByteArray XmlDocument::standaloneUtf8(XmlNode node)
+void XmlDocument::writeStandalone(XmlNode node, const Writer &write)
 {
-    QByteArray bytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    if (!node)
-        return bytes;
-    // A document is written with its encoding set to the output's, which decides among other
-    // things that attribute values keep their characters rather than character references.
+    static const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (!node) {
+        write(declaration, qsizetype(sizeof declaration - 1));
+        return;
+    }
     xmlDocPtr doc = node.raw()->doc;
-    const xmlChar *encoding = doc->encoding;
-    doc->encoding = reinterpret_cast<const xmlChar *>("UTF-8");
-    const auto append = [](void *context, const char *buffer, int length) {
-        static_cast<QByteArray *>(context)->append(buffer, length);
+    // A document declared XHTML would be written as XHTML; a document of its own has no such
+    // declaration, so the node is written from a copy there.
+    if (const xmlDtdPtr dtd = xmlGetIntSubset(doc); dtd && xmlIsXHTML(dtd->SystemID, dtd->ExternalID)) {
+        XmlDocument own;
+        own.setDocumentElement(own.importNode(node));
+        writeStandalone(own.documentElement(), write);
+        return;
+    }
+    write(declaration, qsizetype(sizeof declaration - 1));
+    const auto pass = [](void *context, const char *buffer, int length) {
+        (*static_cast<const Writer *>(context))(buffer, length);
         return length;
     };
-    xmlSaveCtxtPtr save = xmlSaveToIO(append, nullptr, &bytes, "UTF-8", 0);
-    if (save) {
-        xmlSaveTree(save, node.raw());
-        xmlSaveClose(save);
-    }
-    doc->encoding = encoding;
-    if (!save)
+    // The tree holds UTF-8 already: written without an encoder, its characters as they are
+    // (the encoding named to the writer keeps them from becoming character references).
+    xmlOutputBufferPtr out = xmlOutputBufferCreateIO(pass, nullptr, const_cast<Writer *>(&write), nullptr);
+    if (!out)
         throw DocumentError(QStringLiteral("Недостаточно памяти для записи XML"));
-    bytes += '\n';
-    return bytes;
+    // Attribute values keep their characters only in a document whose encoding is named; a
+    // document of its own is written with that of its output.
+    const xmlChar *encoding = doc->encoding;
+    doc->encoding = reinterpret_cast<const xmlChar *>("UTF-8");
+    xmlNodeDumpOutput(out, doc, node.raw(), 0, 0, "UTF-8");
+    doc->encoding = encoding;
+    const bool failed = xmlOutputBufferClose(out) < 0;
+    if (failed)
+        throw DocumentError(QStringLiteral("Не удалось записать XML"));
+    write("\n", 1);
 }
 
-bool XmlDocument::isWellFormedUtf8(const QByteArray &bytes)
+QByteArray XmlDocument::standaloneUtf8(XmlNode node)
 {
-    xmlInitParser();
-    ParseGuard guard;
-    qsizetype offset = 0;
-    const Reader read = [&](char *buffer, qint64 length) {
-        const qsizetype count = std::min(qsizetype(length), bytes.size() - offset);
-        std::memcpy(buffer, bytes.constData() + offset, size_t(count));
-        offset += count;
-        return qint64(count);
-    };
-    Source source{read, {}};
-    // libxml2's own handler keeps declarations (so that declared entities are known) but
-    // builds no element, text or any other node.
-    xmlSAXHandler declarationsOnly{};
-    xmlSAXVersion(&declarationsOnly, 2);
-    declarationsOnly.startElementNs = [](void *, const xmlChar *, const xmlChar *, const xmlChar *, int,
-                                         const xmlChar **, int, int, const xmlChar **) {};
-    declarationsOnly.endElementNs = [](void *, const xmlChar *, const xmlChar *, const xmlChar *) {};
-    declarationsOnly.characters = nullptr;
-    declarationsOnly.ignorableWhitespace = nullptr;
-    declarationsOnly.cdataBlock = nullptr;
-    declarationsOnly.comment = nullptr;
-    declarationsOnly.processingInstruction = nullptr;
-    declarationsOnly.reference = nullptr;
-    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(&declarationsOnly, nullptr, &Source::pull, nullptr, &source,
-                                                  XML_CHAR_ENCODING_UTF8);
-    if (!ctxt)
-        throw DocumentError(QStringLiteral("Недостаточно памяти для разбора XML"));
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC);
-    xmlParseDocument(ctxt);
-    const bool wellFormed = ctxt->wellFormed && !bytes.isEmpty();
-    xmlFreeDoc(ctxt->myDoc);
-    ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(ctxt);
-    return wellFormed;
+    QByteArray bytes;
+    writeStandalone(node, [&](const char *piece, qsizetype length) { bytes.append(piece, length); });
+    return bytes;
 }
 
 QByteArray XmlDocument::toUtf8() const

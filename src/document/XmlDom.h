@@ -125,11 +125,10 @@ public:
     // The whole document as UTF-8 bytes with an XML declaration (version 1.0, UTF-8).
     QByteArray toUtf8() const;
     // node written as the one child of a document of its own, byte for byte as toUtf8() of
-    // such a document, without copying it there.
+    // such a document, without copying it there; the text goes to write piece by piece.
+    using Writer = std::function<void(const char *bytes, qsizetype length)>;
+    static void writeStandalone(XmlNode node, const Writer &write);
     static QByteArray standaloneUtf8(XmlNode node);
-    // Whether bytes hold one well-formed XML document; read as UTF-8 whatever they declare,
-    // without building a tree.
-    static bool isWellFormedUtf8(const QByteArray &bytes);
 
     _xmlDoc *raw() const { return d.get(); }
 

@@ -100,28 +100,6 @@ TEST(XmlParse, ReaderGivesTheSameTreeInAnyPieces)
     }
 }
 
-TEST(XmlParse, WellFormedUtf8)
-{
-    const struct Case {
-        QByteArray bytes;
-        bool wellFormed;
-    } cases[] = {
-        {"<a/>", true},
-        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<a><b>Ж</b></a>\r\n", true},
-        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xD0\x96</a>", true},   // read as UTF-8 all the same
-        {"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", true},
-        {"", false},
-        {"   ", false},
-        {"not xml", false},
-        {"<a>", false},
-        {"<a/><b/>", false},
-        {"<a>&e;</a>", false},
-        {"<a>\xD0</a>", false},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(XmlDocument::isWellFormedUtf8(c.bytes), c.wellFormed) << c.bytes.toStdString();
-}
-
 TEST(XmlParse, MalformedXmlNamesLineAndColumn)
 {
     try {
