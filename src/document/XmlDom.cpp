@@ -124,11 +124,20 @@ struct Source
     const XmlDocument::Reader &read;
     std::exception_ptr failure;
 
+    // The buffer is filled whole unless the input ends: libxml2 loses its place when a read
+    // that follows a switch of encoding comes back short.
     static int pull(void *context, char *buffer, int length)
     {
         auto *source = static_cast<Source *>(context);
         try {
-            return int(source->read(buffer, length));
+            int filled = 0;
+            while (filled < length) {
+                const qint64 got = source->read(buffer + filled, length - filled);
+                if (got <= 0)
+                    break;
+                filled += int(got);
+            }
+            return filled;
         } catch (...) {
             source->failure = std::current_exception();
             return -1;
