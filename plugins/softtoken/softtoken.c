@@ -284,6 +284,7 @@ struct growing {
     unsigned char *bytes;
     size_t length;
     size_t capacity;
+    int outOfMemory;
 };
 
 static int append_piece(void *context, const char *bytes, size_t length)
@@ -294,8 +295,10 @@ static int append_piece(void *context, const char *bytes, size_t length)
         while (capacity < g->length + length)
             capacity *= 2;
         unsigned char *grown = realloc(g->bytes, capacity);
-        if (!grown)
+        if (!grown) {
+            g->outOfMemory = 1;
             return 1;
+        }
         g->bytes = grown;
         g->capacity = capacity;
     }
@@ -311,9 +314,11 @@ int softtoken_sign(const unsigned char *xml, size_t length, const char *id, cons
         return ST_BAD_ARGUMENTS;
     *out = NULL;
     *outLength = 0;
-    struct growing g = {NULL, 0, 0};
+    struct growing g = {NULL, 0, 0, 0};
     int code = softtoken_sign_to(xml, length, id, serial, append_piece, &g);
-    if (code == ST_OK && g.length == 0)
+    if (g.outOfMemory)
+        code = ST_UNKNOWN;
+    else if (code == ST_OK && g.length == 0)
         code = ST_XML_BUILD;
     if (code != ST_OK) {
         free(g.bytes);
