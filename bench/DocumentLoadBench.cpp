@@ -2,13 +2,18 @@
 // in its size) and every small fixture.
 //   document_bench [benchmark flags]         run the benchmarks
 //   document_bench --write FILE ITEMS        write a declaration with ITEMS goods items
+//   document_bench --envelope FILE OUT       write the envelope the signer gets; prints its id
+//   document_bench --sign LIBRARY ENVELOPE ID SERIAL OUT
+//                                            sign an envelope through SignXML of LIBRARY alone
 #include "document/Document.h"
+#include "document/SignComponents.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -73,6 +78,40 @@ void registerFixtures()
     }
 }
 
+bool writeFile(const char *path, const QByteArray &bytes)
+{
+    QFile out(QString::fromLocal8Bit(path));
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+// The document's envelope as the signing components receive it, and the identifier it is signed under.
+int writeEnvelope(const char *source, const char *target)
+{
+    Document doc(nullptr, QString(), QString::fromLocal8Bit(source));
+    if (!writeFile(target, doc.buildEnvelope().toUtf8()))
+        return 1;
+    std::fputs(doc.signingId().toUtf8().constData(), stdout);
+    return 0;
+}
+
+// One SignXML call on an envelope read from a file, as the client makes it.
+int signEnvelope(char **argv)
+{
+    QFile in(QString::fromLocal8Bit(argv[3]));
+    if (!in.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray envelope = in.readAll();
+    const SigningLibrary library(QString::fromLocal8Bit(argv[2]));
+    QByteArray signedXml;
+    const int code = library.signXml(envelope, QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]),
+                                     int(envelope.size()) + 5000, &signedXml);
+    if (code != 0) {
+        std::fprintf(stderr, "SignXML: %d\n", code);
+        return 2;
+    }
+    return writeFile(argv[6], signedXml) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,6 +124,10 @@ int main(int argc, char **argv)
         out.write(largeDeclaration(std::atoi(argv[3])));
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--envelope") == 0)
+        return writeEnvelope(argv[2], argv[3]);
+    if (argc == 7 && std::strcmp(argv[1], "--sign") == 0)
+        return signEnvelope(argv);
     registerFixtures();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

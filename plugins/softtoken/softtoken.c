@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
+#include <libxml/xmlsave.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
 #include <xmlsec/templates.h>
@@ -176,13 +177,42 @@ static int load_key(xmlSecDSigCtxPtr ctx, const char *folder, const char *serial
     return code;
 }
 
-int softtoken_sign(const unsigned char *xml, size_t length, const char *id, const char *serial,
-                   unsigned char **out, size_t *outLength)
+struct memory_input {
+    const unsigned char *next;
+    size_t left;
+};
+
+static int read_piece(void *context, char *buffer, int length)
 {
-    if (!xml || !id || !out || !outLength || length > (size_t)INT32_MAX)
+    struct memory_input *in = context;
+    size_t count = length < 0 ? 0 : (size_t)length;
+    if (count > in->left)
+        count = in->left;
+    memcpy(buffer, in->next, count);
+    in->next += count;
+    in->left -= count;
+    return (int)count;
+}
+
+struct writer {
+    softtoken_write_fn write;
+    void *context;
+    int failed;
+};
+
+static int write_piece(void *context, const char *bytes, int length)
+{
+    struct writer *w = context;
+    if (length > 0 && !w->failed && w->write(w->context, bytes, (size_t)length) != 0)
+        w->failed = 1;
+    return w->failed ? -1 : length;
+}
+
+int softtoken_sign_to(const unsigned char *xml, size_t length, const char *id, const char *serial,
+                      softtoken_write_fn write, void *context)
+{
+    if (!xml || !id || !write || length > (size_t)INT32_MAX)
         return ST_BAD_ARGUMENTS;
-    *out = NULL;
-    *outLength = 0;
     pthread_once(&initOnce, init_xmlsec);
     if (initResult < 0)
         return ST_UNKNOWN;
@@ -196,10 +226,12 @@ int softtoken_sign(const unsigned char *xml, size_t length, const char *id, cons
     int code = ST_OK;
     xmlDocPtr doc = NULL;
     xmlSecDSigCtxPtr ctx = NULL;
-    /* No network, no entity expansion, no external DTD: the text is data. */
+    /* No network, no entity expansion, no external DTD: the text is data. It is read where it
+     * lies, in pieces, rather than copied whole into the parser first. */
+    struct memory_input in = {xml, length};
     if (length == 0
-        || !(doc = xmlReadMemory((const char *)xml, (int)length, NULL, "UTF-8",
-                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING))
+        || !(doc = xmlReadIO(read_piece, NULL, &in, NULL, "UTF-8",
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING))
         || !xmlDocGetRootElement(doc)) {
         code = ST_XML_PARSE;
         goto done;
@@ -229,22 +261,15 @@ int softtoken_sign(const unsigned char *xml, size_t length, const char *id, cons
         code = ST_SIGN;
         goto done;
     }
-    xmlChar *text = NULL;
-    int size = 0;
-    xmlDocDumpMemoryEnc(doc, &text, &size, "UTF-8");
-    if (!text || size <= 0) {
-        xmlFree(text);
+    /* Written as xmlDocDumpMemoryEnc(doc, .., "UTF-8") writes it, straight to the receiver. */
+    struct writer w = {write, context, 0};
+    xmlSaveCtxtPtr save = xmlSaveToIO(write_piece, NULL, &w, "UTF-8", 0);
+    if (!save || xmlSaveDoc(save, doc) < 0)
         code = ST_XML_BUILD;
-        goto done;
-    }
-    *out = malloc((size_t)size);
-    if (*out) {
-        memcpy(*out, text, (size_t)size);
-        *outLength = (size_t)size;
-    } else {
-        code = ST_UNKNOWN;
-    }
-    xmlFree(text);
+    if (save && xmlSaveClose(save) < 0)
+        code = ST_XML_BUILD;
+    if (w.failed)
+        code = ST_XML_BUILD;
 
 done:
     if (ctx)
@@ -253,6 +278,55 @@ done:
         xmlFreeDoc(doc);
     free(folder);
     return code;
+}
+
+struct growing {
+    unsigned char *bytes;
+    size_t length;
+    size_t capacity;
+    int outOfMemory;
+};
+
+static int append_piece(void *context, const char *bytes, size_t length)
+{
+    struct growing *g = context;
+    if (g->length + length > g->capacity) {
+        size_t capacity = g->capacity ? g->capacity : 65536;
+        while (capacity < g->length + length)
+            capacity *= 2;
+        unsigned char *grown = realloc(g->bytes, capacity);
+        if (!grown) {
+            g->outOfMemory = 1;
+            return 1;
+        }
+        g->bytes = grown;
+        g->capacity = capacity;
+    }
+    memcpy(g->bytes + g->length, bytes, length);
+    g->length += length;
+    return 0;
+}
+
+int softtoken_sign(const unsigned char *xml, size_t length, const char *id, const char *serial,
+                   unsigned char **out, size_t *outLength)
+{
+    if (!xml || !id || !out || !outLength || length > (size_t)INT32_MAX)
+        return ST_BAD_ARGUMENTS;
+    *out = NULL;
+    *outLength = 0;
+    struct growing g = {NULL, 0, 0, 0};
+    int code = softtoken_sign_to(xml, length, id, serial, append_piece, &g);
+    if (g.outOfMemory)
+        code = ST_UNKNOWN;
+    else if (code == ST_OK && g.length == 0)
+        code = ST_XML_BUILD;
+    if (code != ST_OK) {
+        free(g.bytes);
+        return code;
+    }
+    *out = g.bytes;
+    *outLength = g.length;
+    return ST_OK;
 }
 
 char *softtoken_utf16_to_utf8(const uint16_t *text)

@@ -39,6 +39,14 @@ int softtoken_present(const char *serial);
 int softtoken_sign(const unsigned char *xml, size_t length, const char *id, const char *serial,
                    unsigned char **out, size_t *outLength);
 
+/* Takes the signed document piece by piece as it is written; returns 0 to go on. */
+typedef int (*softtoken_write_fn)(void *context, const char *bytes, size_t length);
+
+/* The same signing, the document written through write instead of collected in memory:
+ * the tree is parsed once, signed and written without a copy of its text. */
+int softtoken_sign_to(const unsigned char *xml, size_t length, const char *id, const char *serial,
+                      softtoken_write_fn write, void *context);
+
 void softtoken_free(void *p);
 
 /* UTF-16 (native order, NUL-terminated) to UTF-8, malloc'd; NULL for NULL or bad input. */

@@ -8,29 +8,38 @@
 
 namespace {
 
-// The whole content, refused once it passes the size limit (read in chunks: a stream of
-// unknown length is never trusted with one huge allocation).
-QByteArray readLimited(QIODevice &device)
+DocumentError tooLarge()
 {
-    const auto tooLarge = [] {
-        return DocumentError(QStringLiteral("Файл больше допустимого размера (%1 байт)").arg(maxUnzippedSize()));
-    };
+    return DocumentError(QStringLiteral("Файл больше допустимого размера (%1 байт)").arg(maxUnzippedSize()));
+}
+
+// The device's content piece by piece, refused once it passes the size limit (a device of
+// known size is refused before anything is read).
+XmlDocument::Reader limitedReader(QIODevice &device)
+{
     if (!device.isSequential() && device.size() - device.pos() > maxUnzippedSize())
         throw tooLarge();
+    return [&device, total = qint64(0)](char *buffer, qint64 length) mutable {
+        const qint64 got = device.read(buffer, length);
+        if (got < 0)
+            throw DocumentError(QStringLiteral("Ошибка чтения: %1").arg(device.errorString()));
+        total += got;
+        if (total > maxUnzippedSize())
+            throw tooLarge();
+        return got;
+    };
+}
+
+// The whole content, for an archive that is unpacked in memory.
+QByteArray readLimited(QIODevice &device)
+{
+    const XmlDocument::Reader read = limitedReader(device);
     QByteArray bytes;
     if (!device.isSequential())
         bytes.reserve(qsizetype(device.size() - device.pos()));
     char chunk[65536];
-    for (;;) {
-        const qint64 got = device.read(chunk, sizeof chunk);
-        if (got < 0)
-            throw DocumentError(QStringLiteral("Ошибка чтения: %1").arg(device.errorString()));
-        if (got == 0)
-            break;
-        if (bytes.size() + got > maxUnzippedSize())
-            throw tooLarge();
+    while (const qint64 got = read(chunk, sizeof chunk))
         bytes.append(chunk, qsizetype(got));
-    }
     return bytes;
 }
 
@@ -63,20 +72,24 @@ Document::Document(QObject *owner, const QString &keySerial, const QString &path
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DocumentError(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString()));
-    QByteArray bytes = readLimited(file);
-    file.close();
-    if (info.fileName().toUpper().endsWith(u".ZIP")) {
-        std::optional<QByteArray> first = unzipFirst(bytes);
-        if (!first)
-            return;
-        bytes = std::move(*first);
+    if (!info.fileName().toUpper().endsWith(u".ZIP")) {
+        // Parsed straight from the file: the text is never held whole beside its tree.
+        xdoc = XmlDocument::parse(limitedReader(file));
+        classify();
+        return;
     }
-    loadBytes(bytes);
+    const QByteArray archive = readLimited(file);
+    file.close();
+    const std::optional<QByteArray> first = unzipFirst(archive);
+    if (!first)
+        return;
+    loadBytes(*first);
 }
 
 Document::Document(QObject *owner, const QString &keySerial, QIODevice &stream) : Document(owner, keySerial)
 {
-    loadBytes(readLimited(stream));
+    xdoc = XmlDocument::parse(limitedReader(stream));
+    classify();
     fileName = docId + QStringLiteral(".xml");
 }
 

@@ -78,17 +78,22 @@ public:
 
     // Signing (implemented with the signing components). The archive is the signed envelope
     // packed with zipSingle under the last component of fileName; nullopt when status is not 0.
-    QString buildEnvelope();
+    // The envelope as the signing components get it: UTF-8 with an XML declaration.
+    QByteArray envelopeBytes();
+    void writeEnvelope(const XmlDocument::Writer &write);   // the same, piece by piece
+    QString buildEnvelope();            // the same as text
     // The identifier the signature refers to: the value the envelope's carrying element holds
     // exactly as written (a document sent as it is keeps its own, which may differ from the
     // regrouped docId the server gets). Set by buildEnvelope.
     QString signingId() const { return envelopeId; }
     std::optional<QByteArray> signDocument(ResultStatus &status);
     std::optional<QByteArray> signDocumentDll(ResultStatus &status);
-    std::optional<QStringList> signText(const QString &documentId, QString &envelopeText,
-                                        ResultStatus &status);
-    std::optional<QStringList> signTextDll(const QString &documentId, const QString &envelopeText,
-                                           ResultStatus &status);
+    // One signing through the signed-XML server (its contract takes UTF-16 text) or the signing
+    // library (UTF-8 bytes): the signed document as UTF-8, checked to be an XML document.
+    std::optional<QByteArray> signText(const QString &documentId, const QString &envelopeText,
+                                       ResultStatus &status);
+    std::optional<QByteArray> signTextDll(const QString &documentId, const QByteArray &envelope,
+                                          ResultStatus &status);
     // Writes selectedPTO / selectedPTOName into a preliminary information of the ESADout_CU
     // family and gives it a new DocumentID; throws DocumentError when the elements are missing.
     void changeXMLPto();

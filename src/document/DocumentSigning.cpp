@@ -9,13 +9,14 @@
 #include "ResultStatus.h"
 
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace {
 
-using Signer = std::function<std::optional<QStringList>(const QString &envelope)>;
+// Signs the envelope (UTF-8) and gives back the signed document as UTF-8.
+using Signer = std::function<std::optional<QByteArray>(QByteArray &&envelope)>;
 
 void programSideFailure(ResultStatus &status, const std::exception &e)
 {
@@ -29,59 +30,75 @@ std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool 
 {
     status = ResultStatus{};
     try {
-        const QString envelope = doc.buildEnvelope();
+        // (A preliminary information always has an envelope, so asking first refuses nothing
+        // that the envelope would have refused.)
         if (askForPreliminaryInformation && doc.docType == QStringLiteral("ЭПИ")
             && UserPrompts::instance().question(QStringLiteral("Vorlent"), QStringLiteral("Подписать документ?")))
             doc.needSign = true;
-        const std::optional<QStringList> lines = doc.needSign ? sign(envelope)
-                                                              : SigningOutput::textLines(envelope);
-        if (status.errCode != 0 || !lines)
+        if (!doc.needSign) {
+            // Unsigned, the envelope is written straight in its stored form.
+            SigningOutput::StoredFormWriter stored;
+            doc.writeEnvelope([&](const char *piece, qsizetype length) { stored.write(piece, length); });
+            return zipSingle(doc.fileName, stored.finish());
+        }
+        std::optional<QByteArray> text = sign(doc.envelopeBytes());
+        if (status.errCode != 0 || !text)
             return std::nullopt;
-        return zipSingle(doc.fileName, SigningOutput::storedForm(*lines));
+        const QByteArray stored = SigningOutput::storedForm(*text);
+        text.reset();
+        return zipSingle(doc.fileName, stored);
     } catch (const std::exception &e) {
         programSideFailure(status, e);
         return std::nullopt;
     }
 }
 
-bool isXmlDocument(const QString &text)
+// UTF-8 as the decoder takes it (no stray byte, no surrogate, nothing past U+10FFFF), checked
+// in pieces rather than decoded whole.
+bool isUtf8(const QByteArray &bytes)
 {
-    QXmlStreamReader xml(text);
-    bool hasElement = false;
-    while (!xml.atEnd())
-        hasElement = xml.readNext() == QXmlStreamReader::StartElement || hasElement;
-    return hasElement && !xml.hasError();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    constexpr qsizetype piece = 1 << 16;
+    std::vector<QChar> buffer(piece + 4);
+    for (qsizetype offset = 0; offset < bytes.size(); offset += piece)
+        utf8.appendToBuffer(buffer.data(), QByteArrayView(bytes).sliced(offset, std::min(piece, bytes.size() - offset)));
+    return !utf8.hasError();
 }
 
 // A component that reports success still has to give back a document: an empty or non-XML
 // answer would otherwise be packed and uploaded as if it were signed.
-std::optional<QStringList> signedLines(const QString &signedText, ResultStatus &status)
+std::optional<QByteArray> checkedSignedXml(QByteArray &&signedXml, ResultStatus &status)
 {
-    if (!isXmlDocument(signedText)) {
+    if (!SigningOutput::isXmlDocumentFrame(signedXml)) {
         status.errCode = SigningCodes::ProgramSide;
         status.errText = QStringLiteral("Подписанный документ пуст или не является XML");
         return std::nullopt;
     }
-    return SigningOutput::textLines(signedText);
+    return std::move(signedXml);
 }
 
 } // namespace
 
 std::optional<QByteArray> Document::signDocument(ResultStatus &status)
 {
-    return signAndPack(*this, status, true, [&](const QString &envelope) {
-        QString text = envelope;
+    return signAndPack(*this, status, true, [&](QByteArray &&envelope) {
+        // The signed-XML server's contract takes the text as UTF-16.
+        const QString text = QString::fromUtf8(envelope);
+        envelope = QByteArray();
         return signText(signingId(), text, status);
     });
 }
 
 std::optional<QByteArray> Document::signDocumentDll(ResultStatus &status)
 {
-    return signAndPack(*this, status, false,
-                       [&](const QString &envelope) { return signTextDll(signingId(), envelope, status); });
+    return signAndPack(*this, status, false, [&](QByteArray &&envelope) {
+        const QByteArray input = std::move(envelope);   // gone once signed
+        return signTextDll(signingId(), input, status);
+    });
 }
 
-std::optional<QStringList> Document::signText(const QString &documentId, QString &envelopeText, ResultStatus &status)
+std::optional<QByteArray> Document::signText(const QString &documentId, const QString &envelopeText,
+                                             ResultStatus &status)
 {
     status = ResultStatus{};
     try {
@@ -90,37 +107,34 @@ std::optional<QStringList> Document::signText(const QString &documentId, QString
         status.errCode = server.sign(envelopeText, keySerial, {documentId}, SignedXmlServer::signMode, &signedText);
         if (status.errCode != 0)
             return std::nullopt;
-        std::optional<QStringList> lines = signedLines(signedText, status);
-        if (lines)
-            envelopeText = signedText;
-        return lines;
+        return checkedSignedXml(signedText.toUtf8(), status);
     } catch (const std::exception &e) {
         programSideFailure(status, e);
         return std::nullopt;
     }
 }
 
-std::optional<QStringList> Document::signTextDll(const QString &documentId, const QString &envelopeText,
-                                                  ResultStatus &status)
+std::optional<QByteArray> Document::signTextDll(const QString &documentId, const QByteArray &envelope,
+                                                ResultStatus &status)
 {
     status = ResultStatus{};
     try {
-        const QByteArray input = envelopeText.toUtf8();
         QByteArray output;
-        status.errCode = SigningLibrary::instance().signXml(input, documentId, keySerial, int(input.size()) + 5000,
-                                                            &output);
+        status.errCode = SigningLibrary::instance().signXml(envelope, documentId, keySerial,
+                                                            int(envelope.size()) + 5000, &output);
         if (status.errCode == SigningCodes::KeyNotFound)
             status.errText = keySerial;   // the message ends with the serial
         if (status.errCode != 0)
             return std::nullopt;
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString signedText = utf8.decode(output);
-        if (utf8.hasError()) {
+        if (!isUtf8(output)) {
             status.errCode = SigningCodes::ProgramSide;
             status.errText = QStringLiteral("Подписанный документ не в кодировке UTF-8");
             return std::nullopt;
         }
-        return signedLines(signedText, status);
+        // The text begins after a byte-order mark, as decoding it would have dropped that.
+        if (output.startsWith("\xEF\xBB\xBF"))
+            output.remove(0, 3);
+        return checkedSignedXml(std::move(output), status);
     } catch (const std::exception &e) {
         programSideFailure(status, e);
         return std::nullopt;

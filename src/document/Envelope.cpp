@@ -4,6 +4,8 @@
 #include "DocumentError.h"
 #include "document/Document.h"
 
+#include <optional>
+
 namespace {
 
 const QString electronicMark = QStringLiteral("ЭД");
@@ -90,7 +92,59 @@ QString declarantInfoPrefix(const QString &docType)
 
 } // namespace
 
-QString Document::buildEnvelope()
+// The envelope is put together around the document's own tree for as long as it is written out,
+// and the tree is given back as it was: the wrapper elements go, the root returns to its place,
+// an identifier set for the envelope only is taken back.
+class EnvelopeAround
+{
+public:
+    explicit EnvelopeAround(XmlDocument &doc) : doc(doc), documentRoot(doc.documentElement()) {}
+    ~EnvelopeAround()
+    {
+        if (wrapper) {
+            doc.replaceNode(wrapper, documentRoot);
+            wrapper.remove();
+        }
+        if (idCarrier) {
+            if (previousId)
+                idCarrier.setAttribute(QStringLiteral("ID"), *previousId);
+            else
+                idCarrier.removeAttribute(QStringLiteral("ID"));
+        }
+    }
+    EnvelopeAround(const EnvelopeAround &) = delete;
+    EnvelopeAround &operator=(const EnvelopeAround &) = delete;
+
+    // <wrapperName><Declarant ID="id">the document</Declarant></wrapperName>
+    void wrap(const QString &wrapperName, const QString &id)
+    {
+        wrapper = doc.createElement({}, wrapperName);
+        doc.replaceNode(documentRoot, wrapper);
+        XmlNode declarant = doc.createElement({}, QStringLiteral("Declarant"));
+        wrapper.appendChild(declarant);
+        declarant.setAttribute(QStringLiteral("ID"), id);
+        declarant.appendChild(documentRoot);
+    }
+
+    void setId(XmlNode element, const QString &id)
+    {
+        if (element.hasAttribute(QStringLiteral("ID")))
+            previousId = element.attribute(QStringLiteral("ID"));
+        idCarrier = element;
+        element.setAttribute(QStringLiteral("ID"), id);
+    }
+
+    XmlNode root() const { return wrapper ? wrapper : documentRoot; }
+
+private:
+    XmlDocument &doc;
+    XmlNode documentRoot;
+    XmlNode wrapper;
+    XmlNode idCarrier;
+    std::optional<QString> previousId;
+};
+
+void Document::writeEnvelope(const XmlDocument::Writer &write)
 {
     const XmlNode documentRoot = xdoc.documentElement();
     if (!documentRoot)
@@ -100,29 +154,35 @@ QString Document::buildEnvelope()
     else if (docType == QStringLiteral("ЭГС"))
         markGuarantee(*this);
 
-    XmlDocument envelope;
+    EnvelopeAround envelope(xdoc);
     envelopeId = docId;
     const QString wrapper = wrapperRoot(*this);
     if (!wrapper.isEmpty()) {
-        XmlNode root = envelope.createElement({}, wrapper);
-        envelope.setDocumentElement(root);
-        XmlNode declarant = envelope.createElement({}, QStringLiteral("Declarant"));
-        root.appendChild(declarant);
-        declarant.setAttribute(QStringLiteral("ID"), docId);
-        declarant.appendChild(envelope.importNode(documentRoot));
+        envelope.wrap(wrapper, docId);
     } else if (docType == QLatin1String("REV") || docType == QStringLiteral("ЭУВР")
                || !declarantInfoPrefix(docType).isEmpty()) {
-        envelope.setDocumentElement(envelope.importNode(documentRoot));
         if (docType == QStringLiteral("ЭУВР"))
             envelopeId = ::findChild(documentRoot, QStringLiteral("Declarant")).attribute(QStringLiteral("ID"));
         const QString prefix = declarantInfoPrefix(docType);
         if (!prefix.isEmpty()) {
-            const XmlNode info = childIn(envelope.documentElement(), namespaceOf(prefix), QStringLiteral("DeclarantInfo"));
+            const XmlNode info = childIn(documentRoot, namespaceOf(prefix), QStringLiteral("DeclarantInfo"));
             if (info)
-                info.setAttribute(QStringLiteral("ID"), docId);
+                envelope.setId(info, docId);
         }
     } else {
         throw DocumentError(QStringLiteral("Неизвестный тип документа: ") + docType);
     }
-    return QString::fromUtf8(envelope.toUtf8());
+    XmlDocument::writeStandalone(envelope.root(), write);
+}
+
+QByteArray Document::envelopeBytes()
+{
+    QByteArray bytes;
+    writeEnvelope([&](const char *piece, qsizetype length) { bytes.append(piece, length); });
+    return bytes;
+}
+
+QString Document::buildEnvelope()
+{
+    return QString::fromUtf8(envelopeBytes());
 }

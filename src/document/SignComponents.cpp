@@ -94,7 +94,8 @@ int SigningLibrary::signXml(const QByteArray &input, const QString &docId, const
 {
     if (!m_signXml)
         throw DocumentError(QStringLiteral("Функция SignXML недоступна: ") + m_error);
-    QByteArray buffer(qMax(bufferSize, 0), '\0');
+    // Not cleared first: only what the library reports written is kept.
+    QByteArray buffer(qMax(bufferSize, 0), Qt::Uninitialized);
     int32_t length = int32_t(buffer.size());
     const int code = m_signXml(reinterpret_cast<const uint8_t *>(input.constData()), int32_t(input.size()),
                                wide(docId), wideOrNull(keySerial), reinterpret_cast<uint8_t *>(buffer.data()),

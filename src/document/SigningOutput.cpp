@@ -1,5 +1,68 @@
 #include "SigningOutput.h"
 
+#include <QByteArrayView>
+#include <utility>
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool isNameChar(char c)
+{
+    return !isBlank(c) && c != '/' && c != '>' && c != '<' && c != '=' && c != '"' && c != '\'' && c != '\0';
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// The text after one leading comment, processing instruction or document type; empty view
+// (null data) when the text does not start with one or it is not closed.
+QByteArrayView afterMisc(QByteArrayView text, bool doctypeAllowed)
+{
+    const auto after = [&](QByteArrayView end) {
+        const qsizetype at = text.indexOf(end, 2);
+        return at < 0 ? QByteArrayView() : text.sliced(at + end.size());
+    };
+    if (text.startsWith("<?"))
+        return after("?>");
+    if (text.startsWith("<!--"))
+        return after("-->");
+    if (doctypeAllowed && text.startsWith("<!DOCTYPE")) {
+        // An internal subset in brackets may hold '>' of its own declarations.
+        const qsizetype open = text.indexOf('[');
+        const qsizetype close = text.indexOf('>');
+        if (open >= 0 && open < close) {
+            const qsizetype subsetEnd = text.indexOf(']', open);
+            const qsizetype end = subsetEnd < 0 ? -1 : text.indexOf('>', subsetEnd);
+            return end < 0 ? QByteArrayView() : text.sliced(end + 1);
+        }
+        return close < 0 ? QByteArrayView() : text.sliced(close + 1);
+    }
+    return {};
+}
+
+// The text before one trailing comment or processing instruction, as afterMisc.
+QByteArrayView beforeMisc(QByteArrayView text)
+{
+    const auto before = [&](QByteArrayView start) {
+        const qsizetype at = text.lastIndexOf(start);
+        return at < 0 ? QByteArrayView() : text.first(at);
+    };
+    if (text.endsWith("?>"))
+        return before("<?");
+    if (text.endsWith("-->"))
+        return before("<!--");
+    return {};
+}
+
+} // namespace
+
 namespace SigningOutput {
 
 QStringList textLines(const QString &text)
@@ -26,6 +89,81 @@ QByteArray storedForm(const QStringList &lines)
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
     return bytes;
+}
+
+StoredFormWriter::StoredFormWriter() : bytes("\xEF\xBB\xBF") {}
+
+void StoredFormWriter::write(const char *text, qsizetype length)
+{
+    const char *end = text + length;
+    for (const char *p = text; p < end;) {
+        if (afterCr && *p == '\n') {
+            afterCr = false;
+            ++p;
+            continue;
+        }
+        const char *lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        bytes.append(p, lineEnd - p);
+        afterCr = false;
+        lineOpen = lineOpen || lineEnd > p;
+        if (lineEnd == end)
+            break;
+        bytes.append("\r\n", 2);
+        lineOpen = false;
+        afterCr = *lineEnd == '\r';
+        p = lineEnd + 1;
+    }
+}
+
+QByteArray StoredFormWriter::finish()
+{
+    if (lineOpen)
+        bytes.append("\r\n", 2);
+    lineOpen = false;
+    afterCr = false;
+    return std::exchange(bytes, QByteArray("\xEF\xBB\xBF"));
+}
+
+QByteArray storedForm(const QByteArray &utf8)
+{
+    StoredFormWriter writer;
+    writer.write(utf8.constData(), utf8.size());
+    return writer.finish();
+}
+
+bool isXmlDocumentFrame(const QByteArray &utf8)
+{
+    QByteArrayView text(utf8);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    text = trimmed(text);
+    bool doctypeAllowed = true;
+    while (text.startsWith("<?") || text.startsWith("<!")) {
+        const QByteArrayView rest = afterMisc(text, doctypeAllowed);
+        if (!rest.data())
+            return false;
+        doctypeAllowed = doctypeAllowed && !text.startsWith("<!DOCTYPE");
+        text = trimmed(rest);
+    }
+    while (text.endsWith("?>") || text.endsWith("-->")) {
+        const QByteArrayView rest = beforeMisc(text);
+        if (!rest.data())
+            return false;
+        text = trimmed(rest);
+    }
+    if (text.size() < 4 || text.front() != '<' || !isNameChar(text[1]) || text.back() != '>')
+        return false;
+    qsizetype nameEnd = 1;
+    while (nameEnd < text.size() && isNameChar(text[nameEnd]))
+        ++nameEnd;
+    const QByteArrayView name = text.sliced(1, nameEnd - 1);
+    // A root that closes itself is the whole of it; otherwise its end tag ends the text.
+    if (text.endsWith("/>") && text.indexOf('<', 1) < 0)
+        return true;
+    const QByteArrayView tail = trimmed(text.chopped(1));
+    return tail.endsWith(name) && tail.chopped(name.size()).endsWith("</") && tail.size() > name.size() + 2;
 }
 
 } // namespace SigningOutput

@@ -11,5 +11,27 @@ namespace SigningOutput {
 QStringList textLines(const QString &text);
 
 QByteArray storedForm(const QStringList &lines);
+// The same from UTF-8 text, without splitting it: storedForm(textLines(text)) of its characters.
+QByteArray storedForm(const QByteArray &utf8);
+
+// storedForm of UTF-8 text given piece by piece (a line end may be cut between pieces).
+class StoredFormWriter
+{
+public:
+    StoredFormWriter();
+    void write(const char *bytes, qsizetype length);
+    QByteArray finish();   // the stored form of everything written
+
+private:
+    QByteArray bytes;
+    bool afterCr = false;     // a LF right after it belongs to the same line end
+    bool lineOpen = false;    // characters since the last line end
+};
+
+// Whether UTF-8 text is framed as an XML document: after a byte-order mark, blanks, an XML
+// declaration, comments, processing instructions and a document type, a root start tag whose
+// element is closed at the very end (only blanks, comments and processing instructions after
+// it). Read from both ends without parsing what lies between.
+bool isXmlDocumentFrame(const QByteArray &utf8);
 
 } // namespace SigningOutput

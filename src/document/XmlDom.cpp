@@ -1,10 +1,13 @@
 #include "XmlDom.h"
 #include "DocumentError.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
+#include <cstring>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -54,28 +57,93 @@ bool isWhitespaceOnly(const xmlChar *text)
     return true;
 }
 
-// Drops whitespace-only text nodes outside xml:space="preserve", iteratively (no recursion).
-void dropBlankText(xmlNodePtr root)
+// Whitespace-only text between elements is dropped while the tree is built, so that it never
+// takes memory: a text node is complete once the next node of its parent starts or the parent
+// ends, and is then freed when it is blank and not under xml:space="preserve". The parser's own
+// callbacks do the rest. Entity content parsed on the side (its own parser context) is kept.
+class BlankDropper
 {
-    xmlNodePtr node = root->children;
-    while (node) {
-        xmlNodePtr next = nullptr;
-        if (node->type == XML_ELEMENT_NODE && node->children) {
-            next = node->children;
-        } else {
-            xmlNodePtr up = node;
-            while (up != root && !up->next)
-                up = up->parent;
-            next = up == root ? nullptr : up->next;
-        }
-        if (node->type == XML_TEXT_NODE && isWhitespaceOnly(node->content)
-            && xmlNodeGetSpacePreserve(node->parent) != 1) {
-            xmlUnlinkNode(node);
-            xmlFreeNode(node);
-        }
-        node = next;
+public:
+    void install(xmlParserCtxtPtr ctxt)
+    {
+        document = ctxt;
+        ctxt->_private = this;
+        xmlSAXHandlerPtr sax = ctxt->sax;
+        sax->startElementNs = [](void *c, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
+                                 int nbNamespaces, const xmlChar **namespaces, int nbAttributes, int nbDefaulted,
+                                 const xmlChar **attributes) {
+            dropLastBlank(c);
+            xmlSAX2StartElementNs(c, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
+                                  attributes);
+        };
+        sax->endElementNs = [](void *c, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri) {
+            dropLastBlank(c);
+            xmlSAX2EndElementNs(c, localname, prefix, uri);
+        };
+        sax->comment = [](void *c, const xmlChar *value) {
+            dropLastBlank(c);
+            xmlSAX2Comment(c, value);
+        };
+        sax->processingInstruction = [](void *c, const xmlChar *target, const xmlChar *data) {
+            dropLastBlank(c);
+            xmlSAX2ProcessingInstruction(c, target, data);
+        };
+        sax->reference = [](void *c, const xmlChar *name) {
+            dropLastBlank(c);
+            xmlSAX2Reference(c, name);
+        };
+        sax->cdataBlock = [](void *c, const xmlChar *value, int length) {
+            dropLastBlank(c);
+            xmlSAX2CDataBlock(c, value, length);
+        };
     }
-}
+
+private:
+    // Frees the last child of the current element when it is a completed blank text.
+    static void dropLastBlank(void *context)
+    {
+        const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
+        const auto *dropper = static_cast<const BlankDropper *>(ctxt->_private);
+        if (!dropper || dropper->document != ctxt || !ctxt->node)
+            return;
+        xmlNodePtr last = ctxt->node->last;
+        if (last && last->type == XML_TEXT_NODE && isWhitespaceOnly(last->content)
+            && xmlNodeGetSpacePreserve(ctxt->node) != 1) {
+            xmlUnlinkNode(last);
+            xmlFreeNode(last);
+        }
+    }
+
+    xmlParserCtxtPtr document = nullptr;
+};
+
+// The parser pulls the input through this in pieces; a failure of the source ends the parse
+// and is rethrown once the parser has let go.
+struct Source
+{
+    const XmlDocument::Reader &read;
+    std::exception_ptr failure;
+
+    // The buffer is filled whole unless the input ends: libxml2 loses its place when a read
+    // that follows a switch of encoding comes back short.
+    static int pull(void *context, char *buffer, int length)
+    {
+        auto *source = static_cast<Source *>(context);
+        try {
+            int filled = 0;
+            while (filled < length) {
+                const qint64 got = source->read(buffer + filled, length - filled);
+                if (got <= 0)
+                    break;
+                filled += int(got);
+            }
+            return filled;
+        } catch (...) {
+            source->failure = std::current_exception();
+            return -1;
+        }
+    }
+};
 
 QString parserMessage(const xmlError *error)
 {
@@ -224,6 +292,12 @@ void XmlNode::setAttribute(const QString &name, const QString &value) const
         xmlSetProp(n, xc(name.toUtf8()), xc(value.toUtf8()));
 }
 
+void XmlNode::removeAttribute(const QString &name) const
+{
+    if (isElement())
+        xmlUnsetProp(n, xc(name.toUtf8()));
+}
+
 void XmlNode::appendChild(XmlNode child) const
 {
     if (!n || !child.n)
@@ -302,16 +376,35 @@ XmlDocument XmlDocument::parse(const QByteArray &bytes)
 {
     if (bytes.size() > std::numeric_limits<int>::max())
         throw DocumentError(QStringLiteral("Документ слишком велик для разбора"));
+    qsizetype offset = 0;
+    return parse([&](char *buffer, qint64 length) {
+        const qsizetype count = std::min(qsizetype(length), bytes.size() - offset);
+        std::memcpy(buffer, bytes.constData() + offset, size_t(count));
+        offset += count;
+        return qint64(count);
+    });
+}
+
+XmlDocument XmlDocument::parse(const Reader &read)
+{
     xmlInitParser();
     ParseGuard guard;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw DocumentError(QStringLiteral("Недостаточно памяти для разбора XML"));
+    BlankDropper dropper;
+    dropper.install(ctxt);
+    Source source{read, {}};
     // No NOENT (entities stay references), no DTD loading, no HUGE (libxml2's depth and
-    // amplification limits stay on). Blank text is dropped afterwards rather than with
+    // amplification limits stay on). Blank text is dropped by the dropper rather than with
     // NOBLANKS, which loses it under xml:space="preserve" too.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
+    xmlDocPtr doc = xmlCtxtReadIO(ctxt, &Source::pull, nullptr, &source, nullptr, nullptr, options);
+    if (source.failure) {
+        xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+        std::rethrow_exception(source.failure);
+    }
     if (!doc || !ctxt->wellFormed) {
         const QString message = parserMessage(xmlCtxtGetLastError(ctxt));
         xmlFreeDoc(doc);
@@ -319,10 +412,7 @@ XmlDocument XmlDocument::parse(const QByteArray &bytes)
         throw DocumentError(message);
     }
     xmlFreeParserCtxt(ctxt);
-    XmlDocument result(doc);
-    if (xmlNodePtr root = xmlDocGetRootElement(doc))
-        dropBlankText(root);
-    return result;
+    return XmlDocument(doc);
 }
 
 XmlNode XmlDocument::documentElement() const { return XmlNode(xmlDocGetRootElement(d.get())); }
@@ -358,6 +448,57 @@ XmlNode XmlDocument::createText(const QString &text)
 XmlNode XmlDocument::importNode(XmlNode node, bool deep)
 {
     return node ? XmlNode(xmlDocCopyNode(node.raw(), d.get(), deep ? 1 : 2)) : XmlNode();
+}
+
+void XmlDocument::replaceNode(XmlNode old, XmlNode replacement)
+{
+    if (old && replacement && old.raw()->doc == d.get() && replacement.raw()->doc == d.get())
+        xmlReplaceNode(old.raw(), replacement.raw());
+}
+
+void XmlDocument::writeStandalone(XmlNode node, const Writer &write)
+{
+    static const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (!node) {
+        write(declaration, qsizetype(sizeof declaration - 1));
+        return;
+    }
+    xmlDocPtr doc = node.raw()->doc;
+    // A document declared XHTML would be written as XHTML; a document of its own has no such
+    // declaration, so the node is written from a copy there.
+    if (const xmlDtdPtr dtd = xmlGetIntSubset(doc); dtd && xmlIsXHTML(dtd->SystemID, dtd->ExternalID)) {
+        XmlDocument own;
+        own.setDocumentElement(own.importNode(node));
+        writeStandalone(own.documentElement(), write);
+        return;
+    }
+    write(declaration, qsizetype(sizeof declaration - 1));
+    const auto pass = [](void *context, const char *buffer, int length) {
+        (*static_cast<const Writer *>(context))(buffer, length);
+        return length;
+    };
+    // The tree holds UTF-8 already: written without an encoder, its characters as they are
+    // (the encoding named to the writer keeps them from becoming character references).
+    xmlOutputBufferPtr out = xmlOutputBufferCreateIO(pass, nullptr, const_cast<Writer *>(&write), nullptr);
+    if (!out)
+        throw DocumentError(QStringLiteral("Недостаточно памяти для записи XML"));
+    // Attribute values keep their characters only in a document whose encoding is named; a
+    // document of its own is written with that of its output.
+    const xmlChar *encoding = doc->encoding;
+    doc->encoding = reinterpret_cast<const xmlChar *>("UTF-8");
+    xmlNodeDumpOutput(out, doc, node.raw(), 0, 0, "UTF-8");
+    doc->encoding = encoding;
+    const bool failed = xmlOutputBufferClose(out) < 0;
+    if (failed)
+        throw DocumentError(QStringLiteral("Не удалось записать XML"));
+    write("\n", 1);
+}
+
+QByteArray XmlDocument::standaloneUtf8(XmlNode node)
+{
+    QByteArray bytes;
+    writeStandalone(node, [&](const char *piece, qsizetype length) { bytes.append(piece, length); });
+    return bytes;
 }
 
 QByteArray XmlDocument::toUtf8() const

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct _xmlDoc;
@@ -69,6 +70,7 @@ public:
     bool hasAttribute(const QString &name) const;
     QString attribute(const QString &name) const;  // unqualified attribute; empty when absent
     void setAttribute(const QString &name, const QString &value) const;
+    void removeAttribute(const QString &name) const;
 
     // Tree changes. The moved node must belong to the same document (see importNode).
     void appendChild(XmlNode child) const;
@@ -98,6 +100,11 @@ public:
     // Parses bytes in the encoding their byte-order mark or XML declaration names
     // (UTF-8 otherwise). Throws DocumentError with the parser's message, line and column.
     static XmlDocument parse(const QByteArray &bytes);
+    // Reads up to length bytes into buffer and returns how many (0 at the end). An exception
+    // it throws ends the parse and leaves parse() as it is.
+    using Reader = std::function<qint64(char *buffer, qint64 length)>;
+    // Parses what read gives, piece by piece, never holding the whole input.
+    static XmlDocument parse(const Reader &read);
 
     XmlNode documentElement() const;
     void setDocumentElement(XmlNode element);   // replaces (and frees) any previous root
@@ -111,8 +118,17 @@ public:
     // namespace the subtree uses, declared on the copy's top element when needed.
     XmlNode importNode(XmlNode node, bool deep = true);
 
+    // Puts replacement (unattached, or moved from elsewhere in this document) where old is and
+    // leaves old unattached.
+    void replaceNode(XmlNode old, XmlNode replacement);
+
     // The whole document as UTF-8 bytes with an XML declaration (version 1.0, UTF-8).
     QByteArray toUtf8() const;
+    // node written as the one child of a document of its own, byte for byte as toUtf8() of
+    // such a document, without copying it there; the text goes to write piece by piece.
+    using Writer = std::function<void(const char *bytes, qsizetype length)>;
+    static void writeStandalone(XmlNode node, const Writer &write);
+    static QByteArray standaloneUtf8(XmlNode node);
 
     _xmlDoc *raw() const { return d.get(); }
 

@@ -10,6 +10,7 @@ namespace {
 
 constexpr zip_uint32_t dosFolder = 0x10;
 constexpr zip_uint32_t dosArchive = 0x20;
+constexpr zip_uint32_t deflateLevel = 6;
 
 QString zipMessage(zip_error_t *error)
 {
@@ -188,6 +189,9 @@ QByteArray zipSingle(const QString &fileName, const QByteArray &content)
         fail(&error);
     }
     zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS, dosArchive);
+    // Deflate at zlib's usual level: the best level costs several times the time for a few per
+    // cent of a document that is mostly repeated markup.
+    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, deflateLevel);
     if (zip_close(archive) != 0) {
         zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)), 0);
         zip_discard(archive);

@@ -3,6 +3,8 @@
 #include "document/DocumentError.h"
 
 #include <QStringEncoder>
+#include <algorithm>
+#include <cstring>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,65 @@ TEST(XmlParse, WhitespaceBetweenElementsIsNotANode)
     EXPECT_EQ(getDocText(doc, QStringLiteral("a"), QStringLiteral("default")), QStringLiteral(" x "));
     EXPECT_EQ(getDocText(doc, QStringLiteral("b"), QStringLiteral("default")), QString());
     EXPECT_EQ(getDocText(doc, QStringLiteral("c"), QStringLiteral("default")), QStringLiteral("  "));
+}
+
+// Blank text goes while the tree is built: wherever it ends (the next element, a comment, a
+// processing instruction, a CDATA section, an entity reference, the end of its element), unless
+// xml:space="preserve" holds there; the content of a declared entity keeps its own.
+TEST(XmlParse, BlankTextIsDroppedWhereverItEnds)
+{
+    const struct Case {
+        const char *what;
+        QByteArray xml;
+        QByteArray root;
+    } cases[] = {
+        {"before and after every kind of node",
+         "<r>\n <a> x </a>\n <!--c-->\t<?p d?>\r\n <![CDATA[  ]]> <b>\n</b>\n</r>",
+         "<r><a> x </a><!--c--><?p d?><![CDATA[  ]]><b/></r>"},
+        {"preserve and default nested",
+         R"(<r xml:space="preserve"> <a xml:space="default"> <b> </b> </a> <c> </c></r>)",
+         R"(<r xml:space="preserve"> <a xml:space="default"><b/></a> <c> </c></r>)"},
+        {"text with blanks at its edges stays whole", "<r>\n  x\n  <a/>\n  y  </r>", "<r>\n  x\n  <a/>\n  y  </r>"},
+        {"character references", "<r>&#32;<a>&#10;x</a>&#9;</r>", "<r><a>\nx</a></r>"},
+        {"entity references", "<!DOCTYPE r [<!ENTITY sp \"  \">]><r> &sp; <a>&sp;</a></r>", "<r>&sp;<a>&sp;</a></r>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const XmlDocument doc = parseXml(c.xml);
+        EXPECT_EQ(doc.documentElement().toUtf8(), c.root);
+    }
+    const XmlDocument entity = parseXml(cases[4].xml);
+    EXPECT_EQ(findNodeByPath(entity.documentElement(), QStringLiteral("a")).text(), QStringLiteral("  "));
+}
+
+// Parsing from a reader gives the tree of the whole text, however small the pieces (characters
+// cut between them, any encoding), and a reader's error is what the parse ends with.
+TEST(XmlParse, ReaderGivesTheSameTreeInAnyPieces)
+{
+    const QByteArray texts[] = {
+        encoded("windows-1251", {}, R"(<?xml version="1.0" encoding="windows-1251"?>)"),
+        encoded("UTF-16LE", "\xFF\xFE", R"(<?xml version="1.0" encoding="UTF-16"?>)"),
+        "<r>\n  <a k=\"Ж\">Привет</a>\n  <b xml:space=\"preserve\"> </b>\n</r>",
+    };
+    for (const QByteArray &text : texts) {
+        const QByteArray whole = parseXml(text).toUtf8();
+        for (const qint64 piece : {1, 3, 4000}) {
+            qsizetype offset = 0;
+            const XmlDocument doc = XmlDocument::parse([&](char *buffer, qint64 length) {
+                const qsizetype count = std::min({qsizetype(length), qsizetype(piece), text.size() - offset});
+                std::memcpy(buffer, text.constData() + offset, size_t(count));
+                offset += count;
+                return qint64(count);
+            });
+            EXPECT_EQ(doc.toUtf8(), whole) << piece;
+        }
+    }
+    try {
+        XmlDocument::parse([](char *, qint64) -> qint64 { throw DocumentError(QStringLiteral("Ошибка чтения: диск")); });
+        FAIL() << "no error";
+    } catch (const DocumentError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Ошибка чтения: диск"));
+    }
 }
 
 TEST(XmlParse, MalformedXmlNamesLineAndColumn)

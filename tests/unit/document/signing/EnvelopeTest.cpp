@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -231,4 +232,47 @@ TEST(EnvelopeTest, InsertedMarksKeepANamespace)
         EXPECT_EQ(inEnvelope.namespaceUri(), c.namespaceUri);
         EXPECT_FALSE(text.contains(R"(xmlns="")"));
     }
+}
+
+// The envelope is put together around the document's own tree and taken apart again: the
+// document is left as it was, the envelope comes out the same every time, and its bytes are
+// what libxml2 writes for the envelope as a document of its own (characters, not references,
+// in attribute values, whatever the source declared).
+TEST(EnvelopeTest, BuildingTheEnvelopeLeavesTheDocumentAsItWas)
+{
+    std::vector<std::unique_ptr<Document>> docs;
+    // (A DTS of form 2 gets its mark again with every envelope, so it is left out here.)
+    for (const char *file : {"esad-im.xml", "esad-epi.xml", "dts-form1.xml", "cvd-form2.xml", "release.xml", "uvd.xml",
+                             "work-process.xml", "guarantee.xml"})
+        docs.push_back(signingFixture(file));
+    docs.push_back(documentOf(
+        "<!-- before --><?keep this?><ESADout_CU xmlns=\"urn:customs.ru:Information:CustomsDocuments:ESADout_CU:5.14.3\" "
+        "xmlns:cat_ru=\"urn:customs.ru:CommonAggregateTypes:5.10.0\" note=\"Товар «один»\">"
+        "<cat_ru:DocumentID>0a1b2c3d4e5f60718293a4b5c6d7e8f9</cat_ru:DocumentID><CustomsProcedure>ИМ</CustomsProcedure>"
+        "<CustomsModeCode>40</CustomsModeCode></ESADout_CU><!-- after -->"));
+    for (const auto &doc : docs) {
+        SCOPED_TRACE(doc->fileName.toStdString());
+        ASSERT_FALSE(doc->docType.isEmpty());
+        doc->envelopeBytes();   // the marks a kind gets are put in on the first envelope
+        const QByteArray document = doc->xdoc.toUtf8();
+        const QByteArray envelope = doc->envelopeBytes();
+        EXPECT_EQ(doc->xdoc.toUtf8(), document);
+        EXPECT_EQ(doc->envelopeBytes(), envelope);
+        EXPECT_EQ(doc->buildEnvelope(), QString::fromUtf8(envelope));
+        EXPECT_EQ(XmlDocument::parse(envelope).toUtf8(), envelope);
+    }
+    EXPECT_TRUE(docs.back()->envelopeBytes().contains("note=\"Товар «один»\""));
+    EXPECT_FALSE(docs.back()->envelopeBytes().contains("before"));
+}
+
+// An identifier the envelope puts on an element that already has one is the envelope's only.
+TEST(EnvelopeTest, AnIdentifierAlreadyThereComesBack)
+{
+    auto doc = signingFixture("work-process.xml");
+    const XmlNode info = findNodeByPath(doc->xdoc.documentElement(), "report_by:DeclarantInfo");
+    info.setAttribute("ID", "own");
+    const QByteArray document = doc->xdoc.toUtf8();
+    const XmlDocument envelope = XmlDocument::parse(doc->envelopeBytes());
+    EXPECT_EQ(findNodeByPath(envelope.documentElement(), "report_by:DeclarantInfo").attribute("ID"), doc->docId);
+    EXPECT_EQ(doc->xdoc.toUtf8(), document);
 }

@@ -15,9 +15,47 @@ TEST(SigningOutputTest, StoredFormHasBomAndCrLfAfterEveryLine)
         {"x\ry\n\nz", "\xEF\xBB\xBFx\r\ny\r\n\r\nz\r\n"},
         {"Ж", "\xEF\xBB\xBF\xD0\x96\r\n"},
         {"", "\xEF\xBB\xBF"},
+        {"\n", "\xEF\xBB\xBF\r\n"},
+        {"a\r", "\xEF\xBB\xBF" "a\r\n"},
+        {"\r\r\n\n\r", "\xEF\xBB\xBF\r\n\r\n\r\n\r\n"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SigningOutput::storedForm(SigningOutput::textLines(c.text)), c.stored) << c.text.toStdString();
+        EXPECT_EQ(SigningOutput::storedForm(c.text.toUtf8()), c.stored) << c.text.toStdString();
+    }
+}
+
+// A signed answer is taken for an XML document by its frame: what may stand before and after
+// the root, the root's start tag and its end tag at the end.
+TEST(SigningOutputTest, XmlDocumentFrame)
+{
+    const struct Case {
+        QByteArray bytes;
+        bool document;
+    } cases[] = {
+        {"<a/>", true},
+        {"<a></a>", true},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- c --><DT><Declarant ID=\"x\"><b/></Declarant></DT>\r\n", true},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY e \"<x>\">]>\n<a>&e;</a >\n<!-- end --><?pi?>\n", true},
+        {"<ns:a xmlns:ns=\"urn:x\"><ns:b/></ns:a>", true},
+        {"", false},
+        {"   \r\n", false},
+        {"\xEF\xBB\xBF", false},
+        {"not xml", false},
+        {"<?xml version=\"1.0\"?>", false},
+        {"<!-- only a comment -->", false},
+        {"<a>", false},
+        {"<a><b/>", false},
+        {"<DT><Declarant ID=\"x\"><b>cut", false},
+        {"<a></b>", false},
+        {"<ab></b>", false},
+        {"<a/><b/>", false},
+        {"<a></a>trailing", false},
+        {"<?xml version=\"1.0\"?><a></a><!-- not closed", false},
+        {"<!DOCTYPE a [<!ENTITY e \"x\"> <a/>", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SigningOutput::storedForm(SigningOutput::textLines(c.text)), c.stored) << c.text.toStdString();
+        EXPECT_EQ(SigningOutput::isXmlDocumentFrame(c.bytes), c.document) << c.bytes.toStdString();
 }
 
 } // namespace

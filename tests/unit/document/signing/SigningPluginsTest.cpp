@@ -6,6 +6,7 @@
 #include "document/SigningCodes.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +73,33 @@ TEST_F(SigningPlugins, SignXmlResultCodes)
         EXPECT_EQ(library.signXml(c.input, c.id, c.serial, c.bufferSize, &output), c.code) << c.name;
         EXPECT_EQ(output, "untouched") << c.name;
     }
+}
+
+// A buffer too small gets code 13 and the size the signed document needs; a buffer of exactly
+// that size then takes it whole.
+TEST_F(SigningPlugins, SignXmlTellsTheSizeItNeeds)
+{
+    QLibrary plugin(buildBinDir() + "/libcryptoxml.so");
+    using SignXml = int32_t (*)(const uint8_t *, int32_t, const char16_t *, const char16_t *, uint8_t *, int32_t *);
+    const auto signXml = reinterpret_cast<SignXml>(plugin.resolve("SignXML"));
+    ASSERT_TRUE(signXml) << plugin.errorString().toStdString();
+    const QByteArray input = sampleEnvelope(docId);
+    const auto call = [&](QByteArray &buffer, int32_t &length) {
+        return signXml(reinterpret_cast<const uint8_t *>(input.constData()), int32_t(input.size()),
+                       reinterpret_cast<const char16_t *>(docId.utf16()), reinterpret_cast<const char16_t *>(serial.utf16()),
+                       reinterpret_cast<uint8_t *>(buffer.data()), &length);
+    };
+    QByteArray small(100, '\0');
+    int32_t needed = int32_t(small.size());
+    ASSERT_EQ(call(small, needed), 13);
+    ASSERT_GT(needed, int32_t(input.size()));
+    QByteArray exact(needed, '\0');
+    int32_t length = needed;
+    ASSERT_EQ(call(exact, length), 0);
+    EXPECT_EQ(length, needed);
+    EXPECT_TRUE(exact.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+    EXPECT_TRUE(exact.endsWith(">\n"));
+    EXPECT_TRUE(signatureVerifies(exact, docId, certPem()));
 }
 
 TEST_F(SigningPlugins, BrokenTokenFilesGiveKeyAndCertificateCodes)
