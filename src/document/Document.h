@@ -133,6 +133,9 @@ private:
 
     QString keySerial;
     QString envelopeId;
+    // The marks of a DTS of form 2 and of a guarantee certificate go into the tree once: a
+    // second envelope of the same document (signing tried again) must not add them again.
+    bool envelopeMarked = false;
     QString ESADout_CU, DTSout_CU, KDTout, stat_cu, cat_ru, report_by, gc, cat, pia, gra, gd,
         cvd, gdc, rwpi, atpi, arpi, ecd;
 };

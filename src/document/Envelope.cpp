@@ -149,10 +149,13 @@ void Document::writeEnvelope(const XmlDocument::Writer &write)
     const XmlNode documentRoot = xdoc.documentElement();
     if (!documentRoot)
         throw DocumentError(QStringLiteral("Документ пуст"));
-    if (docType == QStringLiteral("ЭДТС"))
-        markDtsFormTwo(*this);
-    else if (docType == QStringLiteral("ЭГС"))
-        markGuarantee(*this);
+    if (!envelopeMarked) {
+        if (docType == QStringLiteral("ЭДТС"))
+            markDtsFormTwo(*this);
+        else if (docType == QStringLiteral("ЭГС"))
+            markGuarantee(*this);
+        envelopeMarked = true;
+    }
 
     EnvelopeAround envelope(xdoc);
     envelopeId = docId;

@@ -108,6 +108,30 @@ TEST(EnvelopeTest, DtsOfFormTwoIsMarkedAfterCurrencyRate)
     EXPECT_TRUE(text.contains("ElectronicDocumentSign"));
 }
 
+// Signing tried again builds the envelope again: the marks stay one each.
+TEST(EnvelopeTest, SecondEnvelopeOfTheSameDocumentAddsNoSecondMark)
+{
+    struct Case {
+        const char *file;
+        QString prevGuid;
+        const char *parent;
+    } cases[] = {
+        {"dts-form2.xml", {}, nullptr},
+        {"guarantee.xml", "PREV-GUID", "gc:DeclarantInfo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        auto doc = signingFixture(c.file);
+        doc->prevGuid = c.prevGuid;
+        const QString first = doc->buildEnvelope();
+        EXPECT_EQ(doc->buildEnvelope(), first);
+        const XmlNode root = doc->xdoc.documentElement();
+        const QStringList names = childNames(c.parent ? findNodeByPath(root, c.parent) : root);
+        EXPECT_EQ(names.count(QStringLiteral("ElectronicDocumentSign")), 1);
+        EXPECT_EQ(names.count(QStringLiteral("RefDocumentID")), c.prevGuid.isEmpty() ? 0 : 1);
+    }
+}
+
 TEST(EnvelopeTest, NoMarkWhereTheRulesDoNotApply)
 {
     for (const char *file : {"dts-form2-rate-first.xml", "dts-form1.xml", "cvd-form2.xml"}) {
