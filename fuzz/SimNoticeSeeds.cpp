@@ -1,6 +1,6 @@
 // Writes the notices the simulator stores, every kind with a viewer in each of its forms, as
 // seeds of the notice harnesses:  fuzz_sim_notice_seeds <fuzz folder>  (run once, as make-seeds).
-#include "NoticeBuilders.h"
+#include "SampleNoticeFacts.h"
 #include "notices/NoticeReader.h"
 
 #include <QCryptographicHash>
@@ -23,19 +23,7 @@ int main(int argc, char **argv)
     if (argc != 2)
         return 2;
     const QString fuzz = QString::fromLocal8Bit(argv[1]);
-    NoticeFacts facts;
-    facts.rqId = 42;
-    facts.fileGuid = QStringLiteral("G");
-    facts.docId = QStringLiteral("DOC-42");
-    facts.kind = QStringLiteral("ЭГТД");
-    facts.envelopeRoot = QStringLiteral("DT");
-    facts.outgoingNumber = QStringLiteral("ИСХ-1");
-    facts.office = QStringLiteral("06611");
-    facts.now = QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30));
-    facts.registrationNumber = QStringLiteral("06611/050326/0000042");
-    facts.registrationDate = QDateTime(QDate(2026, 3, 5), QTime(9, 15, 0));
-    facts.rejection = {QStringLiteral("0103"), QStringLiteral("Документ не подписан"), QStringLiteral("Подпись"),
-                       QStringLiteral("Signature")};
+    const NoticeFacts facts = sampleNoticeFacts();
     const QList<int> codes = NoticeReader::viewerCodes();
     for (qsizetype i = 0; i < codes.size(); ++i) {
         for (int form = 0; form < 8; ++form) {

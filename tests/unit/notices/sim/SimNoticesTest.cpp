@@ -1,4 +1,4 @@
-#include "NoticeBuilders.h"
+#include "SampleNoticeFacts.h"
 #include "notices/NoticeReader.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +7,7 @@ namespace {
 
 NoticeFacts facts(const QString &envelopeRoot = QStringLiteral("DT"))
 {
-    NoticeFacts f;
-    f.rqId = 42;
-    f.fileGuid = QStringLiteral("G");
-    f.docId = QStringLiteral("DOC-42");
-    f.kind = QStringLiteral("ЭГТД");
-    f.envelopeRoot = envelopeRoot;
-    f.outgoingNumber = QStringLiteral("ИСХ-1");
-    f.office = QStringLiteral("06611");
-    f.now = QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30));
-    f.registrationNumber = QStringLiteral("06611/050326/0000042");
-    f.registrationDate = QDateTime(QDate(2026, 3, 5), QTime(9, 15, 0));
-    f.rejection = {QStringLiteral("0103"), QStringLiteral("Документ не подписан"), QStringLiteral("Подпись"),
-                   QStringLiteral("Signature")};
-    return f;
+    return sampleNoticeFacts(envelopeRoot);
 }
 
 PathStep step(bool withRemarks = false, bool refusal = false, bool correction = false)
