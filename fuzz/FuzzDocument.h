@@ -4,10 +4,24 @@
 // that cannot be read is refused with an error: that is the expected outcome, not a finding.
 #include "document/Document.h"
 
+#include "document/DocumentError.h"
+#include "document/XmlDom.h"
+
 #include <QBuffer>
 #include <exception>
+#include <optional>
 
 namespace FuzzDocument {
+
+// The tree of well-formed input; nothing for input the parser refuses (an expected outcome).
+inline std::optional<XmlDocument> parsed(const QByteArray &xml)
+{
+    try {
+        return XmlDocument::parse(xml);
+    } catch (const DocumentError &) {
+        return std::nullopt;
+    }
+}
 
 inline void readAndEnvelope(const QByteArray &bytes)
 {

@@ -227,11 +227,12 @@ int softtoken_sign_to(const unsigned char *xml, size_t length, const char *id, c
     xmlDocPtr doc = NULL;
     xmlSecDSigCtxPtr ctx = NULL;
     /* No network, no entity expansion, no external DTD: the text is data. It is read where it
-     * lies, in pieces, rather than copied whole into the parser first. */
+     * lies, in pieces, rather than copied whole into the parser first; short texts stay inside
+     * their nodes (only the signature, built afresh, is changed). */
     struct memory_input in = {xml, length};
     if (length == 0
         || !(doc = xmlReadIO(read_piece, NULL, &in, NULL, "UTF-8",
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING))
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT))
         || !xmlDocGetRootElement(doc)) {
         code = ST_XML_PARSE;
         goto done;

@@ -86,8 +86,12 @@ public:
     // exactly as written (a document sent as it is keeps its own, which may differ from the
     // regrouped docId the server gets). Set by buildEnvelope.
     QString signingId() const { return envelopeId; }
-    std::optional<QByteArray> signDocument(ResultStatus &status);
-    std::optional<QByteArray> signDocumentDll(ResultStatus &status);
+    // A document signed for the last time (nothing reads it afterwards) lets its tree go once the
+    // envelope is written, so that the signer's tree of the same text takes its place instead of
+    // standing beside it; an envelope asked of it later fails as an empty document.
+    enum class AfterSigning { KeepTree, ReleaseTree };
+    std::optional<QByteArray> signDocument(ResultStatus &status, AfterSigning after = AfterSigning::KeepTree);
+    std::optional<QByteArray> signDocumentDll(ResultStatus &status, AfterSigning after = AfterSigning::KeepTree);
     // One signing through the signed-XML server (its contract takes UTF-16 text) or the signing
     // library (UTF-8 bytes): the signed document as UTF-8, checked to be an XML document.
     std::optional<QByteArray> signText(const QString &documentId, const QString &envelopeText,

@@ -8,10 +8,8 @@
 #include "platform/UserPrompts.h"
 #include "ResultStatus.h"
 
-#include <QStringDecoder>
 #include <exception>
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -26,7 +24,7 @@ void programSideFailure(ResultStatus &status, const std::exception &e)
 
 // Build, sign when needed, store and pack; any error of the program's side is -9.
 std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool askForPreliminaryInformation,
-                                      const Signer &sign)
+                                      Document::AfterSigning after, const Signer &sign)
 {
     status = ResultStatus{};
     try {
@@ -41,7 +39,10 @@ std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool 
             doc.writeEnvelope([&](const char *piece, qsizetype length) { stored.write(piece, length); });
             return zipSingle(doc.fileName, stored.finish());
         }
-        std::optional<QByteArray> text = sign(doc.envelopeBytes());
+        QByteArray envelope = doc.envelopeBytes();
+        if (after == Document::AfterSigning::ReleaseTree)
+            doc.xdoc = XmlDocument();
+        std::optional<QByteArray> text = sign(std::move(envelope));
         if (status.errCode != 0 || !text)
             return std::nullopt;
         const QByteArray stored = SigningOutput::storedForm(*text);
@@ -51,18 +52,6 @@ std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool 
         programSideFailure(status, e);
         return std::nullopt;
     }
-}
-
-// UTF-8 as the decoder takes it (no stray byte, no surrogate, nothing past U+10FFFF), checked
-// in pieces rather than decoded whole.
-bool isUtf8(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    constexpr qsizetype piece = 1 << 16;
-    std::vector<QChar> buffer(piece + 4);
-    for (qsizetype offset = 0; offset < bytes.size(); offset += piece)
-        utf8.appendToBuffer(buffer.data(), QByteArrayView(bytes).sliced(offset, std::min(piece, bytes.size() - offset)));
-    return !utf8.hasError();
 }
 
 // A component that reports success still has to give back a document: an empty or non-XML
@@ -79,9 +68,9 @@ std::optional<QByteArray> checkedSignedXml(QByteArray &&signedXml, ResultStatus 
 
 } // namespace
 
-std::optional<QByteArray> Document::signDocument(ResultStatus &status)
+std::optional<QByteArray> Document::signDocument(ResultStatus &status, AfterSigning after)
 {
-    return signAndPack(*this, status, true, [&](QByteArray &&envelope) {
+    return signAndPack(*this, status, true, after, [&](QByteArray &&envelope) {
         // The signed-XML server's contract takes the text as UTF-16.
         const QString text = QString::fromUtf8(envelope);
         envelope = QByteArray();
@@ -89,9 +78,9 @@ std::optional<QByteArray> Document::signDocument(ResultStatus &status)
     });
 }
 
-std::optional<QByteArray> Document::signDocumentDll(ResultStatus &status)
+std::optional<QByteArray> Document::signDocumentDll(ResultStatus &status, AfterSigning after)
 {
-    return signAndPack(*this, status, false, [&](QByteArray &&envelope) {
+    return signAndPack(*this, status, false, after, [&](QByteArray &&envelope) {
         const QByteArray input = std::move(envelope);   // gone once signed
         return signTextDll(signingId(), input, status);
     });
@@ -126,7 +115,7 @@ std::optional<QByteArray> Document::signTextDll(const QString &documentId, const
             status.errText = keySerial;   // the message ends with the serial
         if (status.errCode != 0)
             return std::nullopt;
-        if (!isUtf8(output)) {
+        if (!QByteArrayView(output).isValidUtf8()) {
             status.errCode = SigningCodes::ProgramSide;
             status.errText = QStringLiteral("Подписанный документ не в кодировке UTF-8");
             return std::nullopt;

@@ -4,6 +4,8 @@
 #include "DocumentError.h"
 #include "document/Document.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -180,7 +182,10 @@ void Document::writeEnvelope(const XmlDocument::Writer &write)
 
 QByteArray Document::envelopeBytes()
 {
+    // Reserved for about the size of the source: grown piece by piece, the text would be copied
+    // into fresh memory at every doubling.
     QByteArray bytes;
+    bytes.reserve(qsizetype(std::min<qint64>(xdoc.sourceSize(), std::numeric_limits<int>::max())) + 65536);
     writeEnvelope([&](const char *piece, qsizetype length) { bytes.append(piece, length); });
     return bytes;
 }

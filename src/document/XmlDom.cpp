@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -123,6 +124,7 @@ struct Source
 {
     const XmlDocument::Reader &read;
     std::exception_ptr failure;
+    qint64 total = 0;
 
     // The buffer is filled whole unless the input ends: libxml2 loses its place when a read
     // that follows a switch of encoding comes back short.
@@ -137,6 +139,7 @@ struct Source
                     break;
                 filled += int(got);
             }
+            source->total += filled;
             return filled;
         } catch (...) {
             source->failure = std::current_exception();
@@ -361,7 +364,8 @@ XmlDocument::XmlDocument(_xmlDoc *doc) : d(doc) {}
 
 XmlDocument::~XmlDocument() = default;
 
-XmlDocument::XmlDocument(XmlDocument &&other) noexcept : d(std::move(other.d))
+XmlDocument::XmlDocument(XmlDocument &&other) noexcept
+    : d(std::move(other.d)), parsedBytes(std::exchange(other.parsedBytes, 0))
 {
     other.d.reset(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")));
 }
@@ -369,6 +373,7 @@ XmlDocument::XmlDocument(XmlDocument &&other) noexcept : d(std::move(other.d))
 XmlDocument &XmlDocument::operator=(XmlDocument &&other) noexcept
 {
     d.swap(other.d);
+    std::swap(parsedBytes, other.parsedBytes);
     return *this;
 }
 
@@ -397,8 +402,9 @@ XmlDocument XmlDocument::parse(const Reader &read)
     Source source{read, {}};
     // No NOENT (entities stay references), no DTD loading, no HUGE (libxml2's depth and
     // amplification limits stay on). Blank text is dropped by the dropper rather than with
-    // NOBLANKS, which loses it under xml:space="preserve" too.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // NOBLANKS, which loses it under xml:space="preserve" too. Short texts are kept inside their
+    // nodes (COMPACT): one allocation fewer for most values of a declaration.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
     xmlDocPtr doc = xmlCtxtReadIO(ctxt, &Source::pull, nullptr, &source, nullptr, nullptr, options);
     if (source.failure) {
         xmlFreeDoc(doc);
@@ -412,7 +418,9 @@ XmlDocument XmlDocument::parse(const Reader &read)
         throw DocumentError(message);
     }
     xmlFreeParserCtxt(ctxt);
-    return XmlDocument(doc);
+    XmlDocument parsed(doc);
+    parsed.parsedBytes = source.total;
+    return parsed;
 }
 
 XmlNode XmlDocument::documentElement() const { return XmlNode(xmlDocGetRootElement(d.get())); }

@@ -131,9 +131,13 @@ public:
     static QByteArray standaloneUtf8(XmlNode node);
 
     _xmlDoc *raw() const { return d.get(); }
+    // Bytes the parse read (0 for a document built here): what a writer of the whole tree may
+    // expect to produce, so that it can reserve its buffer once.
+    qint64 sourceSize() const { return parsedBytes; }
 
 private:
     struct Free { void operator()(_xmlDoc *doc) const; };
     explicit XmlDocument(_xmlDoc *doc);
     std::unique_ptr<_xmlDoc, Free> d;
+    qint64 parsedBytes = 0;
 };

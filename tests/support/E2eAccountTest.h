@@ -2,6 +2,7 @@
 // End-to-end tests on an account of their own on the run's private server: a soft token holding
 // the account's key serial in a private token folder, and the real client logged in to it.
 #include "E2eSupport.h"
+#include "SubmissionAccounts.h"
 #include "ZotraTestServer.h"
 
 #include "document/SigningToken.h"
@@ -40,26 +41,20 @@ protected:
         qputenv("VORLENT_TOKENS", previousTokens);
     }
 
-    // A customer "<prefix>_<pid>" (its password is its login) of enterprise kind entpId whose key
-    // serial is that of a fresh token issued to holder; allowed to send docType when one is given.
+    // A customer "<prefix>_<pid>" (its password is its login) of enterprise kind entpId, without a
+    // default customs office, whose key serial is that of a fresh token issued to holder; allowed
+    // to send docType when one is given.
     void createAccount(const QString &prefix, int entpId, const QString &keySerial, const QString &holder,
                        const QString &docType = {})
     {
         SigningToken::create(keySerial, QStringLiteral("190000001"), holder);
         login = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
-        customerId = ZotraTestServer::createCustomer(admin, login, login, entpId);
-        admin.execute(QStringLiteral("update zotra.customer set cs_keyserial = :k where cs_id = :id"),
-                      {{QStringLiteral("k"), keySerial}, {QStringLiteral("id"), customerId}});
-        if (!docType.isEmpty())
-            allow(docType);
+        customerId = ::createAccount(admin, login, keySerial, docType, QStringLiteral("now() + interval 30 day"),
+                                     AccountKind{entpId, {}})
+                         .id;
     }
 
-    void allow(const QString &docType)
-    {
-        admin.execute(QStringLiteral("insert into zotra.permission (cs_id, docType, dateOff) "
-                                     "values (:id, :type, now() + interval 30 day)"),
-                      {{QStringLiteral("id"), customerId}, {QStringLiteral("type"), docType}});
-    }
+    void allow(const QString &docType) { allowDocTypes(admin, customerId, docType); }
 
     // Starts the client on a settings file of its own (no server messages, no tray icon, then
     // extra) and logs in with the remembered account; the main window's id, empty on failure.

@@ -125,7 +125,10 @@ int packCommand(const QStringList &arguments)
         const bool throughLibrary = options.signer.isEmpty() ? SigningLibrary::instance().hasSignXml()
                                                              : options.signer == QLatin1String("library");
         ResultStatus status;
-        const std::optional<QByteArray> archive = throughLibrary ? doc.signDocumentDll(status) : doc.signDocument(status);
+        // Nothing reads the document after this one signing.
+        const auto after = Document::AfterSigning::ReleaseTree;
+        const std::optional<QByteArray> archive =
+            throughLibrary ? doc.signDocumentDll(status, after) : doc.signDocument(status, after);
         UserPrompts::install(nullptr);
         if (status.errCode != 0 || !archive) {
             printLine(SigningCodes::errorMessage(status.errCode, status.errText));

@@ -91,6 +91,14 @@ TEST_F(UploadSigningTest, SignedOutputThatIsNoDocumentIsASigningFailure)
         {"not xml", -9},
         {"<Envelope><Body>", -9},
         {"<Envelope/>", -98}, // a document: signing passes and the upload meets the closed port
+        {"<Envelope>\xD0\x96\xF0\x9F\x98\x80</Envelope>", -98},   // two- and four-byte characters
+        // Not UTF-8: a stray continuation byte, a cut sequence, an overlong form, a surrogate,
+        // a code point past U+10FFFF.
+        {"<Envelope>\x80</Envelope>", -9},
+        {"<Envelope>\xE2\x82</Envelope>", -9},
+        {"<Envelope>\xC0\xBC</Envelope>", -9},
+        {"<Envelope>\xED\xA0\x80</Envelope>", -9},
+        {"<Envelope>\xF4\x90\x80\x80</Envelope>", -9},
     };
     for (const auto &c : cases) {
         qputenv("VORLENT_STUB_SIGNED_OUTPUT", c.output);

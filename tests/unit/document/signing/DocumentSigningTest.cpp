@@ -77,6 +77,43 @@ TEST_F(DocumentSigning, BothComponentsUploadOneSignedEntryInStoredForm)
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
+// Signed for the last time, the document lets its tree go before the signer builds its own: the
+// archive is the one a kept tree gives (up to the signature value, which differs at every
+// signing), and a second signing of it is refused instead of signing an empty document.
+TEST_F(DocumentSigning, ADocumentSignedForTheLastTimeGivesTheSameArchiveAndCannotBeSignedAgain)
+{
+    const auto withoutSignatureValue = [](QByteArray bytes) {
+        const qsizetype from = bytes.indexOf("<SignatureValue>");
+        const qsizetype to = bytes.indexOf("</SignatureValue>");
+        return from < 0 || to < from ? bytes : bytes.remove(from, to - from);
+    };
+    for (bool throughLibrary : {true, false}) {
+        SCOPED_TRACE(throughLibrary ? "library" : "server");
+        const auto sign = [&](Document &doc, Document::AfterSigning after, ResultStatus &status) {
+            return throughLibrary ? doc.signDocumentDll(status, after) : doc.signDocument(status, after);
+        };
+        ResultStatus status;
+        auto kept = signingFixture("esad-im.xml", serial);
+        const auto keptArchive = sign(*kept, Document::AfterSigning::KeepTree, status);
+        ASSERT_EQ(status.errCode, 0) << status.errText.toStdString();
+        auto released = signingFixture("esad-im.xml", serial);
+        const auto releasedArchive = sign(*released, Document::AfterSigning::ReleaseTree, status);
+        ASSERT_EQ(status.errCode, 0) << status.errText.toStdString();
+        ASSERT_TRUE(keptArchive && releasedArchive);
+
+        const Entry entry = readArchive(*releasedArchive);
+        EXPECT_TRUE(verifies(entry, released->docId));
+        EXPECT_EQ(withoutSignatureValue(entry.bytes), withoutSignatureValue(readArchive(*keptArchive).bytes));
+        EXPECT_EQ(released->docType, kept->docType);   // what was read from it stays
+
+        EXPECT_TRUE(sign(*kept, Document::AfterSigning::KeepTree, status));
+        EXPECT_EQ(status.errCode, 0);
+        EXPECT_FALSE(sign(*released, Document::AfterSigning::KeepTree, status));
+        EXPECT_EQ(status.errCode, -9);
+        EXPECT_EQ(status.errText, QStringLiteral("Документ пуст"));
+    }
+}
+
 // A document sent as it is carries its identifier as written: the signer gets that, while the
 // server still gets the regrouped docId.
 TEST_F(DocumentSigning, DocumentSentAsItIsIsSignedOnTheIdentifierItCarries)
