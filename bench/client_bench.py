@@ -187,23 +187,25 @@ INSERT INTO request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_typ
         c = self.start(ini, {"VORLENT_BENCH_TICK_MS": "1"})
         self.login(c)
         c.wait_mark_count("refresh-tick", 1, 60)
-        rss0, _ = c.smaps()
-        fds0 = c.open_files()
         start = time.monotonic()
-        samples = [(1, rss0)]
+        samples = [(1, c.smaps()[0], c.open_files())]
         for n in range(1000, SOAK_TICKS + 1, 1000):
             c.wait_mark_count("refresh-tick", n + 1, 600)
-            samples.append((n + 1, c.smaps()[0]))
+            samples.append((n + 1, c.smaps()[0], c.open_files()))
         seconds = time.monotonic() - start
-        fds1 = c.open_files()
-        rss1 = samples[-1][1]
+        (_, rss0, fds0), (_, rss1, fds1) = samples[0], samples[-1]
         self.direct_stall = statistics.median(c.stalls)
-        log("soak RSS (tick: kB):", ", ".join(f"{t}: {r}" for t, r in samples))
-        log(f"soak open files {fds0} -> {fds1}, {seconds:.0f} s, median stall {self.direct_stall:.1f} ms")
+        log("soak (tick: RSS kB, open files):", ", ".join(f"{t}: {r}, {f}" for t, r, f in samples))
+        log(f"soak {seconds:.0f} s, median stall {self.direct_stall:.1f} ms")
         ok = c.stop()
         growth = (rss1 - rss0) * 1024 / 1e6
+        # Flat: what the first thousand ticks settle at stays to the end.
+        settled = sorted({f for _, _, f in samples[1:]})
+        files = f"open files {fds0} at the first tick, " + (
+            f"{settled[0]} from tick 1,001 to the last" if len(settled) == 1
+            else "between " + " and ".join(map(str, settled[::len(settled) - 1])) + " after it")
         return ("soak 10,000 refresh ticks",
-                f"{growth:+.2f} MB RSS ({mb(rss0)} → {mb(rss1)}), open files {fds0} → {fds1}, "
+                f"{growth:+.2f} MB RSS ({mb(rss0)} → {mb(rss1)}), {files}, "
                 f"{seconds:.0f} s{'' if ok else ', did not end cleanly on SIGTERM'}",
                 "growth < 2 MB, open files flat")
 
