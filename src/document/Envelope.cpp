@@ -3,6 +3,7 @@
 #include "CommonUtils.h"
 #include "DocumentError.h"
 #include "document/Document.h"
+#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <limits>
@@ -186,6 +187,7 @@ QByteArray Document::envelopeBytes()
     // into fresh memory at every doubling.
     QByteArray bytes;
     bytes.reserve(qsizetype(std::min<qint64>(xdoc.sourceSize(), std::numeric_limits<int>::max())) + 65536);
+    HugePages::advise(bytes);
     writeEnvelope([&](const char *piece, qsizetype length) { bytes.append(piece, length); });
     return bytes;
 }

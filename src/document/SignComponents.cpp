@@ -1,6 +1,7 @@
 #include "SignComponents.h"
 
 #include "DocumentError.h"
+#include "platform/HugePages.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,7 @@ int SigningLibrary::signXml(const QByteArray &input, const QString &docId, const
         throw DocumentError(QStringLiteral("Функция SignXML недоступна: ") + m_error);
     // Not cleared first: only what the library reports written is kept.
     QByteArray buffer(qMax(bufferSize, 0), Qt::Uninitialized);
+    HugePages::advise(buffer);
     int32_t length = int32_t(buffer.size());
     const int code = m_signXml(reinterpret_cast<const uint8_t *>(input.constData()), int32_t(input.size()),
                                wide(docId), wideOrNull(keySerial), reinterpret_cast<uint8_t *>(buffer.data()),

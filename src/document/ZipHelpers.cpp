@@ -1,8 +1,12 @@
 // The ZIP helpers of CommonUtils.h: archives held in memory, read and written with libzip.
 #include "CommonUtils.h"
+#include "Deflate.h"
 #include "DocumentError.h"
 
 #include <QIODevice>
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -10,7 +14,57 @@ namespace {
 
 constexpr zip_uint32_t dosFolder = 0x10;
 constexpr zip_uint32_t dosArchive = 0x20;
+// Deflate at zlib's usual level: the best level costs several times the time for a few per cent
+// of a document that is mostly repeated markup.
 constexpr zip_uint32_t deflateLevel = 6;
+
+// An entry's data deflated beforehand (in pieces side by side), served to libzip as compressed
+// data with its size and CRC so that the archive copies it instead of deflating it again.
+struct Precompressed
+{
+    qsizetype size;
+    Deflate::Stream stream;
+    qsizetype offset;
+
+    static zip_int64_t serve(void *context, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *self = static_cast<Precompressed *>(context);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            self->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const qsizetype count = qsizetype(std::min<zip_uint64_t>(length, zip_uint64_t(self->stream.bytes.size() - self->offset)));
+            std::memcpy(data, self->stream.bytes.constData() + self->offset, size_t(count));
+            self->offset += count;
+            return count;
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat);
+            stat->size = zip_uint64_t(self->size);
+            stat->comp_size = zip_uint64_t(self->stream.bytes.size());
+            stat->crc = self->stream.crc;
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->encryption_method = ZIP_EM_NONE;
+            stat->mtime = time(nullptr);
+            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD
+                          | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(nullptr, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return -1;
+        }
+    }
+};
 
 QString zipMessage(zip_error_t *error)
 {
@@ -179,7 +233,8 @@ QByteArray zipSingle(const QString &fileName, const QByteArray &content)
         zip_source_free(target);
         fail(&error);
     }
-    zip_source_t *data = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
+    Precompressed precompressed{content.size(), Deflate::raw(content, deflateLevel), 0};
+    zip_source_t *data = zip_source_function(archive, &Precompressed::serve, &precompressed);
     const zip_int64_t index = data ? zip_file_add(archive, entryName.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
         zip_source_free(data);
@@ -189,8 +244,7 @@ QByteArray zipSingle(const QString &fileName, const QByteArray &content)
         fail(&error);
     }
     zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS, dosArchive);
-    // Deflate at zlib's usual level: the best level costs several times the time for a few per
-    // cent of a document that is mostly repeated markup.
+    // Already deflated: the archive takes the stream as it is.
     zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, deflateLevel);
     if (zip_close(archive) != 0) {
         zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)), 0);

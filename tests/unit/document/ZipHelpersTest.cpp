@@ -18,8 +18,11 @@ protected:
 
 TEST(Zip, SingleEntryRoundTripUnderTheLastNameComponent)
 {
-    const QByteArray content = QByteArray("<r>документ</r>").repeated(1000);
-    for (const QString &name : {QStringLiteral("/tmp/out/x.zip"), QStringLiteral("C:\\in\\doc.xml"), QStringLiteral("plain.xml")}) {
+    // The large content is deflated in pieces side by side; libzip checks size and CRC on reading.
+    const QByteArray small = QByteArray("<r>документ</r>").repeated(1000);
+    const QByteArray large = QByteArray("<r>документ</r>").repeated(600000);
+    for (const QString &name : {QStringLiteral("/tmp/out/x.zip"), QStringLiteral("C:\\in\\doc.xml"), QStringLiteral("plain.xml")})
+    for (const QByteArray &content : {small, large}) {
         const QByteArray archive = zipSingle(name, content);
         EXPECT_LT(archive.size(), content.size());   // compressed
         EXPECT_EQ(unzipFirst(archive), content);
