@@ -179,11 +179,12 @@ int inbox()
         folder = root.filePath(QString::number(++run));
         QDir().mkpath(folder);
     };
+    // Nine runs a side: the receiver's syncs make single runs swing with the disk.
     const auto [receiver, bare] = sideBySide(
-        5, prepare, [&] { right = right && InboxReceiver(session).receive(folder) == 1000; },
+        9, prepare, [&] { right = right && InboxReceiver(session).receive(folder) == 1000; },
         [&] { right = right && bareDownload(session, folder) == 1000; });
     err << "inbox download, 1000 notices: receiver " << ms(median(receiver)) << ", bare loop " << ms(median(bare))
-        << " (medians of 5)\n";
+        << " (medians of 9)\n";
     err.flush();
     row(QStringLiteral("inbox download of 1,000 notices"), versus(median(receiver), median(bare)),
         QStringLiteral("≤ 1.3× a bare loop of the same calls and writes"));
