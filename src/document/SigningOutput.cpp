@@ -65,32 +65,6 @@ QByteArrayView beforeMisc(QByteArrayView text)
 
 namespace SigningOutput {
 
-QStringList textLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
-}
-
-QByteArray storedForm(const QStringList &lines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
 StoredFormWriter::StoredFormWriter() : bytes("\xEF\xBB\xBF") {}
 
 void StoredFormWriter::write(const char *text, qsizetype length)

@@ -502,13 +502,6 @@ void XmlDocument::writeStandalone(XmlNode node, const Writer &write)
     write("\n", 1);
 }
 
-QByteArray XmlDocument::standaloneUtf8(XmlNode node)
-{
-    QByteArray bytes;
-    writeStandalone(node, [&](const char *piece, qsizetype length) { bytes.append(piece, length); });
-    return bytes;
-}
-
 QByteArray XmlDocument::toUtf8() const
 {
     xmlChar *memory = nullptr;

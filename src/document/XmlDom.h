@@ -128,7 +128,6 @@ public:
     // such a document, without copying it there; the text goes to write piece by piece.
     using Writer = std::function<void(const char *bytes, qsizetype length)>;
     static void writeStandalone(XmlNode node, const Writer &write);
-    static QByteArray standaloneUtf8(XmlNode node);
 
     _xmlDoc *raw() const { return d.get(); }
     // Bytes the parse read (0 for a document built here): what a writer of the whole tree may

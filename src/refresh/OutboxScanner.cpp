@@ -3,7 +3,6 @@
 #include "platform/FolderPath.h"
 
 #include <QFile>
-#include <QHashFunctions>
 #include <QStringTokenizer>
 
 #include <dirent.h>
@@ -22,11 +21,6 @@ bool hasXmlSuffix(QByteArrayView name)
     const qsizetype n = name.size();
     return n >= 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'x' && (name[n - 2] | 0x20) == 'm'
         && (name[n - 1] | 0x20) == 'l';
-}
-
-size_t nameHash(const char *bytes, size_t size)
-{
-    return qHashBits(bytes, size, qGlobalQHashSeed());
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -54,81 +48,6 @@ bool isFolder(DIR *dir, const dirent &e)
 
 } // namespace
 
-void OutboxScanner::ByteNames::reset(qsizetype count, qsizetype bytes)
-{
-    // At most three quarters full, so that a probe ends soon.
-    size_t size = 16;
-    while (size * 3 < size_t(count) * 4)
-        size *= 2;
-    m_slots.assign(size, Slot());
-    m_bytes.clear();
-    m_bytes.reserve(bytes);
-    m_count = 0;
-}
-
-quint32 OutboxScanner::ByteNames::find(QByteArrayView name, size_t hash) const
-{
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot &s = m_slots[i];
-        if (s.offset == 0)
-            return quint32(i);
-        if (s.hash == quint32(hash >> 32)) {
-            const char *stored = m_bytes.constData() + s.offset - 1;
-            if (static_cast<unsigned char>(*stored) == name.size()
-                && std::memcmp(stored + 1, name.data(), size_t(name.size())) == 0)
-                return quint32(i);
-        }
-    }
-}
-
-void OutboxScanner::ByteNames::grow()
-{
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    const size_t mask = m_slots.size() - 1;
-    for (const Slot &s : old) {
-        if (s.offset == 0)
-            continue;
-        const char *stored = m_bytes.constData() + s.offset - 1;
-        size_t i = nameHash(stored + 1, static_cast<unsigned char>(*stored)) & mask;
-        while (m_slots[i].offset != 0)
-            i = (i + 1) & mask;
-        m_slots[i] = s;
-    }
-}
-
-void OutboxScanner::ByteNames::insert(QStringView asciiName)
-{
-    // No entry of a folder has a longer name.
-    if (asciiName.size() > 255)
-        return;
-    if (m_slots.empty())
-        reset(1, asciiName.size() + 1);
-    if (size_t(m_count + 1) * 4 > m_slots.size() * 3)
-        grow();
-    // Written straight after the names before it; taken back if it is there already.
-    const qsizetype offset = m_bytes.size();
-    m_bytes.resize(offset + 1 + asciiName.size());
-    char *out = m_bytes.data() + offset;
-    *out = char(asciiName.size());
-    std::transform(asciiName.begin(), asciiName.end(), out + 1, [](QChar c) { return char(c.unicode()); });
-    const QByteArrayView name(out + 1, asciiName.size());
-    const size_t hash = nameHash(name.data(), size_t(name.size()));
-    Slot &slot = m_slots[find(name, hash)];
-    if (slot.offset != 0) {
-        m_bytes.truncate(offset);
-        return;
-    }
-    slot = {quint32(hash >> 32), quint32(offset + 1)};
-    ++m_count;
-}
-
-bool OutboxScanner::ByteNames::contains(QByteArrayView name) const
-{
-    return m_count > 0 && m_slots[find(name, nameHash(name.data(), size_t(name.size())))].offset != 0;
-}
-
 void OutboxScanner::updateRejected(const QString &base, const QString &rejectedFiles)
 {
     // The host hands the same shared text from tick to tick until it changes: the same data
@@ -140,7 +59,10 @@ void OutboxScanner::updateRejected(const QString &base, const QString &rejectedF
         return;
     m_rejectedText = rejectedFiles;
     m_rejectedBase = base;
-    m_rejectedAscii.reset(rejectedFiles.count(QLatin1Char(';')), rejectedFiles.size());
+    m_rejectedAscii.clear();
+    m_rejectedAscii.reserve(rejectedFiles.count(QLatin1Char(';')));
+    // The ASCII names are kept as views into one copy of the list, not a string each.
+    m_rejectedLatin1 = rejectedFiles.toLatin1();
     m_rejectedOthers.clear();
     // Whole entries are compared: a path that merely ends another rejected path
     // ("/out/a.xml" inside ";/old/out/a.xml") is still offered. Entries of other folders
@@ -152,7 +74,8 @@ void OutboxScanner::updateRejected(const QString &base, const QString &rejectedF
         if (name.contains(QLatin1Char('/')))
             continue;
         if (isAscii(name))
-            m_rejectedAscii.insert(name);
+            m_rejectedAscii.insert(QByteArray::fromRawData(
+                m_rejectedLatin1.constData() + (name.data() - rejectedFiles.constData()), name.size()));
         else
             m_rejectedOthers.insert(name.toString());
     }
@@ -175,7 +98,7 @@ QStringList OutboxScanner::candidates(const QString &folder, const QString &reje
         // An ASCII name is its bytes; any other is compared as the folder's name decodes.
         QString name;
         if (isAscii(bytes)) {
-            if (m_rejectedAscii.contains(bytes))
+            if (m_rejectedAscii.contains(QByteArray::fromRawData(bytes.data(), bytes.size())))
                 continue;
             name = QString::fromLatin1(bytes);
         } else {

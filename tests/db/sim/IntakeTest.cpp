@@ -14,7 +14,7 @@ using namespace SimUploads;
 QByteArray unsignedEnvelope(const QString &fixture)
 {
     Document doc(nullptr, senderKey, QStringLiteral(VORLENT_FIXTURES "/") + fixture);
-    return SigningOutput::storedForm(SigningOutput::textLines(doc.buildEnvelope()));
+    return SigningOutput::storedForm(doc.envelopeBytes());
 }
 
 struct RejectedCase

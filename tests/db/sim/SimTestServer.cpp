@@ -39,7 +39,7 @@ QByteArray signXml(const QByteArray &xml, const QString &id, const QString &seri
     const QByteArray signedXml(reinterpret_cast<const char *>(out), qsizetype(length));
     softtoken_free(out);
     // Stored as the client stores it: BOM, CR LF line ends.
-    return SigningOutput::storedForm(SigningOutput::textLines(QString::fromUtf8(signedXml)));
+    return SigningOutput::storedForm(signedXml);
 }
 
 QByteArray signedEnvelope(const QString &fixture, const QString &serial)

@@ -90,7 +90,7 @@ TEST_F(PackCommand, UnsignedArchiveHoldsExactlyTheStoredEnvelope)
     const ToolRun run = vorlentDoc({"pack", fixturePath("dts-form2.xml"), outPath(), "--no-sign"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     auto doc = signingFixture("dts-form2.xml");
-    EXPECT_EQ(packed().bytes, SigningOutput::storedForm(SigningOutput::textLines(doc->buildEnvelope())));
+    EXPECT_EQ(packed().bytes, SigningOutput::storedForm(doc->envelopeBytes()));
 }
 
 TEST_F(PackCommand, PreliminaryInformationIsSignedOnRequestThroughTheServerOnly)

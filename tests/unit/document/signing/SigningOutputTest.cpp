@@ -1,5 +1,7 @@
 #include "document/SigningOutput.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,8 +22,13 @@ TEST(SigningOutputTest, StoredFormHasBomAndCrLfAfterEveryLine)
         {"\r\r\n\n\r", "\xEF\xBB\xBF\r\n\r\n\r\n\r\n"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(SigningOutput::storedForm(SigningOutput::textLines(c.text)), c.stored) << c.text.toStdString();
-        EXPECT_EQ(SigningOutput::storedForm(c.text.toUtf8()), c.stored) << c.text.toStdString();
+        const QByteArray utf8 = c.text.toUtf8();
+        EXPECT_EQ(SigningOutput::storedForm(utf8), c.stored) << c.text.toStdString();
+        // The same written a byte at a time: a CR LF cut between two pieces is one line end.
+        SigningOutput::StoredFormWriter writer;
+        for (const char byte : utf8)
+            writer.write(&byte, 1);
+        EXPECT_EQ(writer.finish(), c.stored) << c.text.toStdString();
     }
 }
 
