@@ -151,9 +151,22 @@ zotra_sql_quote() {
   printf "'%s'" "${s//\'/\'\'}"
 }
 
-# What the loaded data was made from: a digest of zotra/sql/*.sql.
+# What the loaded data was made from: a digest of zotra/sql/*.sql and the client account's grants.
 zotra_schema_sum() {
-  cat "$ZOTRA_SQL_DIR"/*.sql | sha256sum | cut -d' ' -f1
+  cat "$ZOTRA_SQL_DIR"/*.sql "$ZOTRA_SQL_DIR/wire-procedures" | sha256sum | cut -d' ' -f1
+}
+
+# The procedures the client account may run (zotra/sql/wire-procedures) into the array
+# ZOTRA_WIRE_PROCEDURES.
+zotra_read_wire_procedures() {
+  local name
+  ZOTRA_WIRE_PROCEDURES=()
+  while read -r name; do
+    case "$name" in ''|'#'*) continue ;; esac
+    [[ $name =~ ^[A-Za-z0-9_]+$ ]] || die "bad procedure name $name in wire-procedures"
+    ZOTRA_WIRE_PROCEDURES+=("$name")
+  done <"$ZOTRA_SQL_DIR/wire-procedures"
+  [ ${#ZOTRA_WIRE_PROCEDURES[@]} -gt 0 ] || die "no procedure in $ZOTRA_SQL_DIR/wire-procedures"
 }
 
 zotra_load_sql() {
@@ -169,13 +182,18 @@ zotra_load_sql() {
       die "loading $(basename "$f") failed"
     fi
   done
-  # EXECUTE only: the procedures run as their definer, so the account reaches no table itself.
-  zotra_admin_sql --database="$db" <<SQL || die "cannot create the client account"
-CREATE USER '$ZOTRA_ACCOUNT'@'localhost' IDENTIFIED BY $pw;
-CREATE USER '$ZOTRA_ACCOUNT'@'127.0.0.1' IDENTIFIED BY $pw;
-GRANT EXECUTE ON \`$db\`.* TO '$ZOTRA_ACCOUNT'@'localhost';
-GRANT EXECUTE ON \`$db\`.* TO '$ZOTRA_ACCOUNT'@'127.0.0.1';
-SQL
+  # Every client knows the account and its password, so it may only run the procedures of the
+  # wire contract, each granted by name; they run as their definer, so it reaches no table or
+  # helper itself. Its connections must use TLS.
+  local grants="" host proc
+  zotra_read_wire_procedures
+  for host in localhost 127.0.0.1; do
+    grants+="CREATE USER '$ZOTRA_ACCOUNT'@'$host' IDENTIFIED BY $pw REQUIRE SSL;"$'\n'
+    for proc in "${ZOTRA_WIRE_PROCEDURES[@]}"; do
+      grants+="GRANT EXECUTE ON PROCEDURE \`$db\`.\`$proc\` TO '$ZOTRA_ACCOUNT'@'$host';"$'\n'
+    done
+  done
+  zotra_admin_sql --database="$db" <<<"$grants" || die "cannot create the client account"
 }
 
 zotra_sh_quote() {

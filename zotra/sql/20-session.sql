@@ -4,6 +4,12 @@
 
 DELIMITER //
 
+-- The time now by the server's clock. A caller may set its session's timestamp and time zone,
+-- which NOW() follows: SYSDATE() ignores the timestamp, and the session's zone is taken back to
+-- the server's. Every time a caller's call compares or stores comes from here.
+CREATE FUNCTION zotra_now() RETURNS DATETIME(3) NOT DETERMINISTIC NO SQL
+  RETURN CONVERT_TZ(SYSDATE(3), @@session.time_zone, @@global.time_zone) //
+
 -- Rounds of SHA-256 in a password key made now; each account keeps the count its key was made with.
 -- A right password at login costs one derivation per connection (about ten milliseconds here).
 CREATE FUNCTION zotra_password_rounds() RETURNS INT DETERMINISTIC
@@ -40,41 +46,40 @@ BEGIN
   IF p_login IS NULL OR p_pass IS NULL THEN
     RETURN 0;
   END IF;
-  SELECT cs_id, cs_salt, cs_hash, cs_rounds, cs_lockuntil, cs_failures
-    INTO v_id, v_salt, v_hash, v_rounds, v_lock, v_failures
+  SELECT cs_id, cs_salt, cs_hash, cs_rounds INTO v_id, v_salt, v_hash, v_rounds
     FROM customer WHERE cs_login = p_login;
   IF IFNULL(v_id, 0) = 0 THEN
     -- An unknown login takes as long as a wrong password.
     SET v_hash = zotra_password_key('', p_pass, zotra_password_rounds());
     RETURN 0;
   END IF;
+  SELECT failures, lockuntil INTO v_failures, v_lock FROM auth_failure WHERE cs_id = v_id;
   IF EXISTS (SELECT 1 FROM auth_session
               WHERE conn_id = CONNECTION_ID() AND cs_id = v_id AND cs_hash = v_hash
                 AND check_hash = UNHEX(SHA2(CONCAT(check_salt, p_pass), 256))) THEN
-    IF v_failures > 0 THEN
-      UPDATE customer SET cs_failures = 0, cs_lockuntil = NULL WHERE cs_id = v_id;
+    IF v_failures IS NOT NULL THEN
+      DELETE FROM auth_failure WHERE cs_id = v_id;
     END IF;
     RETURN v_id;
   END IF;
-  IF v_lock IS NOT NULL AND v_lock > NOW(3) THEN
+  IF v_lock IS NOT NULL AND v_lock > zotra_now() THEN
     RETURN 0;
   END IF;
   IF zotra_password_key(v_salt, p_pass, v_rounds) <> v_hash THEN
-    -- Assignments run left to right: the lock sees the new count.
-    UPDATE customer
-       SET cs_failures = cs_failures + 1,
-           cs_lockuntil = IF(cs_failures >= 5,
-                             NOW(3) + INTERVAL LEAST(POW(2, LEAST(cs_failures - 5, 9)), 300) SECOND, NULL)
-     WHERE cs_id = v_id;
+    -- The lock is set from the count before this failure, then the count goes up.
+    INSERT INTO auth_failure (cs_id, failures, lockuntil) VALUES (v_id, 1, NULL)
+    ON DUPLICATE KEY UPDATE
+      lockuntil = IF(failures + 1 >= 5, zotra_now() + INTERVAL LEAST(POW(2, LEAST(failures + 1 - 5, 9)), 300) SECOND, NULL),
+      failures = failures + 1;
     RETURN 0;
   END IF;
-  IF v_failures > 0 THEN
-    UPDATE customer SET cs_failures = 0, cs_lockuntil = NULL WHERE cs_id = v_id;
+  IF v_failures IS NOT NULL THEN
+    DELETE FROM auth_failure WHERE cs_id = v_id;
   END IF;
-  DELETE FROM auth_session WHERE created < NOW() - INTERVAL 1 DAY;
+  DELETE FROM auth_session WHERE created < zotra_now() - INTERVAL 1 DAY;
   SET v_check_salt = RANDOM_BYTES(16);
   REPLACE INTO auth_session (conn_id, cs_id, cs_hash, check_salt, check_hash, created)
-  VALUES (CONNECTION_ID(), v_id, v_hash, v_check_salt, UNHEX(SHA2(CONCAT(v_check_salt, p_pass), 256)), NOW());
+  VALUES (CONNECTION_ID(), v_id, v_hash, v_check_salt, UNHEX(SHA2(CONCAT(v_check_salt, p_pass), 256)), zotra_now());
   RETURN v_id;
 END //
 
@@ -114,7 +119,7 @@ BEGIN
   IF v_id > 0 THEN
     UPDATE customer
        SET cs_lastversion = LEFT(IFNULL(p_version, ''), 20), cs_lastmac = LEFT(IFNULL(p_mac, ''), 32),
-           cs_lastwinuser = LEFT(IFNULL(p_winuser, ''), 64), cs_lastlogin = NOW()
+           cs_lastwinuser = LEFT(IFNULL(p_winuser, ''), 64), cs_lastlogin = zotra_now()
      WHERE cs_id = v_id;
   END IF;
   SELECT e.ep_id, c.cs_id, c.cs_ban, c.cs_ptodef, c.cs_ptodefEk, c.cs_restr, c.cs_keyserial,

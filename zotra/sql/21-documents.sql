@@ -74,26 +74,40 @@ BEGIN
   END IF;
 END //
 
--- One page (50 rows) of the user's current (p_archived 0) or archived documents, latest change
--- first, the result columns p_columns of request r. Rows that are stepped over are read off the
--- page index alone; a search with a run of five or more plain characters that few documents hold
--- reads only those documents; any other search reads the rows in page order.
-CREATE PROCEDURE zotra_list_page(p_id INT, p_archived TINYINT, p_columns VARCHAR(1024),
-                                 p_search VARCHAR(255), p_skip INT)
+-- One page (50 rows) of the user's current (p_archived 0, the columns of en3_getrqlist) or
+-- archived (1, those of en2_getarchive) documents, latest change first. Rows that are stepped over
+-- are read off the page index alone; a search with a run of five or more plain characters that
+-- few documents hold reads only those documents; any other search reads the rows in page order.
+-- The statement is put together from the fixed texts below only, chosen by p_archived and the
+-- kind of search; every value goes in bound (a statement, so that each execution is planned
+-- with its values, as the index ranges need).
+CREATE PROCEDURE zotra_list_page(p_id INT, p_archived TINYINT, p_search VARCHAR(255), p_skip INT)
   READS SQL DATA
 BEGIN
   DECLARE v_skip INT DEFAULT GREATEST(IFNULL(p_skip, 0), 0);
   DECLARE v_all TINYINT DEFAULT zotra_matches_all(p_search);
   DECLARE v_run VARCHAR(16) DEFAULT IF(v_all, NULL, zotra_search_run(p_search));
-  DECLARE v_hits INT DEFAULT 0;
+  DECLARE v_run1 VARCHAR(20) DEFAULT CONCAT(v_run, '%');
+  DECLARE v_run2 VARCHAR(20) DEFAULT CONCAT(SUBSTRING(v_run, 2), '%');
+  DECLARE v_run3 VARCHAR(20) DEFAULT CONCAT(SUBSTRING(v_run, 3), '%');
+  DECLARE v_few_hits TINYINT DEFAULT 0;
   DECLARE v_before DATETIME(3) DEFAULT NULL;
   DECLARE v_offset INT DEFAULT v_skip;
-  DECLARE v_source VARCHAR(1024) DEFAULT 'request q';
+  DECLARE v_columns TEXT;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
     ROLLBACK;
     RESIGNAL;
   END;
+  CASE p_archived
+    WHEN 0 THEN
+      SET v_columns = 'SELECT r.rq_id, r.rq_dateof, r.rq_ptoid, r.rq_fileguid, r.rq_docguid, r.rq_remark, r.rq_regno,'
+                      ' r.rq_appno, r.rq_status, r.dcl_type_new, r.rq_update, r.rq_g05, r.rq_datereg, r.rq_dateapp,'
+                      ' r.rq_lnp, r.rq_type';
+    WHEN 1 THEN
+      SET v_columns = 'SELECT r.rq_id, r.rq_dateof, r.rq_ptoid, r.rq_fileguid, r.rq_docguid, r.rq_remark, r.rq_regno,'
+                      ' r.rq_appno, r.rq_status, r.dcl_type_new, r.rq_update, r.rq_g05';
+  END CASE;
   -- The counts and the rows come from one snapshot.
   START TRANSACTION READ ONLY;
   IF v_all AND v_skip >= 1000 THEN
@@ -101,54 +115,53 @@ BEGIN
   END IF;
   IF v_run IS NOT NULL THEN
     -- The run starts a stored tail at one of its first three characters.
-    SET @zotra_list_cs = p_id, @zotra_list_run1 = CONCAT(v_run, '%'),
-        @zotra_list_run2 = CONCAT(SUBSTRING(v_run, 2), '%'), @zotra_list_run3 = CONCAT(SUBSTRING(v_run, 3), '%');
-    SELECT COUNT(*) INTO v_hits
-      FROM (SELECT 1 FROM request_suffix
-             WHERE cs_id = p_id
-               AND (suffix LIKE @zotra_list_run1 COLLATE utf8mb4_general_nopad_ci
-                    OR suffix LIKE @zotra_list_run2 COLLATE utf8mb4_general_nopad_ci
-                    OR suffix LIKE @zotra_list_run3 COLLATE utf8mb4_general_nopad_ci)
-             LIMIT 5000) h;
-    IF v_hits < 5000 THEN
-      SET v_source = CONCAT('(SELECT DISTINCT rq_id FROM request_suffix WHERE cs_id = @zotra_list_cs',
-                            ' AND (suffix LIKE @zotra_list_run1 COLLATE utf8mb4_general_nopad_ci',
-                            ' OR suffix LIKE @zotra_list_run2 COLLATE utf8mb4_general_nopad_ci',
-                            ' OR suffix LIKE @zotra_list_run3 COLLATE utf8mb4_general_nopad_ci)) c',
-                            ' STRAIGHT_JOIN request q ON q.rq_id = c.rq_id');
-    END IF;
+    SET v_few_hits = (SELECT COUNT(*) < 5000
+                        FROM (SELECT 1 FROM request_suffix
+                               WHERE cs_id = p_id
+                                 AND (suffix LIKE v_run1 COLLATE utf8mb4_general_nopad_ci
+                                      OR suffix LIKE v_run2 COLLATE utf8mb4_general_nopad_ci
+                                      OR suffix LIKE v_run3 COLLATE utf8mb4_general_nopad_ci)
+                               LIMIT 5000) h);
   END IF;
-  SET @zotra_list_cs = p_id, @zotra_list_archived = p_archived, @zotra_list_before = v_before,
-      @zotra_list_search = p_search;
-  SET @zotra_list_page = CONCAT(
-    'SELECT ', p_columns, ' FROM request r JOIN (SELECT q.rq_id FROM ', v_source,
-    ' WHERE q.cs_id = @zotra_list_cs AND q.rq_archived = @zotra_list_archived',
-    IF(v_before IS NULL, '', ' AND q.rq_update < @zotra_list_before'),
-    IF(v_all, '', ' AND (q.rq_remark LIKE @zotra_list_search OR q.rq_regno LIKE @zotra_list_search'
-                  ' OR q.rq_appno LIKE @zotra_list_search)'),
-    ' ORDER BY q.rq_update DESC, q.rq_id DESC LIMIT 50 OFFSET ?) p ON p.rq_id = r.rq_id',
-    ' ORDER BY r.rq_update DESC, r.rq_id DESC');
-  PREPARE zotra_list_statement FROM @zotra_list_page;
-  EXECUTE zotra_list_statement USING v_offset;
+  IF v_all THEN
+    -- Without a limit in time every row is older than the end of time.
+    PREPARE zotra_list_statement FROM CONCAT(v_columns,
+      ' FROM request r JOIN (SELECT q.rq_id FROM request q'
+      ' WHERE q.cs_id = ? AND q.rq_archived = ? AND q.rq_update < ?'
+      ' ORDER BY q.rq_update DESC, q.rq_id DESC LIMIT 50 OFFSET ?) p ON p.rq_id = r.rq_id'
+      ' ORDER BY r.rq_update DESC, r.rq_id DESC');
+    EXECUTE zotra_list_statement USING p_id, p_archived, IFNULL(v_before, TIMESTAMP '9999-12-31 23:59:59.999'), v_offset;
+  ELSEIF v_few_hits THEN
+    PREPARE zotra_list_statement FROM CONCAT(v_columns,
+      ' FROM request r JOIN (SELECT q.rq_id FROM (SELECT DISTINCT rq_id FROM request_suffix WHERE cs_id = ?'
+      ' AND (suffix LIKE ? COLLATE utf8mb4_general_nopad_ci OR suffix LIKE ? COLLATE utf8mb4_general_nopad_ci'
+      ' OR suffix LIKE ? COLLATE utf8mb4_general_nopad_ci)) c STRAIGHT_JOIN request q ON q.rq_id = c.rq_id'
+      ' WHERE q.cs_id = ? AND q.rq_archived = ?'
+      ' AND (q.rq_remark LIKE ? OR q.rq_regno LIKE ? OR q.rq_appno LIKE ?)'
+      ' ORDER BY q.rq_update DESC, q.rq_id DESC LIMIT 50 OFFSET ?) p ON p.rq_id = r.rq_id'
+      ' ORDER BY r.rq_update DESC, r.rq_id DESC');
+    EXECUTE zotra_list_statement USING p_id, v_run1, v_run2, v_run3, p_id, p_archived, p_search, p_search, p_search,
+                                       v_offset;
+  ELSE
+    PREPARE zotra_list_statement FROM CONCAT(v_columns,
+      ' FROM request r JOIN (SELECT q.rq_id FROM request q'
+      ' WHERE q.cs_id = ? AND q.rq_archived = ?'
+      ' AND (q.rq_remark LIKE ? OR q.rq_regno LIKE ? OR q.rq_appno LIKE ?)'
+      ' ORDER BY q.rq_update DESC, q.rq_id DESC LIMIT 50 OFFSET ?) p ON p.rq_id = r.rq_id'
+      ' ORDER BY r.rq_update DESC, r.rq_id DESC');
+    EXECUTE zotra_list_statement USING p_id, p_archived, p_search, p_search, p_search, v_offset;
+  END IF;
   DEALLOCATE PREPARE zotra_list_statement;
   COMMIT;
-  SET @zotra_list_cs = NULL, @zotra_list_archived = NULL, @zotra_list_before = NULL, @zotra_list_search = NULL,
-      @zotra_list_run1 = NULL, @zotra_list_run2 = NULL, @zotra_list_run3 = NULL, @zotra_list_page = NULL;
 END //
 
 CREATE PROCEDURE en3_getrqlist(p_login VARCHAR(255), p_pass VARCHAR(255), p_search VARCHAR(255), p_skip INT)
   READS SQL DATA
-  CALL zotra_list_page(zotra_auth(p_login, p_pass), 0,
-    'r.rq_id, r.rq_dateof, r.rq_ptoid, r.rq_fileguid, r.rq_docguid, r.rq_remark, r.rq_regno, r.rq_appno, r.rq_status,
-     r.dcl_type_new, r.rq_update, r.rq_g05, r.rq_datereg, r.rq_dateapp, r.rq_lnp, r.rq_type',
-    p_search, p_skip) //
+  CALL zotra_list_page(zotra_auth(p_login, p_pass), 0, p_search, p_skip) //
 
 CREATE PROCEDURE en2_getarchive(p_login VARCHAR(255), p_pass VARCHAR(255), p_search VARCHAR(255), p_skip INT)
   READS SQL DATA
-  CALL zotra_list_page(zotra_auth(p_login, p_pass), 1,
-    'r.rq_id, r.rq_dateof, r.rq_ptoid, r.rq_fileguid, r.rq_docguid, r.rq_remark, r.rq_regno, r.rq_appno, r.rq_status,
-     r.dcl_type_new, r.rq_update, r.rq_g05',
-    p_search, p_skip) //
+  CALL zotra_list_page(zotra_auth(p_login, p_pass), 1, p_search, p_skip) //
 
 CREATE PROCEDURE en_updmax(p_login VARCHAR(255), p_pass VARCHAR(255))
   READS SQL DATA
@@ -223,7 +236,7 @@ BEGIN
    WHERE v_id > 0 AND (cs_id = v_id OR cs_id IS NULL)
      AND (IFNULL(p_filter, 0) = 0 OR msg_filter = p_filter)
      AND msg_id > IFNULL(p_last, 0)
-     AND dateOn <= NOW() AND (dateOff IS NULL OR dateOff > NOW())
+     AND dateOn <= zotra_now() AND (dateOff IS NULL OR dateOff > zotra_now())
    ORDER BY dateOn, msg_id;
 END //
 

@@ -37,8 +37,8 @@ BEGIN
   END IF;
   IF IFNULL(p_type, '') = '' OR NOT EXISTS (
        SELECT 1 FROM permission
-        WHERE cs_id = p_cs AND isBlocked = 0 AND dateOff >= NOW()
-          AND CONCAT(',', docType, ',') LIKE CONCAT('%,', p_type, ',%')) THEN
+        WHERE cs_id = p_cs AND isBlocked = 0 AND dateOff >= zotra_now()
+          AND FIND_IN_SET(p_type, docType) > 0) THEN
     RETURN -11;
   END IF;
   IF NOT EXISTS (SELECT 1 FROM pto_doctype WHERE doc_type = p_type AND pto_code = p_pto) THEN
@@ -82,12 +82,12 @@ BEGIN
     INSERT INTO request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_remark, rq_status, rq_type, dcl_type_new,
                          rq_update, rq_g05, rq_mac, rq_dtguid, rq_ctguid, rq_csguid, rq_ts1guid, rq_ts2guid, rq_ptodept,
                          rq_guarantee, rq_summof, rq_branchid)
-    VALUES (v_id, NOW(), p_pto, p_fileguid, UUID(), IFNULL(p_remark, ''), 1, p_type, zotra_display_type(p_type),
-            NOW(3), IFNULL(p_g05, 0), LEFT(IFNULL(p_mac, ''), 32), IFNULL(p_dtguid, ''), IFNULL(p_ctguid, ''),
+    VALUES (v_id, zotra_now(), p_pto, p_fileguid, UUID(), IFNULL(p_remark, ''), 1, p_type, zotra_display_type(p_type),
+            zotra_now(), IFNULL(p_g05, 0), LEFT(IFNULL(p_mac, ''), 32), IFNULL(p_dtguid, ''), IFNULL(p_ctguid, ''),
             IFNULL(p_csguid, ''), IFNULL(p_ts1guid, ''), IFNULL(p_ts2guid, ''), IFNULL(p_ptodept, ''),
             IFNULL(p_guarantee, ''), IFNULL(p_summof, 0), IFNULL(p_branchid, 0));
     SET v_rq = LAST_INSERT_ID();
-    INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (v_rq, 0, NOW(), p_blob);
+    INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (v_rq, 0, zotra_now(), p_blob);
     COMMIT;
   END IF;
 END //
@@ -122,9 +122,9 @@ BEGIN
              rq_g05 = IFNULL(p_g05, 0), rq_dtguid = IFNULL(p_dtguid, ''), rq_ctguid = IFNULL(p_ctguid, ''),
              rq_csguid = IFNULL(p_csguid, ''), rq_ts1guid = IFNULL(p_ts1guid, ''), rq_ts2guid = IFNULL(p_ts2guid, ''),
              rq_ptodept = IFNULL(p_ptodept, ''), rq_guarantee = IFNULL(p_guarantee, ''), rq_summof = IFNULL(p_summof, 0),
-             rq_branchid = IFNULL(p_branchid, 0), rq_status = 1, rq_update = NOW(3)
+             rq_branchid = IFNULL(p_branchid, 0), rq_status = 1, rq_update = zotra_now()
        WHERE rq_id = p_rqid;
-      INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (p_rqid, 0, NOW(), p_blob);
+      INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (p_rqid, 0, zotra_now(), p_blob);
     END IF;
     COMMIT;
   END IF;

@@ -35,8 +35,8 @@ BEGIN
     ELSEIF IFNULL(LENGTH(p_blob), 0) = 0 THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Архив запроса на отзыв пуст.';
     ELSE
-      INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (p_rqid, 23, NOW(), p_blob);
-      UPDATE request SET rq_status = 16, rq_update = NOW(3) WHERE rq_id = p_rqid;
+      INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (p_rqid, 23, zotra_now(), p_blob);
+      UPDATE request SET rq_status = 16, rq_update = zotra_now() WHERE rq_id = p_rqid;
       SET p_result = 0;
     END IF;
     COMMIT;
@@ -80,8 +80,8 @@ BEGIN
     ELSEIF IFNULL(LENGTH(p_blob), 0) = 0 THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Архив документа пуст.';
     ELSE
-      INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (p_rqid, 0, NOW(), p_blob);
-      UPDATE request SET rq_ptoid = p_pto, rq_status = 1, rq_update = NOW(3) WHERE rq_id = p_rqid;
+      INSERT INTO rq_file (rq_id, f_type, f_dateof, f_blob) VALUES (p_rqid, 0, zotra_now(), p_blob);
+      UPDATE request SET rq_ptoid = p_pto, rq_status = 1, rq_update = zotra_now() WHERE rq_id = p_rqid;
       SET p_result = 0;
     END IF;
     COMMIT;

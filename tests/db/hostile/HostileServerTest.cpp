@@ -3,6 +3,7 @@
 // blobs that are no ZIP archive, a ZIP bomb, dates out of range or numbers out of range. Every
 // call must end in a value or an error; afterwards the same session works again with the real
 // procedures, and nothing was written outside the inbox folder.
+#include "PrivateZotraServer.h"
 #include "ZotraTestServer.h"
 #include "document/CommonUtils.h"
 #include "refresh/InboxReceiver.h"
@@ -14,10 +15,10 @@
 #include "server/ZotraError.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -28,8 +29,6 @@
 #include <iostream>
 
 namespace {
-
-const QString sourceDir = QStringLiteral(VORLENT_SOURCE_DIR);
 
 QByteArray le16(quint32 v) { return QByteArray(1, char(v & 0xff)) + char((v >> 8) & 0xff); }
 QByteArray le32(quint32 v) { return le16(v & 0xffff) + le16(v >> 16); }
@@ -150,29 +149,13 @@ QList<Mode> hostileModes()
     };
 }
 
-class HostileServerTest : public ::testing::Test
+class HostileServerTest : public PrivateServerSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        serverDir = new QTemporaryDir();
-        ASSERT_TRUE(serverDir->isValid());
-        QProcess start;
-        start.start(sourceDir + QStringLiteral("/zotra/start"), {QStringLiteral("--fresh"), serverDir->filePath(QStringLiteral("z"))});
-        ASSERT_TRUE(start.waitForFinished(120000) && start.exitCode() == 0) << start.readAllStandardError().toStdString();
-        env = ZotraTestServer::env(serverDir->filePath(QStringLiteral("z/zotra.env")));
-    }
-    static void TearDownTestSuite()
-    {
-        QProcess::execute(sourceDir + QStringLiteral("/zotra/stop"), {serverDir->filePath(QStringLiteral("z"))});
-        delete serverDir;
-        serverDir = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(QDir().mkpath(inbox));
-        ZotraTestServer::connectAdmin(admin, env);
+        ZotraTestServer::connectAdmin(admin, server->env());
         admin.execute(QStringLiteral("set global max_allowed_packet = 256 * 1024 * 1024"));
         admin.execute(QStringLiteral("create table if not exists hostile_blob (name varchar(16) primary key, data longblob)"));
         admin.execute(QStringLiteral("replace into hostile_blob values ('bomb', :b)"),
@@ -230,7 +213,8 @@ protected:
                     out += QStringLiteral("SET %1 = %2; ").arg(a.name, mode.outValue);
             }
             const QString select = p.columns.isEmpty() ? QString() : mode.select(p.columns);
-            sql += QStringLiteral("DROP PROCEDURE IF EXISTS %1 //\nCREATE PROCEDURE %1(%2) BEGIN %3%4 END //\n")
+            // Replaced in place: the client account's grant on each procedure stays.
+            sql += QStringLiteral("CREATE OR REPLACE PROCEDURE %1(%2) BEGIN %3%4 END //\n")
                        .arg(p.name, params.join(QStringLiteral(", ")), out,
                             select.isEmpty() ? QStringLiteral("DO 0;") : select + u';');
         }
@@ -244,8 +228,9 @@ protected:
                 continue;
             Mode hang {"hang", [](const QStringList &) { return QStringLiteral("DO SLEEP(60)"); }, QStringLiteral("NULL")};
             QString sql = hostileScript(hang);
-            const qsizetype from = sql.indexOf(QStringLiteral("DROP PROCEDURE IF EXISTS ") + name + QStringLiteral(" //"));
-            const qsizetype to = sql.indexOf(QStringLiteral("DROP PROCEDURE"), from + 1);
+            const QString create = QStringLiteral("CREATE OR REPLACE PROCEDURE ");
+            const qsizetype from = sql.indexOf(create + name + u'(');
+            const qsizetype to = sql.indexOf(create, from + 1);
             // A procedure without an answer hangs as well.
             const QString one = sql.mid(from, (to < 0 ? sql.lastIndexOf(QStringLiteral("DELIMITER ;")) : to) - from)
                                     .replace(QStringLiteral("DO 0;"), QStringLiteral("DO SLEEP(60);"));
@@ -253,7 +238,7 @@ protected:
         }
         return QString();
     }
-    QString serverPath() const { return serverDir->filePath(QStringLiteral("z")); }
+    QString serverPath() const { return server->path(); }
     // Kills the server (SIGKILL) while the client waits in the hanging procedure: the call is sent
     // at once on the open connection, and the procedure hangs for a minute.
     std::thread killDuringHang()
@@ -267,12 +252,9 @@ protected:
     }
     void restartServer()
     {
-        QProcess start;
-        start.start(sourceDir + QStringLiteral("/zotra/start"), {serverPath()});
-        ASSERT_TRUE(start.waitForFinished(120000) && start.exitCode() == 0) << start.readAllStandardError().toStdString();
-        env = ZotraTestServer::env(serverPath() + QStringLiteral("/zotra.env"));
+        server->start(false);
         admin.disconnect();
-        ZotraTestServer::connectAdmin(admin, env);
+        ZotraTestServer::connectAdmin(admin, server->env());
     }
 
     // The real procedures again: all of them, or the one named.
@@ -281,18 +263,11 @@ protected:
         QString sql = QStringLiteral("DELIMITER //\n");
         for (auto it = originals.begin(); it != originals.end(); ++it)
             if (only.isEmpty() || it.key() == only)
-                sql += QStringLiteral("DROP PROCEDURE IF EXISTS %1 //\n%2 //\n").arg(it.key(), it.value());
+                sql += QString(it.value()).replace(QRegularExpression(QStringLiteral("^CREATE ")), QStringLiteral("CREATE OR REPLACE "))
+                       + QStringLiteral(" //\n");
         return sql + QStringLiteral("DELIMITER ;\n");
     }
-    void runScript(const QString &sql)
-    {
-        QProcess p;
-        p.start(sourceDir + QStringLiteral("/zotra/admin"), {serverDir->filePath(QStringLiteral("z"))});
-        ASSERT_TRUE(p.waitForStarted());
-        p.write(sql.toUtf8());
-        p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(120000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
-    }
+    void runScript(const QString &sql) { server->runScript(sql); }
 
     // Every server call of the client core, each on its own: a value or an error, never a crash.
     QStringList callEverything(Session &session, const QString &inbox)
@@ -368,7 +343,7 @@ protected:
     // A session of the demo user on the private server, logged in.
     void logIn(Session &session)
     {
-        session.connection.settings = ZotraTestServer::clientSettings(env);
+        session.connection.settings = ZotraTestServer::clientSettings(server->env());
         ASSERT_TRUE(session.readSetup());
         ASSERT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
     }
@@ -380,8 +355,6 @@ protected:
         EXPECT_GT(DocumentListCalls(session).currentPage(QString(), 0).size(), 0);
     }
 
-    static QTemporaryDir *serverDir;
-    static QMap<QString, QString> env;
     QTemporaryDir work;
     QString inbox = work.filePath(QStringLiteral("inbox"));
     ZotraConnection admin;
@@ -389,9 +362,6 @@ protected:
     QMap<QString, QString> originals;
     int existingDocument = 0;
 };
-
-QTemporaryDir *HostileServerTest::serverDir = nullptr;
-QMap<QString, QString> HostileServerTest::env;
 
 // Everything below the work folder that is not the inbox itself or a plain file in it.
 QStringList strayFiles(const QString &work, const QString &inbox)
@@ -479,7 +449,7 @@ TEST_F(HostileServerTest, ServerKilledDuringACallEndsItCleanly)
 
         restartServer();
         runScript(restoreScript(QString::fromLatin1(c.procedure)));
-        session.connection.settings = ZotraTestServer::clientSettings(env);
+        session.connection.settings = ZotraTestServer::clientSettings(server->env());
         expectSessionGoesOn(session);
     }
     // The upload that died with the server: sent again, it is there once.
