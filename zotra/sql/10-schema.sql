@@ -40,13 +40,15 @@ CREATE TABLE enterprise (
 
 -- A password is kept as its key (zotra_password_key): SHA-256 iterated cs_rounds times over a
 -- per-user random salt and the password. Repeated failures lock the password check for a while
--- (auth_failure).
+-- (cs_failures in a row, cs_lockuntil the end of the lock).
 CREATE TABLE customer (
   cs_id          INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   cs_login       VARCHAR(64) NOT NULL,
   cs_salt        CHAR(32) NOT NULL,
   cs_hash        CHAR(64) NOT NULL,
   cs_rounds      INT NOT NULL,
+  cs_failures    INT NOT NULL DEFAULT 0,
+  cs_lockuntil   DATETIME(3) NULL,
   ep_id          INT NOT NULL,
   cs_name        VARCHAR(255) NOT NULL DEFAULT '',
   cs_ban         INT NOT NULL DEFAULT 0,
@@ -78,15 +80,6 @@ CREATE TABLE auth_session (
   created    DATETIME NOT NULL,
   PRIMARY KEY (conn_id, cs_id),
   KEY ix_auth_session_created (created)
-) ENGINE=MEMORY;
-
--- Failed password checks of an account in a row, and the end of the lock they set. Outside every
--- transaction (MEMORY): a caller who rolls its own transaction back takes no failure back, and
--- holds no lock on the account's row against its owner's login. A restart forgets it.
-CREATE TABLE auth_failure (
-  cs_id     INT NOT NULL PRIMARY KEY,
-  failures  INT NOT NULL,
-  lockuntil DATETIME(3) NULL
 ) ENGINE=MEMORY;
 
 CREATE TABLE pto (

@@ -10,6 +10,18 @@ DELIMITER //
 CREATE FUNCTION zotra_now() RETURNS DATETIME(3) NOT DETERMINISTIC NO SQL
   RETURN CONVERT_TZ(SYSDATE(3), @@session.time_zone, @@global.time_zone) //
 
+-- Every procedure of the client account takes its call one by one, outside any transaction of the
+-- caller's own (autocommit off, or one begun): in one, the caller could roll back the failures it
+-- counted against a password, and keep what the call read (under SERIALIZABLE even plain reads
+-- lock) locked against the other users. The refusal comes before anything is read.
+CREATE PROCEDURE zotra_outside_caller_transaction()
+  NO SQL
+BEGIN
+  IF @@session.autocommit = 0 OR @@session.in_transaction = 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Вызов внутри транзакции не принимается.';
+  END IF;
+END //
+
 -- Rounds of SHA-256 in a password key made now; each account keeps the count its key was made with.
 -- A right password at login costs one derivation per connection (about ten milliseconds here).
 CREATE FUNCTION zotra_password_rounds() RETURNS INT DETERMINISTIC
@@ -43,22 +55,23 @@ BEGIN
   DECLARE v_lock DATETIME(3);
   DECLARE v_failures INT;
   DECLARE v_check_salt BINARY(16);
+  CALL zotra_outside_caller_transaction();
   IF p_login IS NULL OR p_pass IS NULL THEN
     RETURN 0;
   END IF;
-  SELECT cs_id, cs_salt, cs_hash, cs_rounds INTO v_id, v_salt, v_hash, v_rounds
+  SELECT cs_id, cs_salt, cs_hash, cs_rounds, cs_lockuntil, cs_failures
+    INTO v_id, v_salt, v_hash, v_rounds, v_lock, v_failures
     FROM customer WHERE cs_login = p_login;
   IF IFNULL(v_id, 0) = 0 THEN
     -- An unknown login takes as long as a wrong password.
     SET v_hash = zotra_password_key('', p_pass, zotra_password_rounds());
     RETURN 0;
   END IF;
-  SELECT failures, lockuntil INTO v_failures, v_lock FROM auth_failure WHERE cs_id = v_id;
   IF EXISTS (SELECT 1 FROM auth_session
               WHERE conn_id = CONNECTION_ID() AND cs_id = v_id AND cs_hash = v_hash
                 AND check_hash = UNHEX(SHA2(CONCAT(check_salt, p_pass), 256))) THEN
-    IF v_failures IS NOT NULL THEN
-      DELETE FROM auth_failure WHERE cs_id = v_id;
+    IF v_failures > 0 THEN
+      UPDATE customer SET cs_failures = 0, cs_lockuntil = NULL WHERE cs_id = v_id;
     END IF;
     RETURN v_id;
   END IF;
@@ -66,15 +79,16 @@ BEGIN
     RETURN 0;
   END IF;
   IF zotra_password_key(v_salt, p_pass, v_rounds) <> v_hash THEN
-    -- The lock is set from the count before this failure, then the count goes up.
-    INSERT INTO auth_failure (cs_id, failures, lockuntil) VALUES (v_id, 1, NULL)
-    ON DUPLICATE KEY UPDATE
-      lockuntil = IF(failures + 1 >= 5, zotra_now() + INTERVAL LEAST(POW(2, LEAST(failures + 1 - 5, 9)), 300) SECOND, NULL),
-      failures = failures + 1;
+    -- Assignments run left to right: the lock sees the new count.
+    UPDATE customer
+       SET cs_failures = cs_failures + 1,
+           cs_lockuntil = IF(cs_failures >= 5,
+                             zotra_now() + INTERVAL LEAST(POW(2, LEAST(cs_failures - 5, 9)), 300) SECOND, NULL)
+     WHERE cs_id = v_id;
     RETURN 0;
   END IF;
-  IF v_failures IS NOT NULL THEN
-    DELETE FROM auth_failure WHERE cs_id = v_id;
+  IF v_failures > 0 THEN
+    UPDATE customer SET cs_failures = 0, cs_lockuntil = NULL WHERE cs_id = v_id;
   END IF;
   DELETE FROM auth_session WHERE created < zotra_now() - INTERVAL 1 DAY;
   SET v_check_salt = RANDOM_BYTES(16);
@@ -99,6 +113,7 @@ END //
 CREATE PROCEDURE en_getSetup()
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT min_version, curr_version, update_url, certmanual_url, cru_phones,
          warningPeriod, corr_status, cert_root_blob
     FROM setup WHERE id = 1;
@@ -107,6 +122,7 @@ END //
 CREATE PROCEDURE en_getvorlentstatuses()
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT st_type, st_id, st_name, st_msgType, st_fileType
     FROM vorlent_status ORDER BY st_type, st_id;
 END //
@@ -164,12 +180,14 @@ END //
 CREATE PROCEDURE en_getCustomerAgent()
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT ca_id AS id, unp FROM customer_agent ORDER BY ca_id;
 END //
 
 CREATE PROCEDURE en_getMsgTemplates()
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT id, messageText, headerText FROM msg_template ORDER BY id;
 END //
 

@@ -197,6 +197,7 @@ CREATE PROCEDURE e_getArchiveFile(p_login VARCHAR(255), p_pass VARCHAR(255), p_f
 CREATE PROCEDURE e_getArchiveFileALLUser_v2(p_fid INT)
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT f_blob FROM rq_file WHERE f_id = p_fid AND f_type = 8;
 END //
 
@@ -204,6 +205,7 @@ END //
 CREATE PROCEDURE en_getMaxFileId(p_rqid INT, p_types VARCHAR(255))
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT f_id, f_type FROM rq_file
    WHERE rq_id = p_rqid AND LOCATE(CONCAT('-', f_type, '-'), IFNULL(p_types, '')) > 0
    ORDER BY f_id DESC LIMIT 1;

@@ -10,6 +10,7 @@ DELIMITER //
 CREATE PROCEDURE en2_getptolist(p_doctype VARCHAR(255), p_ptodef VARCHAR(255))
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   IF IFNULL(p_ptodef, '') <> '' AND EXISTS (SELECT 1 FROM pto_doctype WHERE doc_type = p_doctype AND pto_code = p_ptodef) THEN
     SELECT p.pto_code AS ptoCode, p.pto_name AS ptoName FROM pto p WHERE p.pto_code = p_ptodef;
   ELSE
@@ -133,12 +134,14 @@ END //
 CREATE PROCEDURE en_getIsIgnoreTransport(p_docnumber VARCHAR(255))
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT IF(EXISTS (SELECT 1 FROM ignore_transport WHERE doc_number = p_docnumber), '1', '0') AS isIgnore;
 END //
 
 CREATE PROCEDURE en_checkUnpList(p_docguid VARCHAR(255))
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT unp1, unp2, unp3, unp4, unp5, unp6 FROM request_unp WHERE rq_docguid = p_docguid;
 END //
 
@@ -147,6 +150,7 @@ END //
 CREATE PROCEDURE en_getGuaranteeId(p_regnum VARCHAR(255))
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT rq_docguid FROM request
    WHERE rq_regno = p_regnum AND rq_type = 'ЭГС' AND IFNULL(p_regnum, '') <> '' ORDER BY rq_id DESC LIMIT 1;
 END //
@@ -154,6 +158,7 @@ END //
 CREATE PROCEDURE en_getGuaranteeIdClient(p_regnum VARCHAR(255))
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT rq_docguid FROM request
    WHERE rq_regno = p_regnum AND rq_type = 'ЭГС' AND rq_status = 8 AND IFNULL(p_regnum, '') <> ''
    ORDER BY rq_id DESC LIMIT 1;

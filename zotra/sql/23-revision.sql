@@ -9,6 +9,7 @@ DELIMITER //
 CREATE PROCEDURE e_getRQInfo(p_rqid INT)
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT rq_status, rq_docguid FROM request WHERE rq_id = p_rqid;
 END //
 

@@ -26,6 +26,7 @@ END //
 CREATE PROCEDURE en_getCstmByParameters_v2(p_number VARCHAR(255))
   READS SQL DATA
 BEGIN
+  CALL zotra_outside_caller_transaction();
   SELECT r.rq_datereg, r.rq_regno, r.rq_dateapp, v.add_cmr, v.add_transport,
          (SELECT MAX(f.f_id) FROM rq_file f WHERE f.rq_id = r.rq_id AND f.f_type = 8) AS b_id, r.rq_status
     FROM vehicle_release v JOIN request r ON r.rq_id = v.rq_id

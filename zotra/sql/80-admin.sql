@@ -11,9 +11,9 @@ BEGIN
   DECLARE v_salt CHAR(32) DEFAULT HEX(RANDOM_BYTES(16));
   DECLARE v_rounds INT DEFAULT zotra.zotra_password_rounds();
   UPDATE zotra.customer
-     SET cs_salt = v_salt, cs_rounds = v_rounds, cs_hash = zotra.zotra_password_key(v_salt, p_pass, v_rounds)
+     SET cs_salt = v_salt, cs_rounds = v_rounds, cs_hash = zotra.zotra_password_key(v_salt, p_pass, v_rounds),
+         cs_failures = 0, cs_lockuntil = NULL
    WHERE cs_id = p_id;
-  DELETE FROM zotra.auth_failure WHERE cs_id = p_id;
 END //
 
 CREATE PROCEDURE zotra_admin.set_password(p_login VARCHAR(64), p_pass VARCHAR(255))

@@ -381,8 +381,8 @@ TEST_F(HostileCallerTest, SessionClockSteersNothing)
     int serial = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        admin.execute(QStringLiteral("replace into auth_failure (cs_id, failures, lockuntil) "
-                                     "select cs_id, 6, now(3) + interval 5 minute from customer where cs_login = 'clock'"));
+        admin.execute(QStringLiteral("update customer set cs_failures = 6, cs_lockuntil = now(3) + interval 5 minute "
+                                     "where cs_login = 'clock'"));
         ZotraConnection caller;
         caller.settings = client.settings;
         caller.connect();
@@ -399,44 +399,44 @@ TEST_F(HostileCallerTest, SessionClockSteersNothing)
     }
 }
 
-// A caller's own transaction (autocommit off, or one begun and left open) takes back none of the
-// failed password checks it made, and holds nothing against the owner's login meanwhile.
-TEST_F(HostileCallerTest, CallersTransactionTakesNoFailureBack)
+// A call inside a transaction of the caller's own (autocommit off, or one begun, even under
+// SERIALIZABLE where plain reads lock) is refused before it reads anything: the caller can neither
+// roll back the failures it counted against a password nor keep other users' rows locked.
+TEST_F(HostileCallerTest, CallsInsideTheCallersTransactionAreRefused)
 {
-    ZotraTestServer::createCustomer(admin, QStringLiteral("guessed"), QStringLiteral("guessed-pass-1"), 2);
-    // A login held up by a lock fails soon instead of after the default 50 s.
+    ZotraTestServer::createCustomer(admin, QStringLiteral("owner"), QStringLiteral("owner-pass-1"), 2);
+    const int ownerId = admin.open(QStringLiteral("select cs_id from customer where cs_login = 'owner'")).asInt(0);
+    const int ownerDocument = ZotraTestServer::addDocument(admin, ownerId, QStringLiteral("ЭГТД"), 3);
+    // What a held lock holds up fails soon instead of after the default 50 s.
     admin.execute(QStringLiteral("set global innodb_lock_wait_timeout = 3"));
-    const auto failures = [&] {
-        return admin.open(QStringLiteral("select ifnull(sum(f.failures), 0), ifnull(max(f.lockuntil > now(3)), 0) from customer c "
-                                         "left join auth_failure f on f.cs_id = c.cs_id where c.cs_login = 'guessed'"));
-    };
-    const auto guess = [](ZotraConnection &caller, int n) {
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ(caller.open(QStringLiteral("call en_authorize_3('guessed', :p, '', '', '')"),
-                                  {{QStringLiteral("p"), QStringLiteral("guess%1").arg(i)}})
-                          .rowCount(),
-                      0);
-    };
-    for (const char *begin : {"set autocommit = 0", "start transaction"}) {
-        SCOPED_TRACE(begin);
-        admin.execute(QStringLiteral("call zotra_admin.set_password('guessed', 'guessed-pass-1')"));
-        ZotraConnection attacker;
-        attacker.settings = client.settings;
-        attacker.connect();
-        attacker.execute(QLatin1String(begin));
-        guess(attacker, 1);
-        EXPECT_EQ(failures().asInt(0), 1);
 
+    const char *begins[] = {"set autocommit = 0", "start transaction",
+                            "set session transaction isolation level serializable; start transaction"};
+    const QString calls[] = {QStringLiteral("call en_authorize_3('owner', 'guess', '3.1.10', '', '')"),
+                             QStringLiteral("call e_getRQInfo(%1)").arg(ownerDocument),
+                             QStringLiteral("call en_getSetup()")};
+    for (const char *begin : begins) {
+        SCOPED_TRACE(begin);
+        ZotraConnection caller;
+        caller.settings = client.settings;
+        caller.connect();
+        caller.execute(QLatin1String(begin));
+        for (const QString &call : calls) {
+            try {
+                caller.open(call);
+                ADD_FAILURE() << "answered inside the caller's transaction: " << call.toStdString();
+            } catch (const ZotraError &e) {
+                EXPECT_EQ(e.code(), ER_SIGNAL_EXCEPTION) << call.toStdString() << ": " << e.message().toStdString();
+            }
+        }
+        // With the caller's transaction still open, the owner logs in and the owner's document moves on.
         ZotraConnection owner;
         owner.settings = client.settings;
         owner.connect();
-        EXPECT_EQ(owner.open(QStringLiteral("call en_authorize_3('guessed', 'guessed-pass-1', '3.1.10', '', '')")).rowCount(), 1);
-
-        guess(attacker, 5);
-        attacker.execute(QStringLiteral("rollback"));
-        const ResultSet after = failures();
-        EXPECT_EQ(after.asInt(0), 5);
-        EXPECT_EQ(after.asInt(1), 1) << "the account is not locked";
+        EXPECT_EQ(owner.open(QStringLiteral("call en_authorize_3('owner', 'owner-pass-1', '3.1.10', '', '')")).rowCount(), 1);
+        EXPECT_NO_THROW(admin.execute(QStringLiteral("update request set rq_update = now(3) where rq_id = %1").arg(ownerDocument)));
+        caller.execute(QStringLiteral("rollback"));
+        EXPECT_EQ(admin.open(QStringLiteral("select cs_failures from customer where cs_id = %1").arg(ownerId)).asInt(0), 0);
     }
 }
 

@@ -36,8 +36,7 @@ protected:
     }
     ResultSet customerRow(const QString &login)
     {
-        return admin.open(QStringLiteral("select ifnull(f.failures, 0), ifnull(f.lockuntil > now(3), 0), c.cs_rounds from customer c "
-                                         "left join auth_failure f on f.cs_id = c.cs_id where c.cs_login = :l"),
+        return admin.open(QStringLiteral("select cs_failures, cs_lockuntil > now(3), cs_rounds from customer where cs_login = :l"),
                           {{QStringLiteral("l"), login}});
     }
     // A new connection of the client account, as another program run would open it.
@@ -250,8 +249,7 @@ TEST_F(AuthenticationTest, RepeatedFailuresLockTheAccountForAWhile)
     EXPECT_EQ(customerRow(login).asInt(0), 5) << "an attempt while locked is not even checked";
 
     // When the lock has run out the right password opens the account again.
-    admin.execute(QStringLiteral("update auth_failure set lockuntil = now(3) - interval 1 second "
-                                 "where cs_id = (select cs_id from customer where cs_login = :l)"),
+    admin.execute(QStringLiteral("update customer set cs_lockuntil = now(3) - interval 1 second where cs_login = :l"),
                   {{QStringLiteral("l"), login}});
     EXPECT_EQ(authorizeAfresh(login, QStringLiteral("secret1")), 1);
     EXPECT_EQ(customerRow(login).asInt(0), 0);
