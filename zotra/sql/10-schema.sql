@@ -1,5 +1,5 @@
--- Tables of the Zotra transport server. The client never reaches them directly:
--- its account may only EXECUTE the procedures, which run as their definer.
+-- Tables of the Zotra transport server. The client never reaches them directly: its
+-- account may only EXECUTE the procedures named in wire-procedures, which run as their definer.
 
 CREATE TABLE setup (
   id             TINYINT NOT NULL PRIMARY KEY,

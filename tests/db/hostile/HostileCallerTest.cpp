@@ -314,6 +314,23 @@ TEST_F(HostileCallerTest, HelpersAreRefusedByName)
         EXPECT_TRUE(refused.contains(QLatin1String(helper))) << helper;
 }
 
+// No routine or trigger of the server reads a user variable (@name), which any caller can set on
+// its own connection before a call.
+TEST_F(HostileCallerTest, NoRoutineReadsAUserVariable)
+{
+    const ResultSet readers = admin.open(QStringLiteral(
+        "select concat(routine_schema, '.', routine_name) from information_schema.routines "
+        "where routine_schema like 'zotra%' and routine_definition regexp '(^|[^@])@[A-Za-z_]' "
+        "union all select concat(trigger_schema, '.', trigger_name) from information_schema.triggers "
+        "where trigger_schema like 'zotra%' and action_statement regexp '(^|[^@])@[A-Za-z_]'"));
+    QStringList names;
+    for (int i = 0; i < readers.rowCount(); ++i)
+        names << readers.value(i, 0).toString();
+    EXPECT_EQ(names, QStringList());
+    EXPECT_GT(admin.open(QStringLiteral("select count(*) from information_schema.routines where routine_schema = 'zotra'")).asInt(0),
+              37);
+}
+
 // Hostile text in each text parameter of each wire procedure, the others normal: the normal
 // refusal or result, no statement text in an error, and no other user's row changed.
 TEST_F(HostileCallerTest, HostileTextGetsTheNormalAnswer)
