@@ -337,7 +337,10 @@ TEST_F(HostileCallerTest, HostileTextGetsTheNormalAnswer)
 {
     // The demo user proves the password on this connection, as the client does at login; a
     // password wrong again and again then locks only the others out.
-    ASSERT_EQ(client.open(QStringLiteral("call en_authorize_3('demo', 'demo', '3.1.10', '', '')")).rowCount(), 1);
+    const auto logIn = [&] {
+        ASSERT_EQ(client.open(QStringLiteral("call en_authorize_3('demo', 'demo', '3.1.10', '', '')")).rowCount(), 1);
+    };
+    logIn();
     const QByteArray before = othersDigest();
     const QList<HostileValue> hostile = hostileValues();
     int calls = 0;
@@ -360,15 +363,18 @@ TEST_F(HostileCallerTest, HostileTextGetsTheNormalAnswer)
                         else
                             EXPECT_EQ(answer.rowCount(), 0);
                     }
-                    if (a.hostileResult)
+                    if (a.hostileResult) {
                         EXPECT_EQ(answer.asInt(QStringLiteral("result")), *a.hostileResult);
+                    }
                 } catch (const ZotraError &e) {
                     EXPECT_TRUE(isNormalRefusal(e.code())) << e.code() << " " << e.message().toStdString();
                     EXPECT_FALSE(showsStatementText(e.message())) << e.message().toStdString();
                 }
-                // The caller's own password, if a call changed it, is set back for the next call.
-                if (QLatin1String(p.name) == QLatin1String("ed_changepass"))
+                // The caller's own password, if a call changed it, is set back and proved again.
+                if (QLatin1String(p.name) == QLatin1String("ed_changepass")) {
                     admin.execute(QStringLiteral("call zotra_admin.set_password('demo', 'demo')"));
+                    logIn();
+                }
             }
         }
     }
