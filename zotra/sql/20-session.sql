@@ -10,10 +10,10 @@ DELIMITER //
 CREATE FUNCTION zotra_now() RETURNS DATETIME(3) NOT DETERMINISTIC NO SQL
   RETURN CONVERT_TZ(SYSDATE(3), @@session.time_zone, @@global.time_zone) //
 
--- Every procedure of the client account takes its call one by one, outside any transaction of the
--- caller's own (autocommit off, or one begun): in one, the caller could roll back the failures it
--- counted against a password, and keep what the call read (under SERIALIZABLE even plain reads
--- lock) locked against the other users. The refusal comes before anything is read.
+-- The client account's procedures refuse a call made inside a transaction of the caller's own
+-- (autocommit off, or one begun): in it the caller could roll back the failures it counted against
+-- a password, and keep what the call read (under SERIALIZABLE even plain reads lock) locked
+-- against the other users. Each calls this before it reads anything.
 CREATE PROCEDURE zotra_outside_caller_transaction()
   NO SQL
 BEGIN

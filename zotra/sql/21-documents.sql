@@ -79,8 +79,8 @@ END //
 -- are read off the page index alone; a search with a run of five or more plain characters that
 -- few documents hold reads only those documents; any other search reads the rows in page order.
 -- The statement is put together from the fixed texts below only, chosen by p_archived and the
--- kind of search; every value goes in bound (a statement, so that each execution is planned
--- with its values, as the index ranges need).
+-- kind of search, and every value goes in bound: a prepared statement, so that each execution is
+-- planned with its values, as the index ranges need.
 CREATE PROCEDURE zotra_list_page(p_id INT, p_archived TINYINT, p_search VARCHAR(255), p_skip INT)
   READS SQL DATA
 BEGIN
