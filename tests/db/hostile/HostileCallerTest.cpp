@@ -149,6 +149,9 @@ class HostileCallerTest : public PrivateServerSuite
 protected:
     void SetUp() override
     {
+        PrivateServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         ZotraTestServer::connectAdmin(admin, server->env());
         client.settings = ZotraTestServer::clientSettings(server->env());
         client.connect();

@@ -154,6 +154,9 @@ class HostileServerTest : public PrivateServerSuite
 protected:
     void SetUp() override
     {
+        PrivateServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(QDir().mkpath(inbox));
         ZotraTestServer::connectAdmin(admin, server->env());
         admin.execute(QStringLiteral("set global max_allowed_packet = 256 * 1024 * 1024"));

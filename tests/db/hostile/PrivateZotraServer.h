@@ -45,18 +45,23 @@ private:
     QMap<QString, QString> m_env;
 };
 
-// A test suite on a private server of its own, started once for the suite.
+// A test suite on a private server of its own, started once for the suite by its first test (a
+// server that does not start fails that test: failing in SetUpTestSuite would only skip them).
 class PrivateServerSuite : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        server = new PrivateZotraServer();
-        server->start(true);
+        if (!server) {
+            server = new PrivateZotraServer();
+            server->start(true);
+        }
+        ASSERT_FALSE(server->env().isEmpty()) << "the private server did not start";
     }
     static void TearDownTestSuite()
     {
-        server->stop();
+        if (server)
+            server->stop();
         delete server;
         server = nullptr;
     }
