@@ -34,7 +34,7 @@ enum class Kind {
 struct Parameter {
     Kind kind;
     QString normal = {};                // for Text
-    std::optional<int> hostileResult {}; // the result every hostile value in it must get
+    std::optional<int> hostileResult {}; // the result of every hostile value in it not refused by an error
 };
 
 struct WireProcedure {
