@@ -67,7 +67,8 @@ TEST(XmlParse, Windows1251ReadsEveryByteAsTheSystemConverter)
     for (const char *name : {"windows-1251", "WINDOWS-1251", "cp1251", "Cp1251"}) {
         SCOPED_TRACE(name);
         const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"") + name + "\"?>\n<r><t>" + text + "</t></r>";
-        const XmlNode t = parseXml(xml).documentElement().firstChild();
+        const XmlDocument doc = parseXml(xml);
+        const XmlNode t = doc.documentElement().firstChild();
         ASSERT_TRUE(t);
         EXPECT_EQ(t.text().toUtf8(), expected);
     }
@@ -83,7 +84,7 @@ TEST(XmlParse, Windows1251ReadsEveryByteAsTheSystemConverter)
 // character it has becomes its byte and any other a character reference.
 TEST(XmlParse, Windows1251WritesEveryCharacterItHas)
 {
-    QString text = QStringLiteral("Привет, «таможня» № 5 — 10 € ёЁ ЎЂ ");
+    const QString text = QStringLiteral("Привет, «таможня» № 5 — 10 € ёЁ ЎЂ ");
     const XmlDocument doc = parseXml("<r>" + text.toUtf8() + "日</r>");
     xmlChar *memory = nullptr;
     int size = 0;
@@ -124,6 +125,7 @@ TEST(XmlParse, BlankTextIsDroppedWhereverItEnds)
         {"text with blanks at its edges stays whole", "<r>\n  x\n  <a/>\n  y  </r>", "<r>\n  x\n  <a/>\n  y  </r>"},
         {"character references", "<r>&#32;<a>&#10;x</a>&#9;</r>", "<r><a>\nx</a></r>"},
         {"entity references", "<!DOCTYPE r [<!ENTITY sp \"  \">]><r> &sp; <a>&sp;</a></r>", "<r>&sp;<a>&sp;</a></r>"},
+        {"blank pieces after text stay with it", "<r><a>x&#32;&#9;</a> y&#10;<b/></r>", "<r><a>x \t</a> y\n<b/></r>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
