@@ -60,8 +60,8 @@ bool isBlank(const xmlChar *text, int length)
     return true;
 }
 
-// Whitespace-only text between elements is dropped while the tree is built, so that it never
-// takes memory nor time: blank text that would start a new text node is held back until the next
+// Whitespace-only text between elements is dropped while the tree is built, so that it costs
+// neither memory nor time: blank text that would start a new text node is held back until the next
 // node of its parent starts or the parent ends, and is then given to the tree only under
 // xml:space="preserve" or when more text of the same node follows. The parser's own callbacks do
 // the rest. Entity content parsed on the side (its own parser context) is kept as it comes.
