@@ -35,7 +35,7 @@ std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool 
             doc.needSign = true;
         if (!doc.needSign) {
             // Unsigned, the envelope is written straight in its stored form.
-            SigningOutput::StoredFormWriter stored;
+            SigningOutput::StoredFormWriter stored(qsizetype(doc.xdoc.utf8Size()));
             doc.writeEnvelope([&](const char *piece, qsizetype length) { stored.write(piece, length); });
             return zipSingle(doc.fileName, stored.finish());
         }

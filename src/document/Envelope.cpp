@@ -183,10 +183,10 @@ void Document::writeEnvelope(const XmlDocument::Writer &write)
 
 QByteArray Document::envelopeBytes()
 {
-    // Reserved for about the size of the source: grown piece by piece, the text would be copied
-    // into fresh memory at every doubling.
+    // Reserved for about the size of the parsed text in UTF-8: grown piece by piece, the text would
+    // be copied into fresh memory at every doubling.
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min<qint64>(xdoc.sourceSize(), std::numeric_limits<int>::max())) + 65536);
+    bytes.reserve(qsizetype(std::min<qint64>(xdoc.utf8Size(), std::numeric_limits<int>::max())) + 65536);
     HugePages::advise(bytes);
     writeEnvelope([&](const char *piece, qsizetype length) { bytes.append(piece, length); });
     return bytes;

@@ -1,6 +1,10 @@
 #include "SigningOutput.h"
 
+#include "platform/HugePages.h"
+
 #include <QByteArrayView>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -61,11 +65,38 @@ QByteArrayView beforeMisc(QByteArrayView text)
     return {};
 }
 
+// The first CR or LF from p on, or end: eight bytes at a time where none of them is a control
+// character (below 0x0E, which CR and LF are), byte by byte through a word that has one.
+const char *lineEndFrom(const char *p, const char *end)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    for (;;) {
+        for (std::uint64_t word; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, 8);
+            if (((word - ones * 0x0E) & ~word & highs) != 0)
+                break;
+        }
+        for (const char *const stop = end - p > 8 ? p + 8 : end; p < stop; ++p)
+            if (*p == '\r' || *p == '\n')
+                return p;
+        if (p == end)
+            return end;
+    }
+}
+
 } // namespace
 
 namespace SigningOutput {
 
-StoredFormWriter::StoredFormWriter() : bytes("\xEF\xBB\xBF") {}
+StoredFormWriter::StoredFormWriter(qsizetype expectedSize) : bytes("\xEF\xBB\xBF")
+{
+    // Room for the line ends that grow by a CR; what is never written is never touched.
+    if (expectedSize > 0) {
+        bytes.reserve(expectedSize + expectedSize / 16 + 65536);
+        HugePages::advise(bytes);
+    }
+}
 
 void StoredFormWriter::write(const char *text, qsizetype length)
 {
@@ -76,9 +107,7 @@ void StoredFormWriter::write(const char *text, qsizetype length)
             ++p;
             continue;
         }
-        const char *lineEnd = p;
-        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
-            ++lineEnd;
+        const char *lineEnd = lineEndFrom(p, end);
         bytes.append(p, lineEnd - p);
         afterCr = false;
         lineOpen = lineOpen || lineEnd > p;
@@ -102,7 +131,7 @@ QByteArray StoredFormWriter::finish()
 
 QByteArray storedForm(const QByteArray &utf8)
 {
-    StoredFormWriter writer;
+    StoredFormWriter writer(utf8.size());
     writer.write(utf8.constData(), utf8.size());
     return writer.finish();
 }

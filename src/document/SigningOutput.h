@@ -13,7 +13,8 @@ QByteArray storedForm(const QByteArray &utf8);
 class StoredFormWriter
 {
 public:
-    StoredFormWriter();
+    // expectedSize: about how much text will be written, so that the buffer is reserved once.
+    explicit StoredFormWriter(qsizetype expectedSize = 0);
     void write(const char *bytes, qsizetype length);
     QByteArray finish();   // the stored form of everything written
 

@@ -1,14 +1,18 @@
 #include "XmlDom.h"
 #include "DocumentError.h"
+#include "XmlWindows1251.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace {
@@ -48,20 +52,19 @@ private:
     void *errorContext;
 };
 
-bool isWhitespaceOnly(const xmlChar *text)
+bool isBlank(const xmlChar *text, int length)
 {
-    if (!text)
-        return true;
-    for (; *text; ++text)
-        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n')
+    for (int i = 0; i < length; ++i)
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n')
             return false;
     return true;
 }
 
-// Whitespace-only text between elements is dropped while the tree is built, so that it never
-// takes memory: a text node is complete once the next node of its parent starts or the parent
-// ends, and is then freed when it is blank and not under xml:space="preserve". The parser's own
-// callbacks do the rest. Entity content parsed on the side (its own parser context) is kept.
+// Whitespace-only text between elements is dropped while the tree is built, so that it costs
+// neither memory nor time: blank text that would start a new text node is held back until the next
+// node of its parent starts or the parent ends, and is then given to the tree only under
+// xml:space="preserve" or when more text of the same node follows. The parser's own callbacks do
+// the rest. Entity content parsed on the side (its own parser context) is kept as it comes.
 class BlankDropper
 {
 public:
@@ -73,49 +76,104 @@ public:
         sax->startElementNs = [](void *c, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
                                  int nbNamespaces, const xmlChar **namespaces, int nbAttributes, int nbDefaulted,
                                  const xmlChar **attributes) {
-            dropLastBlank(c);
+            if (BlankDropper *dropper = of(c)) {
+                dropper->settle(c);
+                for (int i = 0; i < nbAttributes && !dropper->spaceDeclared; ++i)
+                    dropper->spaceDeclared = xmlStrEqual(attributes[i * 5], BAD_CAST "space")
+                                             && xmlStrEqual(attributes[i * 5 + 2], XML_XML_NAMESPACE);
+            }
             xmlSAX2StartElementNs(c, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
                                   attributes);
         };
         sax->endElementNs = [](void *c, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri) {
-            dropLastBlank(c);
+            settleIn(c);
             xmlSAX2EndElementNs(c, localname, prefix, uri);
         };
+        // The same callback for both, as libxml2's own: it then never guesses which blanks are ignorable.
+        sax->characters = sax->ignorableWhitespace = [](void *c, const xmlChar *text, int length) {
+            BlankDropper *dropper = of(c);
+            if (!dropper || !dropper->hold(c, text, length))
+                xmlSAX2Characters(c, text, length);
+        };
         sax->comment = [](void *c, const xmlChar *value) {
-            dropLastBlank(c);
+            settleIn(c);
             xmlSAX2Comment(c, value);
         };
         sax->processingInstruction = [](void *c, const xmlChar *target, const xmlChar *data) {
-            dropLastBlank(c);
+            settleIn(c);
             xmlSAX2ProcessingInstruction(c, target, data);
         };
         sax->reference = [](void *c, const xmlChar *name) {
-            dropLastBlank(c);
+            settleIn(c);
             xmlSAX2Reference(c, name);
         };
         sax->cdataBlock = [](void *c, const xmlChar *value, int length) {
-            dropLastBlank(c);
+            settleIn(c);
             xmlSAX2CDataBlock(c, value, length);
         };
     }
 
 private:
-    // Frees the last child of the current element when it is a completed blank text.
-    static void dropLastBlank(void *context)
+    // The dropper of the document's own parse; null for entity content parsed on the side.
+    static BlankDropper *of(void *context)
     {
         const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
-        const auto *dropper = static_cast<const BlankDropper *>(ctxt->_private);
-        if (!dropper || dropper->document != ctxt || !ctxt->node)
-            return;
-        xmlNodePtr last = ctxt->node->last;
-        if (last && last->type == XML_TEXT_NODE && isWhitespaceOnly(last->content)
-            && xmlNodeGetSpacePreserve(ctxt->node) != 1) {
-            xmlUnlinkNode(last);
-            xmlFreeNode(last);
+        auto *dropper = static_cast<BlankDropper *>(ctxt->_private);
+        return dropper && dropper->document == ctxt ? dropper : nullptr;
+    }
+
+    static void settleIn(void *context)
+    {
+        if (BlankDropper *dropper = of(context))
+            dropper->settle(context);
+    }
+
+    // Takes text the parser delivers (possibly one of several pieces of one text node); false when
+    // it goes to the tree at once.
+    bool hold(void *context, const xmlChar *text, int length)
+    {
+        const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
+        if (!ctxt->node)
+            return false;
+        if (!held.empty()) {
+            if (isBlank(text, length)) {
+                held.append(reinterpret_cast<const char *>(text), size_t(length));
+                return true;
+            }
+            giveHeld(context);
+            return false;
         }
+        // Text that joins the node before it is never the start of a blank text.
+        const xmlNodePtr last = ctxt->node->last;
+        if ((last && last->type == XML_TEXT_NODE && last->name == xmlStringText) || !isBlank(text, length))
+            return false;
+        held.assign(reinterpret_cast<const char *>(text), size_t(length));
+        return true;
+    }
+
+    // Another node of the current element starts, or the element ends: the blank text held back
+    // is complete; it goes to the tree only where xml:space="preserve" holds (looked up only in a
+    // document that has said xml:space at all).
+    void settle(void *context)
+    {
+        if (held.empty())
+            return;
+        const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
+        if (spaceDeclared && ctxt->node && xmlNodeGetSpacePreserve(ctxt->node) == 1)
+            giveHeld(context);
+        held.clear();
+    }
+
+    void giveHeld(void *context)
+    {
+        const std::string text = std::move(held);
+        held.clear();
+        xmlSAX2Characters(context, reinterpret_cast<const xmlChar *>(text.data()), int(text.size()));
     }
 
     xmlParserCtxtPtr document = nullptr;
+    std::string held;             // blank text held back, not yet in the tree
+    bool spaceDeclared = false;   // an xml:space attribute has been seen
 };
 
 // The parser pulls the input through this in pieces; a failure of the source ends the parse
@@ -365,7 +423,7 @@ XmlDocument::XmlDocument(_xmlDoc *doc) : d(doc) {}
 XmlDocument::~XmlDocument() = default;
 
 XmlDocument::XmlDocument(XmlDocument &&other) noexcept
-    : d(std::move(other.d)), parsedBytes(std::exchange(other.parsedBytes, 0))
+    : d(std::move(other.d)), parsedUtf8Size(std::exchange(other.parsedUtf8Size, 0))
 {
     other.d.reset(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")));
 }
@@ -373,7 +431,7 @@ XmlDocument::XmlDocument(XmlDocument &&other) noexcept
 XmlDocument &XmlDocument::operator=(XmlDocument &&other) noexcept
 {
     d.swap(other.d);
-    std::swap(parsedBytes, other.parsedBytes);
+    std::swap(parsedUtf8Size, other.parsedUtf8Size);
     return *this;
 }
 
@@ -393,6 +451,7 @@ XmlDocument XmlDocument::parse(const QByteArray &bytes)
 XmlDocument XmlDocument::parse(const Reader &read)
 {
     xmlInitParser();
+    XmlWindows1251::install();
     ParseGuard guard;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
@@ -417,9 +476,14 @@ XmlDocument XmlDocument::parse(const Reader &read)
         xmlFreeParserCtxt(ctxt);
         throw DocumentError(message);
     }
+    // The parser counts the UTF-8 it went through (after any conversion); the bytes read stand in
+    // when it kept no count.
+    qint64 utf8Size = source.total;
+    if (const xmlParserInputPtr input = ctxt->input)
+        utf8Size = std::max(utf8Size, qint64(input->consumed) + (input->cur - input->base));
     xmlFreeParserCtxt(ctxt);
     XmlDocument parsed(doc);
-    parsed.parsedBytes = source.total;
+    parsed.parsedUtf8Size = utf8Size;
     return parsed;
 }
 

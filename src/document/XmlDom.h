@@ -130,13 +130,14 @@ public:
     static void writeStandalone(XmlNode node, const Writer &write);
 
     _xmlDoc *raw() const { return d.get(); }
-    // Bytes the parse read (0 for a document built here): what a writer of the whole tree may
-    // expect to produce, so that it can reserve its buffer once.
-    qint64 sourceSize() const { return parsedBytes; }
+    // The parsed text's size in UTF-8, as the tree holds it (0 for a document built here): what a
+    // writer of the whole tree may expect to produce, so that it can reserve its buffer once. Text
+    // read in another encoding grows (Cyrillic of windows-1251 takes two bytes in UTF-8).
+    qint64 utf8Size() const { return parsedUtf8Size; }
 
 private:
     struct Free { void operator()(_xmlDoc *doc) const; };
     explicit XmlDocument(_xmlDoc *doc);
     std::unique_ptr<_xmlDoc, Free> d;
-    qint64 parsedBytes = 0;
+    qint64 parsedUtf8Size = 0;
 };

@@ -5,6 +5,8 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
+#include <iconv.h>
+#include <libxml/tree.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,6 +31,69 @@ TEST(XmlParse, ReadsTheDeclaredEncoding)
     };
     for (const auto &[name, bytes] : inputs)
         EXPECT_EQ(getDocText(parseXml(bytes), QStringLiteral("t"), QString()), greeting) << name;
+}
+
+// The system converter, as the parser used it for every encoding before windows-1251 got a table.
+QByteArray systemConverted(const char *from, const char *to, const QByteArray &bytes)
+{
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return {};
+    QByteArray out(bytes.size() * 4 + 16, '\0');
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char *outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const bool converted = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    return converted ? out.left(out.size() - qsizetype(outLeft)) : QByteArray();
+}
+
+// Every byte of windows-1251 that has a character reads as the system converter reads it, under
+// each name the declaration may give, wherever the converter's pieces are cut (a text of some
+// 70 KB, each byte at every offset, the three-byte characters among them); a byte without a
+// character (0x98) is still refused.
+TEST(XmlParse, Windows1251ReadsEveryByteAsTheSystemConverter)
+{
+    QByteArray bytes;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != '<' && b != '&' && b != 0x98)
+            bytes += char(b);
+    QByteArray text;
+    for (int shift = 0; shift < 300; ++shift)
+        text += bytes.mid(shift % bytes.size()) + bytes.left(shift % bytes.size()) + QByteArray(shift % 11, 'x');
+    const QByteArray expected = systemConverted("WINDOWS-1251", "UTF-8", text);
+    ASSERT_FALSE(expected.isEmpty());
+    for (const char *name : {"windows-1251", "WINDOWS-1251", "cp1251", "Cp1251"}) {
+        SCOPED_TRACE(name);
+        const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"") + name + "\"?>\n<r><t>" + text + "</t></r>";
+        const XmlDocument doc = parseXml(xml);
+        const XmlNode t = doc.documentElement().firstChild();
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t.text().toUtf8(), expected);
+    }
+    try {
+        parseXml("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<r>\r\n<a>\xcf\xf0\xe8</a>\r\n<b>x\x98y</b></r>");
+        FAIL() << "no error";
+    } catch (const DocumentError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("строке 4"))) << error.what();
+    }
+}
+
+// Written in windows-1251 (libxml2 looks the converter up by name for writing too), every
+// character it has becomes its byte and any other a character reference.
+TEST(XmlParse, Windows1251WritesEveryCharacterItHas)
+{
+    const QString text = QStringLiteral("Привет, «таможня» № 5 — 10 € ёЁ ЎЂ ");
+    const XmlDocument doc = parseXml("<r>" + text.toUtf8() + "日</r>");
+    xmlChar *memory = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc.raw(), &memory, &size, "windows-1251");
+    const QByteArray written(reinterpret_cast<const char *>(memory), size);
+    xmlFree(memory);
+    const QByteArray expected = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<r>"
+                                + systemConverted("UTF-8", "WINDOWS-1251", text.toUtf8()) + "&#26085;</r>\n";
+    EXPECT_EQ(written, expected);
 }
 
 TEST(XmlParse, WhitespaceBetweenElementsIsNotANode)
@@ -60,6 +125,7 @@ TEST(XmlParse, BlankTextIsDroppedWhereverItEnds)
         {"text with blanks at its edges stays whole", "<r>\n  x\n  <a/>\n  y  </r>", "<r>\n  x\n  <a/>\n  y  </r>"},
         {"character references", "<r>&#32;<a>&#10;x</a>&#9;</r>", "<r><a>\nx</a></r>"},
         {"entity references", "<!DOCTYPE r [<!ENTITY sp \"  \">]><r> &sp; <a>&sp;</a></r>", "<r>&sp;<a>&sp;</a></r>"},
+        {"blank pieces after text stay with it", "<r><a>x&#32;&#9;</a> y&#10;<b/></r>", "<r><a>x \t</a> y\n<b/></r>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,7 +7,10 @@
 #include "platform/UserPrompts.h"
 #include "server/SessionRecords.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +114,65 @@ TEST_F(DocumentSigning, ADocumentSignedForTheLastTimeGivesTheSameArchiveAndCanno
         EXPECT_FALSE(sign(*released, Document::AfterSigning::KeepTree, status));
         EXPECT_EQ(status.errCode, -9);
         EXPECT_EQ(status.errText, QStringLiteral("Документ пуст"));
+    }
+}
+
+// A declaration written in windows-1251 (line ends CR LF or LF) is the same document as in UTF-8:
+// the envelope the signer gets, the archive's entry signed through either component and unsigned are
+// those of the UTF-8 text (the signature value aside, which differs at every signing).
+TEST_F(DocumentSigning, AWindows1251DocumentGivesTheArchiveOfTheSameDocumentInUtf8)
+{
+    QFile fixture(QStringLiteral(VORLENT_FIXTURES "/signing/esad-im.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(fixture.readAll());
+    text.replace(QStringLiteral("</ESADout_CU:CustomsModeCode>"),
+                 QStringLiteral("</ESADout_CU:CustomsModeCode>\n  <ESADout_CU:Note>Стол «Уют» № 5,\n"
+                                "ёЁ — 10 € &amp; ЎЂ</ESADout_CU:Note>"));
+    const auto withoutSignatureValue = [](QByteArray bytes) {
+        const qsizetype from = bytes.indexOf("<SignatureValue>");
+        const qsizetype to = bytes.indexOf("</SignatureValue>");
+        return from < 0 || to < from ? bytes : bytes.remove(from, to - from);
+    };
+    QTemporaryDir dir;
+    const auto written = [&](const QString &folder, const QByteArray &bytes) {
+        QDir(dir.path()).mkpath(folder);
+        QFile file(dir.filePath(folder + "/esad-im.xml"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return file.fileName();
+    };
+    QStringEncoder cp1251("windows-1251");
+    QString declared1251 = text;
+    declared1251.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"windows-1251\""));
+    const QByteArray lf1251 = cp1251.encode(declared1251);
+    ASSERT_FALSE(cp1251.hasError());
+    QByteArray crlf1251 = lf1251;
+    crlf1251.replace("\n", "\r\n");
+    const QString utf8Path = written("utf8", text.toUtf8());
+
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way == 0 ? "library" : way == 1 ? "server" : "unsigned");
+        const auto pack = [&](const QString &path, QByteArray *envelope) {
+            Document doc(nullptr, serial, path);
+            *envelope = doc.envelopeBytes();
+            ResultStatus status;
+            doc.needSign = way != 2;
+            const auto archive = way == 1 ? doc.signDocument(status) : doc.signDocumentDll(status);
+            EXPECT_EQ(status.errCode, 0) << status.errText.toStdString();
+            return archive ? readArchive(*archive) : Entry();
+        };
+        QByteArray utf8Envelope;
+        const Entry utf8Entry = pack(utf8Path, &utf8Envelope);
+        ASSERT_TRUE(utf8Entry.bytes.contains("Стол «Уют» № 5,\r\nёЁ — 10 € &amp; ЎЂ"));
+        for (const QByteArray &source : {lf1251, crlf1251}) {
+            SCOPED_TRACE(source.contains('\r') ? "CR LF" : "LF");
+            QByteArray envelope;
+            const Entry entry = pack(written(source.contains('\r') ? "crlf" : "lf", source), &envelope);
+            EXPECT_EQ(envelope, utf8Envelope);
+            EXPECT_EQ(entry.name, utf8Entry.name);
+            EXPECT_EQ(withoutSignatureValue(entry.bytes), withoutSignatureValue(utf8Entry.bytes));
+            if (way != 2)
+                EXPECT_TRUE(verifies(entry, "1A2B3C4D-0000-1111-2222-333344445555"));
+        }
     }
 }
 
