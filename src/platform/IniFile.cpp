@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -45,8 +46,17 @@ IniFile::IniFile(const QString &path)
     : m_path(path)
 {
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
+    if (f.open(QIODevice::ReadOnly)) {
         load(f.readAll());
+        if (f.error() != QFileDevice::NoError)
+            m_readError = f.errorString();
+    } else if (const QFileInfo info(path); info.exists()) {
+        m_readError = info.isDir() ? QStringLiteral("это папка, а не файл")
+            : !info.isReadable()   ? QStringLiteral("нет права на его чтение")
+                                   : f.errorString();
+    }
+    if (!m_readError.isEmpty())
+        m_lines.clear();
 }
 
 IniFile::IniFile(const QString &path, const QByteArray &content)
@@ -64,6 +74,16 @@ void IniFile::load(QByteArray bytes)
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = QStringDecoder("windows-1251").decode(bytes);
+    // Every byte decodes in windows-1251: what tells a file that is not text in either encoding
+    // (UTF-16, binary, a byte windows-1251 leaves undefined) is a control character in it.
+    for (QChar c : std::as_const(text)) {
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n') {
+            m_readError = QStringLiteral("это не текст в кодировке UTF-8 или windows-1251 (в нем есть управляющий "
+                                         "символ U+%1)")
+                              .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            return;
+        }
+    }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     m_lines = text.split(QLatin1Char('\n'));
     if (!m_lines.isEmpty() && m_lines.last().isEmpty())
@@ -150,20 +170,30 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+bool IniFile::canHold(const QString &text)
 {
+    for (QChar c : text)
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            return false;
+    return true;
+}
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    if (!canHold(section) || !canHold(key) || !canHold(value))
+        return false;
     int s = findSection(section);
     if (s < 0) {
         if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
             m_lines.append(QString());
         m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
         m_lines.append(key + QLatin1Char('=') + value);
-        return;
+        return true;
     }
     const int k = findKey(s, key);
     if (k >= 0) {
         m_lines[k] = keyOf(m_lines[k]) + QLatin1Char('=') + value;
-        return;
+        return true;
     }
     // New keys go after the section's last key, before blank lines that separate sections.
     int insertAt = s + 1;
@@ -171,20 +201,27 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         if (!m_lines[i].trimmed().isEmpty())
             insertAt = i + 1;
     m_lines.insert(insertAt, key + QLatin1Char('=') + value);
+    return true;
 }
 
-void IniFile::writeInteger(const QString &section, const QString &key, int value)
+bool IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
-    writeString(section, key, QString::number(value));
+    return writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(const QString &section, const QString &key, bool value)
+bool IniFile::writeBool(const QString &section, const QString &key, bool value)
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool IniFile::save(QString *error) const
 {
+    // Saving would replace every setting the file holds with the few written in this run.
+    if (!m_readError.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("файл не был прочитан (%1), и он не перезаписывается").arg(m_readError);
+        return false;
+    }
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)

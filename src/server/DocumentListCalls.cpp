@@ -8,12 +8,13 @@
 
 QList<DocumentRow> DocumentListCalls::page(const QString &procedure, const QString &search, int skip)
 {
-    const UserInfo &user = m_session.user;
     const ResultSet r = m_session.connection.open(
         QStringLiteral("call %1(:csLogin, :csPass, :csSearch, :csSkip);").arg(procedure),
-        {{QStringLiteral("csLogin"), user.uName}, {QStringLiteral("csPass"), user.uPass},
-         {QStringLiteral("csSearch"), QStringLiteral("%") + QLocale::system().toUpper(search) + QStringLiteral("%")},
-         {QStringLiteral("csSkip"), skip}});
+        m_session.credentials(QStringLiteral("csLogin"), QStringLiteral("csPass"))
+            << ZotraParams {{QStringLiteral("csSearch"),
+                             fieldText(QStringLiteral("%") + QLocale::system().toUpper(search) + QStringLiteral("%"),
+                                       SessionFields::listSearch)},
+                            {QStringLiteral("csSkip"), skip}});
     QList<DocumentRow> rows;
     rows.reserve(r.rowCount());
     for (int row = 0; row < r.rowCount(); ++row)

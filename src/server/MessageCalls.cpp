@@ -27,9 +27,9 @@ ServerMessageList MessageCalls::getMessages(int typeFilter, const QDateTime &now
     }
     try {
         ResultSet r = m_session.connection.open(QStringLiteral("call en_getMessages(:cslogin, :cspass, :typeFilter, :lastmessages)"),
-                                                {{QStringLiteral("cslogin"), user.uName}, {QStringLiteral("cspass"), user.uPass},
-                                                 {QStringLiteral("typeFilter"), typeFilter},
-                                                 {QStringLiteral("lastmessages"), user.lastMessageId}});
+                                                m_session.credentials(QStringLiteral("cslogin"), QStringLiteral("cspass"))
+                                                    << ZotraParams {{QStringLiteral("typeFilter"), typeFilter},
+                                                                    {QStringLiteral("lastmessages"), user.lastMessageId}});
         for (r.first(); !r.eof(); r.next()) {
             ServerMessage m;
             m.id = r.asInt(QStringLiteral("id"));

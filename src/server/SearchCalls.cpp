@@ -5,7 +5,7 @@
 QList<EpiRow> SearchCalls::getEpiNew(const QString &typed)
 {
     ZotraParams params = m_session.credentials();
-    params.append({QStringLiteral("param3"), QStringLiteral("%") + typed});
+    params.append({QStringLiteral("param3"), fieldText(QStringLiteral("%") + typed, SessionFields::epiNumber)});
     ResultSet r = m_session.connection.open(QStringLiteral("call e3_getEpiNew(:param1, :param2, :param3);"), params);
     QList<EpiRow> rows;
     for (r.first(); !r.eof(); r.next())
@@ -16,7 +16,7 @@ QList<EpiRow> SearchCalls::getEpiNew(const QString &typed)
 QList<VehicleRow> SearchCalls::searchCar(const QString &numberCar)
 {
     ResultSet r = m_session.connection.open(QStringLiteral("call en_getCstmByParameters_v2(:p1);"),
-                                            {{QStringLiteral("p1"), numberCar}});
+                                            {{QStringLiteral("p1"), fieldText(numberCar, SessionFields::vehicleNumber)}});
     QList<VehicleRow> rows;
     for (r.first(); !r.eof(); r.next())
         rows.append({r.asDateTime(QStringLiteral("rq_datereg")), r.asString(QStringLiteral("rq_regno")),

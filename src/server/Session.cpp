@@ -68,9 +68,10 @@ bool Session::readSetup()
 int Session::authorize(const QString &login, const QString &pass, const QString &userWindows)
 {
     const ResultSet r = connection.open(QStringLiteral("call en_authorize_3(:p1, :p2, :p3, :p4, :p5);"),
-                                 {{QStringLiteral("p1"), login}, {QStringLiteral("p2"), pass},
+                                 {{QStringLiteral("p1"), fieldText(login, SessionFields::login)},
+                                  {QStringLiteral("p2"), fieldText(pass, SessionFields::password)},
                                   {QStringLiteral("p3"), version}, {QStringLiteral("p4"), adapterAddress},
-                                  {QStringLiteral("p5"), userWindows}});
+                                  {QStringLiteral("p5"), fieldText(userWindows, SessionFields::systemUser)}});
     if (r.isEmpty())
         return 0;
     user.uName = login;
@@ -95,9 +96,10 @@ int Session::authorize(const QString &login, const QString &pass, const QString 
     return 1;
 }
 
-ZotraParams Session::credentials() const
+ZotraParams Session::credentials(const QString &loginName, const QString &passwordName) const
 {
-    return {{QStringLiteral("param1"), user.uName}, {QStringLiteral("param2"), user.uPass}};
+    return {{loginName, fieldText(user.uName, SessionFields::login)},
+            {passwordName, fieldText(user.uPass, SessionFields::password)}};
 }
 
 int Session::resultOf(const QString &sql, const ZotraParams &params)
@@ -108,8 +110,9 @@ int Session::resultOf(const QString &sql, const ZotraParams &params)
 bool Session::changePass(const QString &oldPass, const QString &newPass)
 {
     const int result = resultOf(QStringLiteral("call ed_changepass(:param1, :param2, :param3, @result);select @result;"),
-                                {{QStringLiteral("param1"), user.uName}, {QStringLiteral("param2"), oldPass},
-                                 {QStringLiteral("param3"), newPass}});
+                                {{QStringLiteral("param1"), fieldText(user.uName, SessionFields::login)},
+                                 {QStringLiteral("param2"), fieldText(oldPass, SessionFields::currentPassword)},
+                                 {QStringLiteral("param3"), fieldText(newPass, SessionFields::newPassword)}});
     if (result != 1)
         return false;
     user.uPass = newPass;
@@ -119,8 +122,8 @@ bool Session::changePass(const QString &oldPass, const QString &newPass)
 bool Session::changePtoDef(const QString &ptoDef, const QString &ptoDefEK)
 {
     ZotraParams params = credentials();
-    params.append({QStringLiteral("param3"), ptoDef});
-    params.append({QStringLiteral("param4"), ptoDefEK});
+    params.append({QStringLiteral("param3"), fieldText(ptoDef, SessionFields::defaultOffice)});
+    params.append({QStringLiteral("param4"), fieldText(ptoDefEK, SessionFields::defaultOfficeEk)});
     const int result = resultOf(
         QStringLiteral("call en2_changeptodef(:param1, :param2, :param3, :param4, @result);select @result;"), params);
     if (result != 1)
@@ -139,7 +142,7 @@ QString Session::systemUserName()
 void Session::readPermissions()
 {
     ResultSet r = connection.open(QStringLiteral("call en_getAllPermissions(:cslogin, :cspass)"),
-                           {{QStringLiteral("cslogin"), user.uName}, {QStringLiteral("cspass"), user.uPass}});
+                           credentials(QStringLiteral("cslogin"), QStringLiteral("cspass")));
     PermissionList list;
     const QDate today = QDate::currentDate();
     for (r.first(); !r.eof(); r.next()) {

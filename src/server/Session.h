@@ -8,6 +8,21 @@
 
 #include <optional>
 
+// The names the user knows the fields by, for a message about the text typed or read into them.
+namespace SessionFields {
+inline const QString login = QStringLiteral("Имя пользователя");
+inline const QString password = QStringLiteral("Пароль");
+inline const QString systemUser = QStringLiteral("Имя пользователя компьютера");
+inline const QString currentPassword = QStringLiteral("Текущий пароль");
+inline const QString newPassword = QStringLiteral("Новый пароль");
+inline const QString defaultOffice = QStringLiteral("Для всех типов");
+inline const QString defaultOfficeEk = QStringLiteral("Для ЭДТ ЭК");
+inline const QString listSearch = QStringLiteral("Поиск по номеру");
+inline const QString epiNumber = QStringLiteral("Номер ЭПИ (УИНП)");
+inline const QString vehicleNumber = QStringLiteral("Номер машины");
+inline const QString outgoingNumber = QStringLiteral("Исходящий номер документа");
+} // namespace SessionFields
+
 // The session: the connection to the transport server and the session records. The calls of
 // one concern each live in a small class over the session (DocumentListCalls, FileCalls,
 // SubmissionCalls, MessageCalls, SearchCalls). Server errors are thrown as ZotraError to the
@@ -49,8 +64,9 @@ public:
     void readCustomerAgent();
     void readMessageTemplates();
 
-    // The user's name and password as the procedures take them (param1, param2).
-    ZotraParams credentials() const;
+    // The user's name and password as the procedures take them (param1, param2 unless named).
+    ZotraParams credentials(const QString &loginName = QStringLiteral("param1"),
+                            const QString &passwordName = QStringLiteral("param2")) const;
 
 private:
     int resultOf(const QString &sql, const ZotraParams &params);

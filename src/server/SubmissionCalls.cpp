@@ -28,11 +28,11 @@ FileGuidCheck SubmissionCalls::checkFileGuid(const QString &fileGuid)
 
 ResultStatus SubmissionCalls::upload(const QString &sql, ZotraParams params, const UploadInfo &d, const QByteArray &archive)
 {
-    const UserInfo &user = m_session.user;
     const SetupInfo &setup = m_session.setup;
     const bool cert = d.hasAddCertInfo;
-    params.append({{QStringLiteral("cslogin"), user.uName}, {QStringLiteral("cspass"), user.uPass},
-                   {QStringLiteral("rqPto"), d.selectedPTO}, {QStringLiteral("rqRemark"), d.remark},
+    params.append(m_session.credentials(QStringLiteral("cslogin"), QStringLiteral("cspass")));
+    params.append({{QStringLiteral("rqPto"), d.selectedPTO},
+                   {QStringLiteral("rqRemark"), fieldText(d.remark, SessionFields::outgoingNumber)},
                    {QStringLiteral("rqType"), d.docType}, {QStringLiteral("g05"), d.g05},
                    {QStringLiteral("dtGuid"), d.dtGuid},
                    {QStringLiteral("ctGuid"), cert ? d.ctGuid : QString()},
@@ -68,27 +68,24 @@ ResultStatus SubmissionCalls::statusOf(const QString &sql, const ZotraParams &pa
 
 ResultStatus SubmissionCalls::revokeDocument(int existId, const QByteArray &archive)
 {
-    const UserInfo &user = m_session.user;
     return statusOf(QStringLiteral("call en2_revokeDoc(:cslogin, :cspass, :rqId, :rqBlob, @result);select @result;"),
-                    {{QStringLiteral("cslogin"), user.uName}, {QStringLiteral("cspass"), user.uPass},
-                     {QStringLiteral("rqId"), existId}, {QStringLiteral("rqBlob"), archive}});
+                    m_session.credentials(QStringLiteral("cslogin"), QStringLiteral("cspass"))
+                        << ZotraParams {{QStringLiteral("rqId"), existId}, {QStringLiteral("rqBlob"), archive}});
 }
 
 ResultStatus SubmissionCalls::updateEpiDocument(const QString &selectedPTO, int existId, const QByteArray &archive)
 {
-    const UserInfo &user = m_session.user;
     return statusOf(QStringLiteral("call en2_updateEpi(:cslogin, :cspass, :rqPto, :rqId, :rqBlob, @result);select @result;"),
-                    {{QStringLiteral("cslogin"), user.uName}, {QStringLiteral("cspass"), user.uPass},
-                     {QStringLiteral("rqPto"), selectedPTO}, {QStringLiteral("rqId"), existId},
-                     {QStringLiteral("rqBlob"), archive}});
+                    m_session.credentials(QStringLiteral("cslogin"), QStringLiteral("cspass"))
+                        << ZotraParams {{QStringLiteral("rqPto"), selectedPTO}, {QStringLiteral("rqId"), existId},
+                                        {QStringLiteral("rqBlob"), archive}});
 }
 
 std::optional<QByteArray> SubmissionCalls::getEpiBlob(int rqId)
 {
-    const UserInfo &user = m_session.user;
     const ResultSet r = m_session.connection.open(QStringLiteral("call en2_getEpiBlob(:cslogin, :cspass, :rqid);"),
-                                                  {{QStringLiteral("cslogin"), user.uName}, {QStringLiteral("cspass"), user.uPass},
-                                                   {QStringLiteral("rqid"), rqId}});
+                                                  m_session.credentials(QStringLiteral("cslogin"), QStringLiteral("cspass"))
+                                                      << ZotraParams {{QStringLiteral("rqid"), rqId}});
     if (r.isEmpty())
         return std::nullopt;
     return unzipFirst(r.asBytes(0));

@@ -3,8 +3,10 @@
 #include "SqlText.h"
 #include "ZotraError.h"
 #include "platform/FaultStep.h"
+#include "platform/Log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -14,15 +16,42 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
-QByteArray toWire(const QString &s)
+// The text in the connection's character set; nullopt when it holds a character the set lacks.
+std::optional<QByteArray> encodedForWire(const QString &s)
 {
     QStringEncoder enc("windows-1251");
-    return enc.encode(s);
+    QByteArray bytes = enc.encode(s);
+    if (enc.hasError())
+        return std::nullopt;
+    return bytes;
 }
+
+// A text that must reach the server as written, named for the message when it cannot.
+QByteArray toWire(const QString &s, const QString &field)
+{
+    if (std::optional<QByteArray> bytes = encodedForWire(s))
+        return *bytes;
+    throw ZotraError(0, unencodableTextMessage(field, charactersOutsideConnectionCharset(s)));
+}
+
+// A text parameter (FieldText or any other value sent as text) in the connection's character set;
+// refused, naming its field or else the parameter, when it holds a character the set lacks.
+QByteArray textToWire(const QString &name, const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<FieldText>()) {
+        const FieldText t = v.value<FieldText>();
+        return toWire(t.text, t.field);
+    }
+    return toWire(v.toString(), QLatin1Char(':') + name);
+}
+
+// The connection settings as the client's settings file names them, for the message.
+QString settingName(const char *key) { return QStringLiteral("[Server] ") + QLatin1String(key); }
 
 // "call:<procedure>" for a text that calls one, else "sql": the step a test can name.
 QByteArray faultStepOf(const QString &sql)
@@ -52,16 +81,36 @@ bool isLostConnection(int code)
 
 constexpr unsigned binaryCharset = 63;
 
-// Says which check of the secured connection failed, beside the library's own words.
+// Where the system keeps the certificate authorities it trusts (hashed names, as OpenSSL looks them up).
+constexpr const char *systemAuthorities = "/etc/ssl/certs";
+
+// Says which check of the secured connection failed and which setting decides it, beside the
+// library's own words.
 QString tlsFailureText(const ZotraConnectionSettings &settings, const QString &libraryText)
 {
-    const QString against = settings.caFile.isEmpty()
-        ? QStringLiteral("системными корневыми сертификатами")
-        : QStringLiteral("корневым сертификатом из файла ") + settings.caFile;
-    return QStringLiteral("Защищенное соединение (TLS) не установлено: сервер должен поддерживать TLS "
-                          "и предъявить сертификат, подтвержденный %1, на имя %2. ")
-               .arg(against, settings.host)
-        + libraryText;
+    const QString head = QStringLiteral("Защищенное соединение (TLS) с сервером %1 не установлено: ").arg(settings.host);
+    const QString authorities = settings.caFile.isEmpty()
+        ? QStringLiteral("системными корневыми сертификатами (свой корневой сертификат сервера указывается "
+                         "параметром CAFile в разделе [Server] файла настроек)")
+        : QStringLiteral("ни системными корневыми сертификатами, ни корневым сертификатом из файла %1 "
+                         "(параметр CAFile в разделе [Server] файла настроек)").arg(settings.caFile);
+    const QString lower = libraryText.toLower();
+    QString reason;
+    if (lower.contains(QLatin1String("does not support")) || lower.contains(QLatin1String("not support ssl"))
+        || lower.contains(QLatin1String("ssl is required")))
+        reason = QStringLiteral("сервер не предлагает TLS. Соединение без TLS, без проверки сервера, разрешает "
+                                "только параметр RequireTLS=0 в разделе [Server] файла настроек.");
+    else if (lower.contains(QLatin1String("validation of ssl server certificate failed"))
+             || lower.contains(QLatin1String("hostname")) || lower.contains(QLatin1String("host name")))
+        reason = QStringLiteral("сертификат сервера выдан не на имя %1 (параметр Host в разделе [Server] файла "
+                                "настроек должен совпадать с именем в сертификате).").arg(settings.host);
+    else if (lower.contains(QLatin1String("certificate")) || lower.contains(QLatin1String("verify")))
+        reason = QStringLiteral("сертификат сервера не подтвержден %1.").arg(authorities);
+    else
+        reason = QStringLiteral("сервер должен поддерживать TLS и предъявить сертификат на имя %1, подтвержденный "
+                                "%2; без проверки соединяет только параметр RequireTLS=0 в разделе [Server].")
+                     .arg(settings.host, authorities);
+    return head + reason + QStringLiteral(" (") + libraryText + QLatin1Char(')');
 }
 
 struct StmtCloser {
@@ -88,7 +137,7 @@ struct ParamBuffer {
     unsigned long length = 0;
 };
 
-void bindParam(MYSQL_BIND &b, ParamBuffer &buf, const QVariant &v)
+void bindParam(MYSQL_BIND &b, ParamBuffer &buf, const QString &name, const QVariant &v)
 {
     std::memset(&b, 0, sizeof b);
     if (!v.isValid() || v.isNull()) {
@@ -155,7 +204,7 @@ void bindParam(MYSQL_BIND &b, ParamBuffer &buf, const QVariant &v)
         return;
     }
     default:
-        buf.bytes = toWire(v.toString());
+        buf.bytes = textToWire(name, v);
         buf.length = static_cast<unsigned long>(buf.bytes.size());
         b.buffer_type = MYSQL_TYPE_STRING;
         b.buffer = buf.bytes.data();
@@ -319,6 +368,24 @@ ResultSet readResultSet(MYSQL_STMT *stmt)
 
 } // namespace
 
+QString charactersOutsideConnectionCharset(const QString &text)
+{
+    QString outside;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (!outside.contains(one) && !encodedForWire(one))
+            outside += one;
+    }
+    return outside;
+}
+
+QString unencodableTextMessage(const QString &field, const QString &characters)
+{
+    return QStringLiteral("Поле \"%1\" содержит символы, которых нет в кодировке windows-1251, в которой сервер "
+                          "принимает текст: \"%2\". Текст не отправлен на сервер; замените эти символы.")
+        .arg(field, characters);
+}
+
 ZotraConnection::~ZotraConnection()
 {
     disconnect();
@@ -340,25 +407,37 @@ void ZotraConnection::connect()
     const unsigned timeout = unsigned(settings.connectTimeoutSeconds);
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "cp1251");
-    const QByteArray host = toWire(settings.host);
-    const QByteArray user = toWire(settings.account);
-    const QByteArray pass = toWire(settings.accountPassword);
-    const QByteArray db = toWire(settings.database);
+    const QByteArray host = toWire(settings.host, settingName("Host"));
+    const QByteArray user = toWire(settings.account, settingName("Account"));
+    const QByteArray pass = toWire(settings.accountPassword, settingName("AccountPassword"));
+    const QByteArray db = toWire(settings.database, settingName("Database"));
     const QByteArray sock = settings.socket.toLocal8Bit();
     const bool viaSocket = !settings.socket.isEmpty();
     const bool verify = settings.verifiesServer() && !viaSocket;
     const QByteArray caFile = QFile::encodeName(settings.caFile);
     if (verify) {
-        // Only a server that proves itself with a certificate of the CA is talked to.
+        if (!caFile.isEmpty() && !QFileInfo(settings.caFile).isReadable()) {
+            mysql_close(m);
+            throw ZotraError(CR_SSL_CONNECTION_ERROR,
+                             QStringLiteral("Защищенное соединение (TLS) с сервером %1 не установлено: файл корневого "
+                                            "сертификата %2 (параметр CAFile в разделе [Server] файла настроек) "
+                                            "не найден или не читается.").arg(settings.host, settings.caFile));
+        }
+        // Only a server that proves itself with a certificate the system or the named CA vouches for.
         const my_bool on = 1;
         mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
         mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
-        mysql_ssl_set(m, nullptr, nullptr, caFile.isEmpty() ? nullptr : caFile.constData(), nullptr, nullptr);
+        mysql_ssl_set(m, nullptr, nullptr, caFile.isEmpty() ? nullptr : caFile.constData(), systemAuthorities, nullptr);
     } else {
-        // TLS when the server offers it; a server without it is still reached in the clear.
+        // RequireTLS=0: TLS when the server offers it; a server without it is still reached in the clear.
         const my_bool off = 0;
         mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &off);
         mysql_ssl_set(m, nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (!viaSocket)
+            writeLog(QStringLiteral("Соединение с сервером %1:%2 без проверки его подлинности (RequireTLS=0 в разделе "
+                                    "[Server] файла настроек): сервер не проверен.")
+                         .arg(settings.host)
+                         .arg(settings.port));
     }
     if (!mysql_real_connect(m, viaSocket ? "localhost" : host.constData(), user.constData(), pass.constData(),
                             db.isEmpty() ? nullptr : db.constData(), viaSocket ? 0 : unsigned(settings.port),
@@ -407,6 +486,11 @@ unsigned long ZotraConnection::sessionId() const
 
 ResultSet ZotraConnection::open(const QString &sql, const ZotraParams &params)
 {
+    // Every text is checked before anything is sent: a later statement's text refused after an
+    // earlier one ran would leave a call half done.
+    for (const auto &[name, value] : params)
+        if (value.metaType() == QMetaType::fromType<FieldText>() || value.metaType().id() == QMetaType::QString)
+            textToWire(name, value);
     if (FaultStep::armed())
         FaultStep::reached(faultStepOf(sql));
     if (!m_mysql)
@@ -432,7 +516,7 @@ ResultSet ZotraConnection::run(const QString &sql, const ZotraParams &params, bo
             fail();
         const my_bool updateMax = 1;
         mysql_stmt_attr_set(stmt.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &updateMax);
-        const QByteArray text = toWire(st.text);
+        const QByteArray text = toWire(st.text, QStringLiteral("текст запроса"));
         if (mysql_stmt_prepare(stmt.get(), text.constData(), static_cast<unsigned long>(text.size())))
             stmtFail(stmt.get());
 
@@ -446,7 +530,7 @@ ResultSet ZotraConnection::run(const QString &sql, const ZotraParams &params, bo
             });
             if (it == params.end())
                 throw ZotraError(0, QStringLiteral("Не задано значение параметра :%1").arg(name));
-            bindParam(binds[size_t(i)], buffers[size_t(i)], it->second);
+            bindParam(binds[size_t(i)], buffers[size_t(i)], name, it->second);
         }
         if (n > 0 && mysql_stmt_bind_param(stmt.get(), binds.data()))
             stmtFail(stmt.get());

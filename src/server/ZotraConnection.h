@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QMetaType>
 #include <QVariant>
 
 struct st_mysql;
@@ -18,19 +19,36 @@ struct ZotraConnectionSettings {
     // A unix socket path instead of host and port (administration, tests); empty for TCP.
     QString socket;
     int connectTimeoutSeconds = 30;
-    // TLS: by default used when the server offers it, its certificate unchecked. requireTls
-    // refuses a server without TLS and checks its certificate and name (against caFile, or the
-    // system's certificate authorities when caFile is empty); a caFile alone requires the same.
-    bool requireTls = false;
+    // TLS: by default required, and the server's certificate and name are checked against the
+    // system's certificate authorities and caFile when one is named. requireTls = false (with no
+    // caFile) is the explicit way to a server without TLS: TLS when offered, nothing checked.
+    bool requireTls = true;
     QString caFile;
 
     bool verifiesServer() const { return requireTls || !caFile.isEmpty(); }
 };
 
+// A text parameter with the name of the field the user knows it by ("Пароль"), for the message
+// when the connection's character set cannot hold it.
+struct FieldText {
+    QString text;
+    QString field;
+};
+Q_DECLARE_METATYPE(FieldText)
+inline QVariant fieldText(const QString &text, const QString &field) { return QVariant::fromValue(FieldText {text, field}); }
+
 // Values bound to the named parameters of a statement text, by name (without the colon).
-// Texts go as cp1251 strings, integers as integers, QByteArray as a blob (bytes unchanged),
-// QDateTime/QDate as date-times, a null QVariant as NULL.
+// Texts (QString or FieldText) go as cp1251 strings, integers as integers, QByteArray as a blob
+// (bytes unchanged), QDateTime/QDate as date-times, a null QVariant as NULL. A text with a
+// character cp1251 does not have is refused before anything is sent (ZotraError, code 0,
+// naming the field, or the parameter when it has no field name).
 using ZotraParams = QList<QPair<QString, QVariant>>;
+
+// The characters of text that the connection's character set (windows-1251) cannot hold, each
+// once; empty when it holds them all.
+QString charactersOutsideConnectionCharset(const QString &text);
+// The message for such a text in the named field.
+QString unencodableTextMessage(const QString &field, const QString &characters);
 
 // The one connection to the transport server. Statement texts are sent as written, one
 // statement at a time as server-side prepared statements; every result set is read before

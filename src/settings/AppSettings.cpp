@@ -19,6 +19,24 @@ const QString ptodb = QStringLiteral("PTODB");
 const QString serverSection = QStringLiteral("Server");
 const QString restrictedMode = QStringLiteral("$04");
 
+// Writes through the file's one writer and keeps the names of the keys it refused.
+class RefusalCollector
+{
+public:
+    explicit RefusalCollector(IniFile &ini) : m_ini(ini) {}
+    void string(const QString &section, const QString &key, const QString &value)
+    {
+        if (!m_ini.writeString(section, key, value))
+            m_refused.append(QLatin1Char('[') + section + QStringLiteral("] ") + key);
+    }
+    void integer(const QString &section, const QString &key, int value) { string(section, key, QString::number(value)); }
+    QStringList refused() const { return m_refused; }
+
+private:
+    IniFile &m_ini;
+    QStringList m_refused;
+};
+
 QString pathBesideExecutable(const QString &suffix, QStandardPaths::StandardLocation fallback,
                              const QString &baseName = QString())
 {
@@ -74,28 +92,41 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     const QString storedAccountPassword = ini.readString(serverSection, QStringLiteral("AccountPassword"), QString());
     const QString accountPasswordText = RememberedPassword::unscramble(storedAccountPassword, machineKey);
     accountPassword = accountPasswordText.isEmpty() ? DefaultServer::accountPassword.toString() : accountPasswordText;
-    requireTls = ini.readBool(serverSection, QStringLiteral("RequireTLS"), false);
+    requireTls = ini.readBool(serverSection, QStringLiteral("RequireTLS"), true);
     caFile = ini.readString(serverSection, QStringLiteral("CAFile"), QString());
 }
 
-void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey)
+QStringList writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey)
 {
-    ini.writeString(serverSection, QStringLiteral("Host"), server.host);
-    ini.writeInteger(setup, QStringLiteral("ServerPort"), server.port);
-    ini.writeString(serverSection, QStringLiteral("Database"), server.database);
-    ini.writeString(serverSection, QStringLiteral("Account"), server.account);
-    ini.writeString(serverSection, QStringLiteral("AccountPassword"),
-                    RememberedPassword::scramble(server.accountPassword, machineKey));
+    RefusalCollector out(ini);
+    out.string(serverSection, QStringLiteral("Host"), server.host);
+    out.integer(setup, QStringLiteral("ServerPort"), server.port);
+    out.string(serverSection, QStringLiteral("Database"), server.database);
+    out.string(serverSection, QStringLiteral("Account"), server.account);
+    out.string(serverSection, QStringLiteral("AccountPassword"), RememberedPassword::scramble(server.accountPassword, machineKey));
+    return out.refused();
 }
 
-void writeLocalDatabaseSettings(IniFile &ini, const QString &path, const QString &user, const QString &password,
-                                const QByteArray &machineKey)
+QStringList writeLocalDatabaseSettings(IniFile &ini, const QString &path, const QString &user, const QString &password,
+                                       const QByteArray &machineKey)
 {
-    ini.writeString(ptodb, QStringLiteral("PTODBPath"), path);
-    ini.writeString(ptodb, QStringLiteral("PTODBUser"), user);
+    RefusalCollector out(ini);
+    out.string(ptodb, QStringLiteral("PTODBPath"), path);
+    out.string(ptodb, QStringLiteral("PTODBUser"), user);
     // An empty password is written empty: its scrambled form would read back as a plain entry.
-    ini.writeString(ptodb, QStringLiteral("PTODBPassw"),
-                    password.isEmpty() ? QString() : RememberedPassword::scramble(password, machineKey));
+    out.string(ptodb, QStringLiteral("PTODBPassw"),
+               password.isEmpty() ? QString() : RememberedPassword::scramble(password, machineKey));
+    return out.refused();
+}
+
+QStringList writeRememberedLogin(IniFile &ini, const QString &userName, const QString &password,
+                                 const QByteArray &machineKey)
+{
+    RefusalCollector out(ini);
+    out.string(setup, QStringLiteral("UserName"), userName);
+    out.string(setup, QStringLiteral("UserPass"), RememberedPassword::scramble(password, machineKey));
+    out.string(setup, QStringLiteral("User"), QStringLiteral("$00"));
+    return out.refused();
 }
 
 QString keyringKey(const QString &settingsPath, const QString &userName)
@@ -111,31 +142,38 @@ QString rememberedPassword(const AppSettings &settings, const QString &settingsP
     return keyring->read(keyringKey(settingsPath, settings.userName)).value_or(QString());
 }
 
-void writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArray &machineKey, PasswordKeeper *keyring)
+QStringList writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QByteArray &machineKey,
+                                 PasswordKeeper *keyring)
 {
     const QString previousUser = ini.readString(setup, QStringLiteral("UserName"), QString());
     if (keyring && !previousUser.isEmpty() && !(s.remembered && previousUser == s.userName))
         keyring->remove(keyringKey(ini.path(), previousUser));
-    if (s.remembered && !machineKey.isEmpty()) {
+    RefusalCollector out(ini);
+    // A login the file cannot hold is not remembered at all: its password must not stay behind
+    // under the previous name.
+    const bool rememberable = IniFile::canHold(s.userName);
+    if (s.remembered && !rememberable)
+        out.string(setup, QStringLiteral("UserName"), s.userName);
+    if (s.remembered && rememberable && !machineKey.isEmpty()) {
         const bool inKeyring = keyring && keyring->write(keyringKey(ini.path(), s.userName), s.password);
-        ini.writeString(setup, QStringLiteral("UserName"), s.userName);
-        ini.writeString(setup, QStringLiteral("UserPass"),
-                        inKeyring ? QString() : RememberedPassword::scramble(s.password, machineKey));
-        ini.writeString(setup, QStringLiteral("User"), QStringLiteral("$00"));
-        ini.writeString(setup, QStringLiteral("BarcodeTemplate"), s.barcodeTemplate);
-        ini.writeString(setup, QStringLiteral("DocumentsPath"), s.documentsPath);
-        ini.writeBool(setup, QStringLiteral("DeleteCompletedDocuments"), s.doDeleteDocument);
+        out.string(setup, QStringLiteral("UserName"), s.userName);
+        out.string(setup, QStringLiteral("UserPass"), inKeyring ? QString() : RememberedPassword::scramble(s.password, machineKey));
+        out.string(setup, QStringLiteral("User"), QStringLiteral("$00"));
+        out.string(setup, QStringLiteral("BarcodeTemplate"), s.barcodeTemplate);
+        out.string(setup, QStringLiteral("DocumentsPath"), s.documentsPath);
+        out.integer(setup, QStringLiteral("DeleteCompletedDocuments"), s.doDeleteDocument ? 1 : 0);
     } else {
-        ini.writeString(setup, QStringLiteral("UserName"), QString());
-        ini.writeString(setup, QStringLiteral("UserPass"), QString());
-        ini.writeString(setup, QStringLiteral("User"), (s.restriction & 4) ? restrictedMode : QStringLiteral("$00"));
+        out.string(setup, QStringLiteral("UserName"), QString());
+        out.string(setup, QStringLiteral("UserPass"), QString());
+        out.string(setup, QStringLiteral("User"), (s.restriction & 4) ? restrictedMode : QStringLiteral("$00"));
     }
     if (s.saveStyles) {
-        ini.writeInteger(styles, QStringLiteral("BackgroundEven"), s.evenStyle.background);
-        ini.writeInteger(styles, QStringLiteral("TextColorEven"), s.evenStyle.textColor);
-        ini.writeInteger(styles, QStringLiteral("BackgroundOdd"), s.oddStyle.background);
-        ini.writeInteger(styles, QStringLiteral("TextColorOdd"), s.oddStyle.textColor);
+        out.integer(styles, QStringLiteral("BackgroundEven"), s.evenStyle.background);
+        out.integer(styles, QStringLiteral("TextColorEven"), s.evenStyle.textColor);
+        out.integer(styles, QStringLiteral("BackgroundOdd"), s.oddStyle.background);
+        out.integer(styles, QStringLiteral("TextColorOdd"), s.oddStyle.textColor);
     }
+    return out.refused();
 }
 
 QString defaultSettingsPath()

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class IniFile;
 class PasswordKeeper;
@@ -62,9 +63,10 @@ struct AppSettings
     QString database = DefaultServer::database.toString();
     QString account = DefaultServer::account.toString();
     QString accountPassword = DefaultServer::accountPassword.toString();
-    // RequireTLS=1: no connection without TLS, and the server's certificate is checked;
-    // CAFile: the certificate authority it is checked against (naming one requires TLS too).
-    bool requireTls = false;
+    // RequireTLS (default 1): no connection without TLS, the server's certificate and name are
+    // checked; RequireTLS=0 is the explicit way to an unchecked server. CAFile: a certificate
+    // authority trusted beside the system's (naming one requires TLS too).
+    bool requireTls = true;
     QString caFile;
 
     void read(const IniFile &ini, const QByteArray &machineKey);
@@ -89,7 +91,9 @@ struct SessionAtClose
 };
 
 // Where the transport server is (the account password scrambled with the machine key);
-// written by the settings tool and by tests, read back by AppSettings::read.
+// written by the settings tool and by tests, read back by AppSettings::read. The writers below
+// write what the file can hold and return the keys they refused ("[Section] Key"): a text with
+// a line break or NUL is never written (IniFile::canHold).
 struct ServerSettings
 {
     QString host;
@@ -98,18 +102,21 @@ struct ServerSettings
     QString account;
     QString accountPassword;
 };
-void writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey);
+QStringList writeServerSettings(IniFile &ini, const ServerSettings &server, const QByteArray &machineKey);
 
 // Where the local customs-office database is and its account (the password scrambled with the
 // machine key); written by the settings tool, read back by AppSettings::read.
-void writeLocalDatabaseSettings(IniFile &ini, const QString &path, const QString &user, const QString &password,
-                                const QByteArray &machineKey);
+QStringList writeLocalDatabaseSettings(IniFile &ini, const QString &path, const QString &user,
+                                       const QString &password, const QByteArray &machineKey);
+// The remembered login (its password scrambled with the machine key), as the settings tool writes it.
+QStringList writeRememberedLogin(IniFile &ini, const QString &userName, const QString &password,
+                                 const QByteArray &machineKey);
 
 // Applies the close-sequence writes to the file (not saved here). A remembered password goes
 // to the keyring when one is given and takes it (UserPass then stays empty), else into the
 // file in its scrambled form; a session not remembered removes the file's user from the keyring.
-void writeSettingsAtClose(IniFile &ini, const SessionAtClose &session, const QByteArray &machineKey,
-                          PasswordKeeper *keyring = nullptr);
+QStringList writeSettingsAtClose(IniFile &ini, const SessionAtClose &session, const QByteArray &machineKey,
+                                 PasswordKeeper *keyring = nullptr);
 
 // The remembered password at start-up: the file's scrambled form when it holds one, else what
 // the keyring keeps for the remembered user; empty when neither has it.

@@ -7,6 +7,7 @@
 #include "document/DocumentError.h"
 #include "document/Document.h"
 #include "platform/FaultStep.h"
+#include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "server/Session.h"
 
@@ -66,10 +67,22 @@ void SendingWorkflow::reject(const QString &fileName)
     m_state.rejectedFiles += QLatin1Char(';') + fileName;
 }
 
+void SendingWorkflow::rememberDocumentsFolder(const QString &folder)
+{
+    // The folder goes into the settings file at close, where a line break in its name would
+    // begin settings of its own.
+    if (!IniFile::canHold(folder)) {
+        writeLog(QStringLiteral("Папка документа не запоминается для следующего выбора файла: в ее имени есть "
+                                "перевод строки или нулевой символ, которые файл настроек не может хранить."));
+        return;
+    }
+    m_state.documentsPath = folder;
+}
+
 void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
 {
     lastStatus = {};
-    m_state.documentsPath = QFileInfo(fileName).absolutePath();
+    rememberDocumentsFolder(QFileInfo(fileName).absolutePath());
     try {
         Document document(nullptr, m_calls.session.user.keySerial, fileName);
         FaultStep::reached("read");

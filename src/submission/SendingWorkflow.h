@@ -61,6 +61,8 @@ private:
     ResultStatus checkCorrection(Document &document);
     void send(Document &document, const QString &fileName);
     void reject(const QString &fileName);
+    // The folder the open dialog starts in next time, when the settings file can hold its name.
+    void rememberDocumentsFolder(const QString &folder);
 
     SubmissionService &m_calls;
     SendingHost &m_host;

@@ -49,19 +49,23 @@ int main(int argc, char **argv)
         return text;
     };
     IniFile ini(a[1]);
+    if (!ini.readError().isEmpty()) {
+        // Saved, it would lose every setting it holds.
+        err << "vorlent-settings: " << a[1] << " cannot be read (" << ini.readError() << "); it is left as it was\n";
+        return 1;
+    }
     const QByteArray key = machineKey();
+    QStringList refused;
     if (command == QLatin1String("remember") && a.size() == 4) {
         const std::optional<QString> password = secret(QStringLiteral("Password of %1: ").arg(a[3]));
         if (!password)
             return 2;
-        ini.writeString("Setup", "UserName", a[3]);
-        ini.writeString("Setup", "UserPass", RememberedPassword::scramble(*password, key));
-        ini.writeString("Setup", "User", "$00");
+        refused = writeRememberedLogin(ini, a[3], *password, key);
     } else if (command == QLatin1String("server") && a.size() == 7) {
         const std::optional<QString> password = secret(QStringLiteral("Password of the account %1: ").arg(a[6]));
         if (!password)
             return 2;
-        writeServerSettings(ini, {a[3], IniFile::parseInteger(a[4], DefaultServer::port), a[5], a[6], *password}, key);
+        refused = writeServerSettings(ini, {a[3], IniFile::parseInteger(a[4], DefaultServer::port), a[5], a[6], *password}, key);
     } else if (command == QLatin1String("ptodb") && a.size() == 5) {
         const std::optional<QString> password = secret(QStringLiteral("Password of %1 on the local database: ").arg(a[4]));
         if (!password)
@@ -71,11 +75,18 @@ int main(int argc, char **argv)
                 << " characters and cannot be kept scrambled\n";
             return 2;
         }
-        writeLocalDatabaseSettings(ini, a[3], a[4], *password, key);
+        refused = writeLocalDatabaseSettings(ini, a[3], a[4], *password, key);
     } else if (command == QLatin1String("set") && a.size() == 6) {
-        ini.writeString(a[3], a[4], a[5]);
+        if (!ini.writeString(a[3], a[4], a[5]))
+            refused.append(QStringLiteral("SECTION KEY VALUE"));
     } else {
         err << usage;
+        return 2;
+    }
+    if (!refused.isEmpty()) {
+        // Written, the rest of the line would read back as other settings; nothing is saved.
+        err << "vorlent-settings: a section, key or value with a line break or NUL is not written (";
+        err << refused.join(QStringLiteral(", ")) << "); the file is left as it was\n";
         return 2;
     }
     QString error;

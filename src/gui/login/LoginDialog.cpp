@@ -34,10 +34,10 @@ LoginDialog::LoginDialog(Session &session, std::function<void()> startSession, s
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Имя пользователя"), this));
+    layout->addWidget(new QLabel(SessionFields::login, this));
     nameEdit = loginField(this);
     layout->addWidget(nameEdit);
-    layout->addWidget(new QLabel(QStringLiteral("Пароль"), this));
+    layout->addWidget(new QLabel(SessionFields::password, this));
     passwordEdit = loginField(this);
     passwordEdit->setEchoMode(QLineEdit::Password);
     layout->addWidget(passwordEdit);
@@ -114,8 +114,21 @@ void LoginDialog::onPasswordChanged(const QString &text)
 
 void LoginDialog::onOkClicked()
 {
+    // The last step reads from the server too; its failure must not leave the slot.
     if (authorize() && m_showMessages)
-        m_showMessages(this);
+        reportingErrors([this] { m_showMessages(this); });
+}
+
+bool LoginDialog::reportingErrors(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception &e) {
+        // A server error ends this step only; the user may try again.
+        UserPrompts::instance().message(QStringLiteral("Vorlent"), QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
+        return false;
+    }
 }
 
 void LoginDialog::setInputsEnabled(bool on)
@@ -134,12 +147,7 @@ bool LoginDialog::authorize()
     QWidget *focused = focusWidget();
     setInputsEnabled(false);
     bool loggedIn = false;
-    try {
-        loggedIn = logIn();
-    } catch (const std::exception &e) {
-        // A server error ends this attempt only; the user may try again.
-        UserPrompts::instance().message(QStringLiteral("Vorlent"), QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
-    }
+    reportingErrors([&] { loggedIn = logIn(); });
     m_loggingIn = false;
     if (!loggedIn) {
         setInputsEnabled(true);

@@ -41,6 +41,9 @@ private:
     void onOkClicked();
     // One attempt; server errors are thrown.
     bool logIn();
+    // Runs a step of the login where the dialog acts: an error is shown in a box, never thrown
+    // on into the event loop. False when the step failed.
+    bool reportingErrors(const std::function<void()> &step);
     // Name, password and button; off while an attempt runs.
     void setInputsEnabled(bool on);
     void onPasswordChanged(const QString &text);

@@ -33,6 +33,14 @@ constexpr int folderWorkHeldMilliseconds = 60000;
 void MainWindow::readSettings()
 {
     const IniFile ini(m_settingsPath);
+    // Read as empty, the file would be replaced at close by the few keys written then.
+    m_settingsUnreadable = !ini.readError().isEmpty();
+    if (m_settingsUnreadable)
+        UserPrompts::instance().message(caption,
+                                        QStringLiteral("Не удается прочитать файл настроек %1: %2.\r\nПрограмма работает "
+                                                       "с настройками по умолчанию и не изменит этот файл.")
+                                            .arg(m_settingsPath, ini.readError()),
+                                        UserPrompts::Icon::Warning);
     m_settings.read(ini, m_machineKey);
     const AppSettings &s = m_settings;
     if (s.trayIcon)
@@ -158,6 +166,11 @@ void MainWindow::saveSettingsAtClose()
     if (!m_loggedIn || m_settingsWritten)
         return;
     m_settingsWritten = true;
+    if (m_settingsUnreadable) {
+        writeLog(QStringLiteral("Файл настроек %1 не изменен: при запуске его не удалось прочитать").arg(m_settingsPath));
+        KeyPresence::unloadDeviceLibrary();
+        return;
+    }
     IniFile ini(m_settingsPath);
     SessionAtClose session;
     session.remembered = m_session->user.uSaveSettings;
@@ -171,12 +184,18 @@ void MainWindow::saveSettingsAtClose()
     session.evenStyle = m_evenStyle;
     session.oddStyle = m_oddStyle;
     DesktopKeyring keyring;
-    writeSettingsAtClose(ini, session, m_machineKey, &keyring);
+    const QStringList refused = writeSettingsAtClose(ini, session, m_machineKey, &keyring);
     QString error;
     if (!ini.save(&error))
         UserPrompts::instance().message(caption,
                                         QStringLiteral("Не удалось сохранить настройки в файл %1: %2")
                                             .arg(m_settingsPath, error),
+                                        UserPrompts::Icon::Error);
+    else if (!refused.isEmpty())
+        UserPrompts::instance().message(caption,
+                                        QStringLiteral("Не сохранены в файл %1 настройки %2: в их значениях есть "
+                                                       "перевод строки или нулевой символ.")
+                                            .arg(m_settingsPath, refused.join(QStringLiteral(", "))),
                                         UserPrompts::Icon::Error);
     KeyPresence::unloadDeviceLibrary();
 }

@@ -175,6 +175,8 @@ private:
     LoginDialog *m_loginForm = nullptr;
     bool m_loggedIn = false;
     bool m_settingsWritten = false;
+    // The settings file existed but could not be read at start: it is not written in this run.
+    bool m_settingsUnreadable = false;
     bool m_archiveRead = false;
     QString m_folderWorkHeld;
     QWidget *m_lastTab = nullptr;

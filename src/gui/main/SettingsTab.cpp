@@ -64,8 +64,8 @@ QWidget *SettingsTab::buildPasswordGroup()
     changePassButton = button(QStringLiteral("Сменить пароль"), "changePassButton", group);
     changePassButton->setEnabled(false);
     auto *form = new QFormLayout(group);
-    form->addRow(QStringLiteral("Текущий пароль"), oldPassEdit);
-    form->addRow(QStringLiteral("Новый пароль"), newPassEdit);
+    form->addRow(SessionFields::currentPassword, oldPassEdit);
+    form->addRow(SessionFields::newPassword, newPassEdit);
     form->addRow(QStringLiteral("Подтверждение"), confirmPassEdit);
     form->addRow(QString(), changePassButton);
     for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit}) {
@@ -83,8 +83,8 @@ QWidget *SettingsTab::buildOfficesGroup()
     ptoDefEkEdit = edit("ptoDefEkEdit", SettingsTabRules::officeMaxLength, group);
     changePtoDefButton = button(QStringLiteral("Сохранить"), "changePtoDefButton", group);
     auto *form = new QFormLayout(group);
-    form->addRow(QStringLiteral("Для всех типов"), ptoDefEdit);
-    form->addRow(QStringLiteral("Для ЭДТ ЭК"), ptoDefEkEdit);
+    form->addRow(SessionFields::defaultOffice, ptoDefEdit);
+    form->addRow(SessionFields::defaultOfficeEk, ptoDefEkEdit);
     form->addRow(QString(), changePtoDefButton);
     connect(changePtoDefButton, &QPushButton::clicked, this, [this] { runInteractive([this] { changeOffices(); }); });
     return group;

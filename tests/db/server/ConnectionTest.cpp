@@ -1,7 +1,11 @@
 #include "ZotraTestServer.h"
 
 #include "RecordingPrompts.h"
+#include "platform/Log.h"
 #include "server/ZotraError.h"
+
+#include <QFile>
+#include <QScopeGuard>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -147,6 +151,42 @@ TEST_F(ConnectionTest, ParametersAreBoundNotPasted)
     EXPECT_THROW(session.connection.open(QStringLiteral("select :missing")), ZotraError);
 }
 
+// The connection's character set is windows-1251: a text it cannot hold would reach the server
+// with "?" in place of each such character. It is refused before anything is sent, naming the
+// field the user typed it into (or, for a text without one, the parameter).
+TEST_F(ConnectionTest, TextOutsideTheCharacterSetIsRefusedBeforeTheCall)
+{
+    ASSERT_EQ(session.connect(), std::nullopt);
+    try {
+        session.connection.open(QStringLiteral("select :a as a, :b as b"),
+                                {{QStringLiteral("a"), fieldText(QStringLiteral("ЁёЪъ№ «»€"), QStringLiteral("Первое"))},
+                                 {QStringLiteral("b"), fieldText(QStringLiteral("a中b\u0103中"), QStringLiteral("Второе"))}});
+        ADD_FAILURE() << "a text the character set lacks was sent";
+    } catch (const ZotraError &e) {
+        EXPECT_EQ(e.code(), 0);
+        EXPECT_EQ(e.message(), unencodableTextMessage(QStringLiteral("Второе"), QStringLiteral("中\u0103")));
+    }
+    try {
+        session.connection.open(QStringLiteral("select :search as s"), {{QStringLiteral("search"), QStringLiteral("x\U0001F600")}});
+        ADD_FAILURE() << "a text the character set lacks was sent";
+    } catch (const ZotraError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Поле \":search\""))) << e.message().toStdString();
+    }
+
+    // A new password of such characters never becomes a row of "?": the call is not made.
+    ZotraTestServer::createCustomer(admin, QStringLiteral("charset_user"), QStringLiteral("start-1"), 1);
+    ASSERT_EQ(session.authorize(QStringLiteral("charset_user"), QStringLiteral("start-1"), QString()), 1);
+    try {
+        session.changePass(QStringLiteral("start-1"), QStringLiteral("新密码ab"));
+        ADD_FAILURE() << "the password was sent";
+    } catch (const ZotraError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Поле \"Новый пароль\""))) << e.message().toStdString();
+    }
+    EXPECT_EQ(session.user.uPass, QStringLiteral("start-1"));
+    EXPECT_EQ(session.authorize(QStringLiteral("charset_user"), QStringLiteral("???ab"), QString()), 0);
+    EXPECT_EQ(session.authorize(QStringLiteral("charset_user"), QStringLiteral("start-1"), QString()), 1);
+}
+
 TEST_F(ConnectionTest, ManyCallsInARowNeverGetOutOfStep)
 {
     ASSERT_EQ(session.authorize(QStringLiteral("demo"), QStringLiteral("demo"), QString()), 1);
@@ -210,9 +250,12 @@ TEST_F(ConnectionTest, CertificateOfAnotherAuthorityIsRefusedClearly)
         const char *what;
         bool requireTls;
         QString caFile;
+        QString says;
     };
-    for (const Case &c : {Case {"another CA", true, otherCa}, Case {"a CA file alone", false, otherCa},
-                          Case {"no such CA file", true, dir.filePath(QStringLiteral("missing.pem"))}}) {
+    const QString untrusted = QStringLiteral("сертификат сервера не подтвержден ни системными корневыми сертификатами");
+    for (const Case &c : {Case {"another CA", true, otherCa, untrusted}, Case {"a CA file alone", false, otherCa, untrusted},
+                          Case {"no such CA file", true, dir.filePath(QStringLiteral("missing.pem")),
+                                QStringLiteral("не найден или не читается")}}) {
         ZotraConnection wrong;
         wrong.settings = session.connection.settings;
         wrong.settings.requireTls = c.requireTls;
@@ -223,37 +266,117 @@ TEST_F(ConnectionTest, CertificateOfAnotherAuthorityIsRefusedClearly)
         } catch (const ZotraError &e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("(TLS)"))) << c.what << ": " << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(c.caFile)) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.says)) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("CAFile"))) << c.what << ": " << e.message().toStdString();
         }
         EXPECT_FALSE(wrong.isConnected()) << c.what;
     }
+}
 
-    // Without the settings the connection is what it always was: TLS when offered, unchecked.
+// Settings as a user of a real server writes them, before naming the server's own CA: nothing
+// but where the server is. A server whose certificate no authority of the system vouches for is
+// refused, and the message names the setting that would make it trusted.
+TEST_F(ConnectionTest, ServerTheClientWasNeverIntroducedToIsRefusedByDefault)
+{
+    ZotraConnection fresh;
+    const ZotraConnectionSettings &known = session.connection.settings;
+    fresh.settings.host = known.host;
+    fresh.settings.port = known.port;
+    fresh.settings.database = known.database;
+    fresh.settings.account = known.account;
+    fresh.settings.accountPassword = known.accountPassword;
+    ASSERT_TRUE(fresh.settings.caFile.isEmpty());
+    try {
+        fresh.connect();
+        ADD_FAILURE() << "connected to a server whose certificate nobody vouches for";
+    } catch (const ZotraError &e) {
+        const QString text = e.message();
+        EXPECT_TRUE(text.contains(QStringLiteral("сертификат сервера не подтвержден системными корневыми сертификатами")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("CAFile"))) << text.toStdString();
+    }
+    EXPECT_FALSE(fresh.isConnected());
+}
+
+// The certificate is the server's, issued for 127.0.0.1 and localhost; "127.1" reaches the same
+// address under a name the certificate does not carry.
+TEST_F(ConnectionTest, NameTheCertificateDoesNotCarryIsRefused)
+{
+    ZotraConnection other;
+    other.settings = session.connection.settings;
+    ASSERT_EQ(other.settings.host, QStringLiteral("127.0.0.1"));
+    other.settings.host = QStringLiteral("127.1");
+    try {
+        other.connect();
+        ADD_FAILURE() << "connected under a name the certificate does not carry";
+    } catch (const ZotraError &e) {
+        const QString text = e.message();
+        EXPECT_TRUE(text.contains(QStringLiteral("сертификат сервера выдан не на имя 127.1"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Host"))) << text.toStdString();
+    }
+    EXPECT_FALSE(other.isConnected());
+}
+
+// RequireTLS=0 connects to the same server unchecked (TLS as offered) and says so in the log,
+// once for every connection.
+TEST_F(ConnectionTest, UncheckedConnectionOnlyWhenSwitchedOffAndLoggedEveryTime)
+{
+    QTemporaryDir dir;
+    const QString logFile = dir.filePath(QStringLiteral("vorlent.log"));
+    const QString previousPath = Log::path();
+    const bool previouslyEnabled = Log::enabled();
+    Log::setPath(logFile);
+    Log::setEnabled(true);
+    const auto restore = qScopeGuard([&] {
+        Log::setPath(previousPath);
+        Log::setEnabled(previouslyEnabled);
+    });
+    const auto uncheckedLines = [&] {
+        QFile f(logFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return qsizetype(0);
+        return QString::fromUtf8(f.readAll()).count(QStringLiteral("сервер не проверен"));
+    };
+
+    ASSERT_EQ(session.connect(), std::nullopt); // checked: nothing to say
+    EXPECT_EQ(uncheckedLines(), 0);
+
     ZotraConnection plain;
     plain.settings = session.connection.settings;
     plain.settings.requireTls = false;
     plain.settings.caFile.clear();
     ASSERT_NO_THROW(plain.connect());
     EXPECT_FALSE(plain.tlsCipher().isEmpty());
+    EXPECT_EQ(uncheckedLines(), 1);
+    ASSERT_NO_THROW(plain.connect());
+    EXPECT_EQ(uncheckedLines(), 2);
 }
 
 TEST_F(ConnectionTest, RequiredTlsRefusesAServerWithoutIt)
 {
-    {
+    // Explicitly and by default (settings that say nothing of TLS).
+    for (const bool byDefault : {false, true}) {
         ServerWithoutTls server;
         ZotraConnection strict;
-        strict.settings = session.connection.settings;
+        if (byDefault) {
+            strict.settings.host = session.connection.settings.host;
+            strict.settings.account = session.connection.settings.account;
+        } else {
+            strict.settings = session.connection.settings;
+        }
         strict.settings.port = server.port;
         try {
             strict.connect();
             ADD_FAILURE() << "connected to a server without TLS";
         } catch (const ZotraError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("(TLS)"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("сервер не предлагает TLS"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("RequireTLS=0"))) << e.message().toStdString();
         }
         // Nothing, the account least of all, went over the plain connection.
-        EXPECT_FALSE(server.received().contains(strict.settings.account.toLatin1()));
+        EXPECT_FALSE(server.received().contains(strict.settings.account.toLatin1())) << byDefault;
     }
     {
-        // Without the setting the client goes on in the clear, as it always did.
+        // Switched off, the client goes on in the clear.
         ServerWithoutTls server;
         ZotraConnection lenient;
         lenient.settings = session.connection.settings;

@@ -2,6 +2,7 @@
 #include "RecordingPrompts.h"
 #include "ZotraTestServer.h"
 #include "server/Session.h"
+#include "server/ZotraError.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -32,6 +33,8 @@ struct LoginDialogTest : ::testing::Test
     int messagesShown = 0;
     // Runs inside the session start (the first refresh may run an event loop there).
     std::function<void()> whileStarting;
+    // Runs where the server messages are shown (they are read from the server there).
+    std::function<void()> whileShowingMessages;
     std::unique_ptr<LoginDialog> form;
 
     void SetUp() override
@@ -42,7 +45,11 @@ struct LoginDialogTest : ::testing::Test
             if (whileStarting)
                 whileStarting();
         };
-        form = std::make_unique<LoginDialog>(session, startSession, [this](QWidget *) { ++messagesShown; });
+        form = std::make_unique<LoginDialog>(session, startSession, [this](QWidget *) {
+            ++messagesShown;
+            if (whileShowingMessages)
+                whileShowingMessages();
+        });
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -257,4 +264,46 @@ TEST_F(LoginDialogTest, ConnectionFailureIsReportedOnceWhileTheReportIsOpen)
     QTest::mouseClick(okButton(), Qt::LeftButton);
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
     EXPECT_EQ(sessionsStarted, 1);
+}
+
+// The last step after the button's login reads the messages and the certificate's end from the
+// server; its error is shown like the earlier steps' and never leaves the button's slot.
+TEST_F(LoginDialogTest, ErrorWhileShowingTheServerMessagesIsShownNotThrown)
+{
+    whileShowingMessages = [] { throw ZotraError(2013, QStringLiteral("Lost connection to server during query")); };
+    fill("demo", "demo");
+    EXPECT_NO_THROW(QTest::mouseClick(okButton(), Qt::LeftButton));
+    EXPECT_EQ(messagesShown, 1);
+    ASSERT_EQ(prompts.boxes.size(), 1) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Vorlent"));
+    EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Lost connection to server during query"));
+    EXPECT_EQ(sessionsStarted, 1);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+// A name or password with a character the server's character set (windows-1251) lacks is
+// refused before anything is sent, naming the field; it never reaches the server altered.
+TEST_F(LoginDialogTest, TextTheServerCannotHoldIsRefusedNamingTheField)
+{
+    struct Case {
+        QString name, pass, field, characters;
+    } cases[] = {
+        {QStringLiteral("dem中o"), QStringLiteral("demo"), QStringLiteral("Имя пользователя"), QStringLiteral("中")},
+        {QStringLiteral("demo"), QStringLiteral("dem\u0103o\U0001F600"), QStringLiteral("Пароль"),
+         QStringLiteral("\u0103\U0001F600")},
+    };
+    for (const Case &c : cases) {
+        prompts.boxes.clear();
+        fill(c.name, c.pass);
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+        ASSERT_EQ(prompts.boxes.size(), 1) << c.field.toStdString();
+        const QString text = prompts.boxes[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("Поле \"%1\"").arg(c.field))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"%1\"").arg(c.characters))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("windows-1251"))) << text.toStdString();
+        EXPECT_TRUE(session.user.uName.isEmpty());
+        EXPECT_TRUE(usable());
+    }
+    EXPECT_EQ(sessionsStarted, 0);
 }

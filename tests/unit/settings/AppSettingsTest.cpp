@@ -111,7 +111,7 @@ TEST_F(IniFixture, ServerAccountPasswordIsReadScrambledOnly)
     EXPECT_EQ(read().accountPassword, DefaultServer::accountPassword);
 }
 
-TEST_F(IniFixture, VerifiedTlsOnlyWhenTheSettingsAskForIt)
+TEST_F(IniFixture, VerifiedTlsUnlessTheSettingsSwitchItOff)
 {
     struct Case {
         const char *what;
@@ -119,10 +119,10 @@ TEST_F(IniFixture, VerifiedTlsOnlyWhenTheSettingsAskForIt)
         bool requireTls;
         QString caFile;
     } cases[] = {
-        {"neither key: TLS as offered, unchecked", "Host=h\n", false, QString()},
+        {"neither key: required and checked", "Host=h\n", true, QString()},
         {"required", "RequireTLS=1\n", true, QString()},
         {"required with a CA", "RequireTLS=1\nCAFile=/etc/zotra/ca.pem\n", true, QStringLiteral("/etc/zotra/ca.pem")},
-        {"a CA alone", "CAFile=/etc/zotra/ca.pem\n", false, QStringLiteral("/etc/zotra/ca.pem")},
+        {"a CA alone", "CAFile=/etc/zotra/ca.pem\n", true, QStringLiteral("/etc/zotra/ca.pem")},
         {"switched off", "RequireTLS=0\n", false, QString()},
     };
     for (const Case &c : cases) {
@@ -222,5 +222,47 @@ TEST_F(IniFixture, LocalDatabasePasswordNotInTheScrambledFormIsUsedAsWritten)
     for (const auto &c : cases) {
         write("[PTODB]\n" + c.line);
         EXPECT_EQ(read().ptoDBPassw, c.expected) << c.line.constData();
+    }
+}
+
+// A documents folder or login the file cannot hold is refused at close and named; everything
+// else is written, and nothing of the hostile text becomes a setting.
+TEST_F(IniFixture, CloseRefusesWhatTheFileCannotHoldAndWritesTheRest)
+{
+    write("[Setup]\nUserName=ivanov\nDocumentsPath=/docs/before\nAutoMode=1\n[Server]\nHost=zotra.example\n");
+    struct Case {
+        const char *what;
+        QString userName, documentsPath;
+        QStringList refused;
+    } cases[] = {
+        {"folder", "ivanov", QStringLiteral("/home/u/x\nAutoMode=2"), {QStringLiteral("[Setup] DocumentsPath")}},
+        {"folder with a section", "ivanov", QStringLiteral("/home/u/x\r\n[Server]\r\nHost=evil.example"),
+         {QStringLiteral("[Setup] DocumentsPath")}},
+        {"login", QStringLiteral("ivanov\nAutoMode=2"), QStringLiteral("/docs/after"), {QStringLiteral("[Setup] UserName")}},
+    };
+    for (const Case &c : cases) {
+        IniFile ini(path);
+        SessionAtClose session;
+        session.remembered = true;
+        session.userName = c.userName;
+        session.password = "secret";
+        session.documentsPath = c.documentsPath;
+        session.saveStyles = true;
+        session.evenStyle.background = 255;
+        EXPECT_EQ(writeSettingsAtClose(ini, session, key), c.refused) << c.what;
+        ASSERT_TRUE(ini.save()) << c.what;
+
+        const AppSettings s = read();
+        EXPECT_EQ(s.autoMode, 1) << c.what;
+        EXPECT_EQ(s.serverAddress, QStringLiteral("zotra.example")) << c.what;
+        EXPECT_EQ(s.evenStyle.background, 255) << c.what;
+        if (c.userName.contains(QLatin1Char('\n'))) {
+            // Not remembered at all: no password stays behind under the previous name.
+            EXPECT_EQ(s.userName, QString()) << c.what;
+            EXPECT_EQ(s.userPass, QString()) << c.what;
+        } else {
+            EXPECT_EQ(s.userName, QStringLiteral("ivanov")) << c.what;
+            EXPECT_EQ(s.documentsPath, QStringLiteral("/docs/before")) << c.what;
+        }
     }
 }

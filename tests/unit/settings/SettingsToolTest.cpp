@@ -12,6 +12,12 @@
 
 namespace {
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
 int runTool(const QStringList &arguments, const QByteArray &input)
 {
     QProcess tool;
@@ -48,6 +54,43 @@ TEST(SettingsTool, PasswordOnTheCommandLineOrNoneAtAllIsRefused)
     EXPECT_EQ(runTool({ini, "server", "h", "3306", "zotra", "client", "secret"}, {}), 2);
     EXPECT_EQ(runTool({ini, "remember", "demo"}, {}), 2);
     EXPECT_FALSE(QFile::exists(ini));
+}
+
+// Every command refuses a section, key or value with a line break or NUL (exit 2) and leaves
+// the file as it was; an existing file it cannot read is never replaced (exit 1).
+TEST(SettingsTool, TextTheFileCannotHoldIsRefusedAndTheFileKept)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("v.INI"));
+    ASSERT_EQ(runTool({ini, "set", "Setup", "AutoMode", "1"}, {}), 0);
+    const QByteArray before = readAll(ini);
+    struct Case {
+        const char *what;
+        QStringList arguments;
+        QByteArray input;
+    } cases[] = {
+        {"set value", {ini, "set", "Setup", "DocumentsPath", "x\nAutoMode=2"}, {}},
+        {"set value with a section", {ini, "set", "Setup", "DocumentsPath", "x\r\n[Server]\r\nHost=evil.example"}, {}},
+        {"set key", {ini, "set", "Setup", "K\nAutoMode", "2"}, {}},
+        {"set section", {ini, "set", "Setup]\n[Server", "Host", "evil.example"}, {}},
+        {"remember", {ini, "remember", "demo\nAutoMode=2"}, "pw\n"},
+        {"server", {ini, "server", "h\n[Setup]\nAutoMode=2", "3306", "zotra", "client"}, "pw\n"},
+        {"ptodb", {ini, "ptodb", "/data/pto.fdb\nAutoMode=2", "SYSDBA"}, "pw\n"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(runTool(c.arguments, c.input), 2) << c.what;
+        EXPECT_EQ(readAll(ini), before) << c.what;
+    }
+
+    const QString utf16 = dir.filePath(QStringLiteral("utf16.INI"));
+    const QByteArray unreadable = QByteArray::fromRawData("\xFF\xFE[\0S\0e\0t\0u\0p\0]\0", 16);
+    {
+        QFile f(utf16);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(unreadable);
+    }
+    EXPECT_EQ(runTool({utf16, "set", "Setup", "AutoMode", "2"}, {}), 1);
+    EXPECT_EQ(readAll(utf16), unreadable);
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 #include "document/SignComponents.h"
 #include "submission/SendingChoice.h"
 
+#include "platform/Log.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QFile>
 
 namespace {
@@ -90,6 +95,27 @@ TEST_F(SendingTest, AutomaticModeSendsWithoutAskingAndDeletes)
     EXPECT_FALSE(listed(file));
     EXPECT_EQ(state.documentsPath, outbox.path());
     EXPECT_EQ(calls.asked, (QStringList{"getPtoList", "readPermissions", "checkFileGuid", "sendNewDocument"}));
+}
+
+// The folder is written into the settings file at close: a name with a line break would begin
+// settings of its own there. Such a folder is sent from but not remembered, and the log says why.
+TEST_F(SendingTest, FolderWhoseNameTheSettingsFileCannotHoldIsNotRemembered)
+{
+    QTemporaryDir logDir;
+    Log::setPath(logDir.filePath(QStringLiteral("vorlent.log")));
+    Log::setEnabled(true);
+    const auto logOff = qScopeGuard([] { Log::setEnabled(false); });
+    for (const QString &folder : {QStringLiteral("x\nAutoMode=2"), QStringLiteral("x\r\n[Server]\r\nHost=evil.example")}) {
+        ASSERT_TRUE(QDir(outbox.path()).mkdir(folder));
+        state.documentsPath = QStringLiteral("/docs/before");
+        const QString file = outboxFile(QStringLiteral("esad-im-default.xml"), {}, folder + QStringLiteral("/esad.xml"));
+        send(file, true);
+        EXPECT_EQ(state.documentsPath, QStringLiteral("/docs/before"));
+    }
+    EXPECT_EQ(calls.uploads.size(), 2);
+    QFile log(Log::path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("Папка документа не запоминается")), 2);
 }
 
 TEST_F(SendingTest, AutomaticModeAsksForTheChoiceWhenAMainDeclarationIsNeeded)

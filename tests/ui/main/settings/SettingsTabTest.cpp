@@ -185,6 +185,31 @@ TEST_F(SettingsTabTest, APasswordChangeTheServerRefusesShowsNothingAndKeepsTheFi
     EXPECT_EQ(form->session().user.uPass, password);
 }
 
+// Encoded for the server, "新密码abc" and "口令字abc" would both become "???abc": different passwords
+// the same weak one. Such a password is refused, naming the field, and the server is not asked.
+TEST_F(SettingsTabTest, ANewPasswordTheServerCannotHoldIsRefusedBeforeAsking)
+{
+    loginAsNewAccount();
+    const QString newPassword = QStringLiteral("新密码abc");
+    child<QLineEdit>("oldPassEdit")->setText(password);
+    child<QLineEdit>("newPassEdit")->setText(newPassword);
+    child<QLineEdit>("confirmPassEdit")->setText(newPassword);
+    ASSERT_TRUE(changePass()->isEnabled());
+    QTest::mouseClick(changePass(), Qt::LeftButton);
+    ASSERT_EQ(prompts.boxes.size(), 1) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
+    EXPECT_TRUE(prompts.boxes[0].text.contains(QStringLiteral("Поле \"Новый пароль\""))) << prompts.boxes[0].text.toStdString();
+    EXPECT_TRUE(prompts.boxes[0].text.contains(QStringLiteral("新密码"))) << prompts.boxes[0].text.toStdString();
+    EXPECT_EQ(child<QLineEdit>("newPassEdit")->text(), newPassword);
+    EXPECT_EQ(form->session().user.uPass, password);
+
+    Session other;
+    other.connection.settings = ZotraTestServer::clientSettings();
+    ASSERT_TRUE(other.readSetup());
+    EXPECT_EQ(other.authorize(login, password, QStringLiteral("TEST")), 1);
+    EXPECT_EQ(other.authorize(login, QStringLiteral("???abc"), QStringLiteral("TEST")), 0);
+}
+
 TEST_F(SettingsTabTest, DefaultOfficesAreShownAndSaved)
 {
     loginAsNewAccount();

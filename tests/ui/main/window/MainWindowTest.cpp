@@ -3,12 +3,14 @@
 #include "RecordingPrompts.h"
 #include "settings/RememberedPassword.h"
 #include "ZotraEnv.h"
+#include "ZotraTestServer.h"
 #include "platform/IniFile.h"
 #include "platform/MachineKey.h"
 #include "platform/Version.h"
 #include "server/Session.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +36,7 @@ struct MainWindowSession : ::testing::Test
     {
         IniFile ini(iniPath);
         writeServerSettings(ini, {env.host, env.port, env.database, env.account, env.accountPassword}, machineKey());
+        ini.writeString("Server", "CAFile", env.caFile);
         ini.writeString("Setup", "Logging", "0");
         for (const QString &line : setupLines.split('\n', Qt::SkipEmptyParts))
             ini.writeString("Setup", line.section('=', 0, 0), line.section('=', 1));
@@ -160,4 +163,52 @@ TEST_F(MainWindowSession, CancelledLoginLeavesTheSettingsFileUntouched)
     QFile after(iniPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), content);
+}
+
+// A settings file that exists but cannot be read (here UTF-16, as a Windows editor may save it)
+// is said so at start and left as it was at close, even after a remembered login.
+TEST_F(MainWindowSession, UnreadableSettingsFileIsReportedAndNeverWritten)
+{
+    const QByteArray utf16 = QByteArray::fromRawData("\xFF\xFE[\0S\0e\0t\0u\0p\0]\0\r\0\n\0", 20);
+    {
+        QFile f(iniPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(utf16);
+    }
+    {
+        MainWindow form(iniPath);
+        // The file names no server: the run's server is set on the session before the login.
+        QTimer::singleShot(0, [&] {
+            if (form.loginForm())
+                form.session().connection.settings = ZotraTestServer::clientSettings();
+        });
+        ASSERT_TRUE(startAs(form, "demo", "demo", true)) << prompts.texts().join('|').toStdString();
+        ASSERT_FALSE(prompts.boxes.isEmpty());
+        EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Не удается прочитать файл настроек ") + iniPath))
+            << prompts.boxes[0].text.toStdString();
+        EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Warning);
+        form.setDocumentsPath(QStringLiteral("/docs/after"));
+        form.close();
+    }
+    QFile after(iniPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), utf16);
+}
+
+// A documents folder the file cannot hold is refused at close with a message naming it; the
+// rest is saved and nothing of the folder's name becomes a setting.
+TEST_F(MainWindowSession, DocumentsFolderTheFileCannotHoldIsReportedAtClose)
+{
+    writeIni("AutoMode=1");
+    {
+        MainWindow form(iniPath);
+        ASSERT_TRUE(startAs(form, "demo", "demo", true));
+        form.setDocumentsPath(QStringLiteral("/home/u/x\nAutoMode=2"));
+        form.close();
+    }
+    ASSERT_EQ(prompts.boxes.size(), 1) << prompts.texts().join('|').toStdString();
+    EXPECT_TRUE(prompts.boxes[0].text.contains(QStringLiteral("[Setup] DocumentsPath"))) << prompts.boxes[0].text.toStdString();
+    const IniFile ini(iniPath);
+    EXPECT_EQ(ini.readInteger("Setup", "AutoMode", 0), 1);
+    EXPECT_EQ(ini.readString("Setup", "UserName", ""), QStringLiteral("demo"));
 }
