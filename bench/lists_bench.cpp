@@ -135,7 +135,7 @@ int bareDownload(Session &session, const QString &folder)
         if (files.isEmpty())
             break;
         for (const InboxFile &f : files) {
-            const std::optional<QByteArray> content = FileCalls(session).getNoticeFile(f.fileId);
+            const std::optional<QByteArray> content = FileCalls(session).getFile(f.fileId, false);
             QFile file(folder + QLatin1Char('/') + f.fileGuid + QLatin1Char('-') + QString::number(f.fileId)
                        + QStringLiteral(".xml"));
             if (content && file.open(QIODevice::WriteOnly) && file.write(*content) == content->size())

@@ -2,6 +2,8 @@
 
 #include "Certificate.h"
 #include "CertificateStore.h"
+#include "CertificateView.h"
+#include "platform/FolderPath.h"
 #include "server/MessageCalls.h"
 #include "server/Session.h"
 
@@ -9,7 +11,7 @@ namespace CertificateInstallation {
 
 namespace {
 
-bool installPersonal(const QString &storeLocation, const QByteArray &der)
+bool installPersonal(const QString &storeLocation, const QByteArray &der, QStringList &olderNotRemoved)
 {
     const std::optional<Certificate> certificate = Certificate::fromDer(der);
     if (!certificate)
@@ -22,9 +24,10 @@ bool installPersonal(const QString &storeLocation, const QByteArray &der)
         return false;
     const QString serial = certificate->subjectSerial();
     if (!serial.isEmpty()) {
-        for (const Certificate &other : store.certificates())
-            if (other.thumbprint() != certificate->thumbprint() && other.subjectSerial() == serial)
-                store.remove(other.thumbprint());
+        for (const CertificateStore::Entry &other : store.certificates())
+            if (other.certificate.thumbprint() != certificate->thumbprint()
+                && other.certificate.subjectSerial() == serial && !store.remove(other))
+                olderNotRemoved << store.errorString();
     }
     return true;
 }
@@ -50,18 +53,21 @@ QString installedText(bool installed)
 Result install(const QString &storeLocation, const QByteArray &personal, const QByteArray &caCert, quint32 caCertLength)
 {
     Result result;
-    result.personalInstalled = installPersonal(storeLocation, personal);
+    result.personalInstalled = installPersonal(storeLocation, personal, result.olderNotRemoved);
     result.rootInstalled = installRoot(storeLocation, caCert, caCertLength);
     return result;
 }
 
 QString summary(const Result &result)
 {
-    return QStringLiteral("Проверьте правильность установки сертификатов в хранилищах \"Личные сертификаты\" и "
-                          "\"Доверенные корневые центры сертификации\"\r\n")
+    QString text = QStringLiteral("Проверьте правильность установки сертификатов в хранилищах \"Личные сертификаты\" и "
+                                  "\"Доверенные корневые центры сертификации\"\r\n")
         + QStringLiteral("\r\nСертификат Удостоверяющего центра: ") + installedText(result.rootInstalled)
         + QStringLiteral("\r\n") + QStringLiteral("Личный сертификат: ") + installedText(result.personalInstalled)
-        + QStringLiteral("\r\n") + QStringLiteral("\r\nНажмите \"ОК\" для перехода в менеджер сертификатов.");
+        + QStringLiteral("\r\n");
+    for (const QString &error : result.olderNotRemoved)
+        text += CertificateView::deleteFailed(error) + QStringLiteral("\r\n");
+    return text + QStringLiteral("\r\nНажмите \"ОК\" для перехода в менеджер сертификатов.");
 }
 
 QString noPersonalCertificateMessage(const QString &helpPhones)
@@ -73,13 +79,7 @@ QString noPersonalCertificateMessage(const QString &helpPhones)
 
 QString proposedFileName(const QString &certSerial)
 {
-    // The serial comes from the server: only its last path component may name a file.
-    return certSerial.section(QLatin1Char('/'), -1) + QStringLiteral(".cer");
-}
-
-QString saveFailed(const QString &path, const QString &error)
-{
-    return QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, error);
+    return lastPathComponent(certSerial) + QStringLiteral(".cer");
 }
 
 Fetched fetchPersonal(Session &session)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,16 +15,20 @@ struct Result
 {
     bool rootInstalled = false;
     bool personalInstalled = false;
+    // Why older personal certificates with the same subject serial are still there.
+    QStringList olderNotRemoved;
 };
 
 // The personal certificate goes into "MY", after which every other certificate there with
-// the same subject serial is removed (none when the subject has no serial); the root
-// certificate (the first caCertLength bytes of caCert) goes into "ROOT", where finding it
-// already present counts as installed. Bytes that are no certificate, or a store that
-// cannot be written, leave that part not installed; the other part is still tried.
+// the same subject serial is removed (none when the subject has no serial; why a removal
+// failed is kept in olderNotRemoved); the root certificate (the first caCertLength bytes of
+// caCert) goes into "ROOT", where finding it already present counts as installed. Bytes that
+// are no certificate, or a store that cannot be written, leave that part not installed; the
+// other part is still tried.
 Result install(const QString &storeLocation, const QByteArray &personal, const QByteArray &caCert, quint32 caCertLength);
 
-// The summary shown after the installation; the certificate manager opens when it is closed.
+// The summary shown after the installation, with a line for each older certificate that
+// could not be removed; the certificate manager opens when it is closed.
 QString summary(const Result &result);
 
 // Shown when the server has no personal certificate for the user.
@@ -32,7 +37,6 @@ QString noPersonalCertificateMessage(const QString &helpPhones);
 // The name proposed for saving the personal certificate, and the file filter.
 QString proposedFileName(const QString &certSerial);
 inline const QString fileFilter = QStringLiteral("Файлы сертификатов (*.cer)");
-QString saveFailed(const QString &path, const QString &error);
 
 // "Получить личный сертификат": the certificate from the server, or the message to show instead.
 struct Fetched

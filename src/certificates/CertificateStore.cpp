@@ -34,25 +34,21 @@ QString CertificateStore::fileOf(const QString &thumbprint) const
     return QDir(m_path).filePath(thumbprint + QStringLiteral(".cer"));
 }
 
-QList<Certificate> CertificateStore::certificates() const
+QList<CertificateStore::Entry> CertificateStore::certificates() const
 {
-    QList<Certificate> list;
+    QList<Entry> list;
     const QDir dir(m_path);
     for (const QString &name : dir.entryList({QStringLiteral("*.cer")}, QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         if (std::optional<Certificate> c = Certificate::fromDer(file.readAll()))
-            list.append(*c);
+            list.append({*c, file.fileName()});
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Certificate &a, const Certificate &b) { return a.notBefore() < b.notBefore(); });
+    std::stable_sort(list.begin(), list.end(), [](const Entry &a, const Entry &b) {
+        return a.certificate.notBefore() < b.certificate.notBefore();
+    });
     return list;
-}
-
-bool CertificateStore::contains(const QString &thumbprint) const
-{
-    return QFileInfo::exists(fileOf(thumbprint));
 }
 
 CertificateStore::AddResult CertificateStore::add(const Certificate &certificate, bool replaceExisting)
@@ -67,10 +63,10 @@ CertificateStore::AddResult CertificateStore::add(const Certificate &certificate
     return AddResult::Failed;
 }
 
-bool CertificateStore::remove(const QString &thumbprint)
+bool CertificateStore::remove(const Entry &entry)
 {
-    QFile file(fileOf(thumbprint));
-    if (!file.exists() || file.remove())
+    QFile file(entry.file);
+    if (file.remove())
         return true;
     m_error = file.fileName() + QStringLiteral(": ") + file.errorString();
     return false;

@@ -23,6 +23,9 @@ void run(QSqlQuery &query, const QString &sql, const QVariantMap &params, const 
         throw LocalDatabaseError(query.lastError().text());
     while (query.next())
         onRow();
+    // The driver reports a refused parameter only when the first row is fetched.
+    if (query.lastError().isValid())
+        throw LocalDatabaseError(query.lastError().text());
 }
 
 QDateTime dateTimeOf(const QVariant &v)
@@ -62,7 +65,9 @@ QList<ContractLine> findContracts(const QSqlDatabase &db, const QString &search,
         throw LocalDatabaseError(QStringLiteral("Недопустимый список типов договоров: ") + typeList);
     const QString sql =
         QStringLiteral("select * from T_GCONTRACTS inner join T_GCUSTOMERS on (PCT_GUID = PC_CTGUID) where "
-                       "((upper(PCT_NOMER) like :ctNum) or (upper(PC_NAME) like :csName) or (upper(PC_UNN) like :csUnp)) "
+                       "((upper(PCT_NOMER) like cast(:ctNum as varchar(256))) "
+                       "or (upper(PC_NAME) like cast(:csName as varchar(256))) "
+                       "or (upper(PC_UNN) like cast(:csUnp as varchar(256)))) "
                        "and (PCT_DATEOU >= :dateOff) and (PCT_STATUS = 0) and (T_GCUSTOMERS.PC_STATUS is null or "
                        "T_GCUSTOMERS.PC_STATUS=0) and (PCT_TYPE = :ctType1 or PCT_TYPE in (")
         + typeList + QStringLiteral("))");
@@ -96,7 +101,7 @@ QList<VehicleRow> findVehicles(const QSqlDatabase &db, const QString &contractGu
     return vehicles(db,
                     QStringLiteral("select PA_GUID, PA_REGNO, PA_MARK, PA_VIN,PA_INSNAME ,PA_INSFORM ,PA_INSDATEOFF,"
                                    "PA_INSLIMIT  \nfrom T_GAMTS\nwhere (PA_CTGUID = :contractId)\nand (PA_STATUS = 0)\n"
-                                   "and (PA_REGNO like :regNo)\nand (PA_KIND = :amtsType)\norder by PA_REGNO"),
+                                   "and (PA_REGNO like cast(:regNo as varchar(256)))\nand (PA_KIND = :amtsType)\norder by PA_REGNO"),
                     {{QStringLiteral("contractId"), contractGuid},
                      {QStringLiteral("regNo"), QLatin1Char('%') + search + QLatin1Char('%')},
                      {QStringLiteral("amtsType"), kind}});

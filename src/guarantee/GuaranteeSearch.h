@@ -8,6 +8,11 @@
 // vehicles. Each runs one fixed statement with bound parameters on the caller's connection.
 namespace GuaranteeSearch {
 
+// The longest search text. Each pattern is cast to VARCHAR(256) (the text and two "%"):
+// without the cast the engine types it as the column it is compared with (PC_UNN and PA_REGNO
+// hold 20 characters) and refuses a longer text.
+inline constexpr int maxSearchLength = 254;
+
 // The contract types the carrier selection admits besides contractType 1.
 inline constexpr const char *carrierContractTypes = "3, 6, 7, 35, 36, 46, 47, 48, 49, 65, 66";
 

@@ -498,6 +498,12 @@ bool hasViewer(int code)
     return kindOf(code) != nullptr;
 }
 
+QString noViewerText(int code, const QString &kindName)
+{
+    return QStringLiteral("Извещение «%1» не открывается для просмотра.")
+        .arg(kindName.isEmpty() ? QString::number(code) : kindName);
+}
+
 QList<int> viewerCodes()
 {
     QList<int> codes;

@@ -21,4 +21,10 @@ QString streamToText(const QByteArray &bytes);
 // The text of a notice as lines (split at CR, LF or CR LF; a closing break adds no line).
 QStringList lines(const QString &text);
 
+// What a user who asked for a file is told when the server gives none.
+inline const QString noFileText = QStringLiteral("Сервер не выдал файл.");
+// What a user who asked for a notice is told when its kind has no window; kindName is the
+// server's name of the kind (the code stands for it when the server names none).
+QString noViewerText(int code, const QString &kindName);
+
 } // namespace NoticeReader

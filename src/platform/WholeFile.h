@@ -13,3 +13,9 @@ inline bool writeWholeFile(const QString &path, const QByteArray &content, QStri
         *error = file.errorString();
     return false;
 }
+
+// What the user is told when a file could not be written.
+inline QString writeFailedText(const QString &path, const QString &error)
+{
+    return QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, error);
+}

@@ -59,7 +59,7 @@ InboxAnswer takeInboxAnswer(const QList<InboxFile> &files, const std::function<N
 NoticeFetch InboxReceiver::fetch(int fileId)
 {
     try {
-        std::optional<QByteArray> content = FileCalls(m_session).getNoticeFile(fileId);
+        std::optional<QByteArray> content = FileCalls(m_session).getFile(fileId, false);
         return content ? NoticeFetch {NoticeFetch::File, std::move(*content)} : NoticeFetch {NoticeFetch::NoFile, {}};
     } catch (const std::exception &e) {
         writeLog(QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()));

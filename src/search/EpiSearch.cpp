@@ -3,6 +3,8 @@
 #include "SearchService.h"
 #include "document/CommonUtils.h"
 #include "document/DocumentError.h"
+#include "platform/FolderPath.h"
+#include "platform/WholeFile.h"
 
 #include <QSaveFile>
 
@@ -29,7 +31,7 @@ void saveFirstEntry(const QByteArray &archive, const QString &path)
     if (!unzipFirstTo(archive, file))
         throw DocumentError(QStringLiteral("Архив найденного ЭПИ не содержит файла; файл %1 не сохранен.").arg(path));
     if (!file.commit())
-        throw DocumentError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+        throw DocumentError(writeFailedText(path, file.errorString()));
 }
 
 } // namespace
@@ -54,7 +56,7 @@ QString EpiSearchRules::senderText(const EpiRow &row)
 
 QString EpiSearchRules::proposedFileName(const EpiRow &row)
 {
-    return row.fileBase + QStringLiteral("_PI.xml");
+    return lastPathComponent(row.fileBase) + QStringLiteral("_PI.xml");
 }
 
 QString EpiSearchRules::foundMessage(const EpiRow &row)

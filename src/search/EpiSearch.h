@@ -18,7 +18,7 @@ bool canSearch(const QString &typed);
 QString branchLabel(const QString &senderCode);
 // The sender's name followed by its branch label.
 QString senderText(const EpiRow &row);
-// The file name the save dialog proposes.
+// The file name the save dialog proposes: the server's name without its folders.
 QString proposedFileName(const EpiRow &row);
 // The message once the file is saved.
 QString foundMessage(const EpiRow &row);

@@ -4,20 +4,7 @@
 #include "document/CommonUtils.h"
 #include "document/DocumentError.h"
 
-namespace {
-
-const QString currentFileCall = QStringLiteral("call e_getfile(:param1, :param2, :param3);");
-
-ZotraParams withFileId(Session &session, int fileId)
-{
-    ZotraParams params = session.credentials();
-    params.append({QStringLiteral("param3"), fileId});
-    return params;
-}
-
-} // namespace
-
-std::optional<QByteArray> FileCalls::fetchFileOrThrow(const QString &sql, const ZotraParams &params)
+std::optional<QByteArray> FileCalls::fetchFile(const QString &sql, const ZotraParams &params)
 {
     const ResultSet r = m_session.connection.open(sql, params);
     if (r.isEmpty())
@@ -29,25 +16,13 @@ std::optional<QByteArray> FileCalls::fetchFileOrThrow(const QString &sql, const 
     }
 }
 
-std::optional<QByteArray> FileCalls::fetchFile(const QString &sql, const ZotraParams &params)
-{
-    try {
-        return fetchFileOrThrow(sql, params);
-    } catch (...) {
-        // A file the server cannot give is no file; the caller decides what to show.
-        return std::nullopt;
-    }
-}
-
 std::optional<QByteArray> FileCalls::getFile(int fileId, bool fromArchive)
 {
-    return fetchFile(fromArchive ? QStringLiteral("call e_getArchiveFile(:param1, :param2, :param3);") : currentFileCall,
-                     withFileId(m_session, fileId));
-}
-
-std::optional<QByteArray> FileCalls::getNoticeFile(int fileId)
-{
-    return fetchFileOrThrow(currentFileCall, withFileId(m_session, fileId));
+    ZotraParams params = m_session.credentials();
+    params.append({QStringLiteral("param3"), fileId});
+    return fetchFile(fromArchive ? QStringLiteral("call e_getArchiveFile(:param1, :param2, :param3);")
+                                 : QStringLiteral("call e_getfile(:param1, :param2, :param3);"),
+                     params);
 }
 
 std::optional<QByteArray> FileCalls::getFileCSTM(int fileId)

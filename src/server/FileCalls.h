@@ -29,13 +29,11 @@ class FileCalls
 public:
     explicit FileCalls(Session &session) : m_session(session) {}
 
-    // The first entry of a stored file's archive. Never throws: any failure gives no file.
+    // The first entry of a stored file's archive. No row, or a field that holds no readable
+    // archive, gives no file; server and transport errors are thrown, so that the caller can
+    // tell a lost connection from a missing file.
     std::optional<QByteArray> getFile(int fileId, bool fromArchive);
     std::optional<QByteArray> getFileCSTM(int fileId);
-    // A notice of the inbox (e_getfile) where a failure of the call is told apart: no row, or
-    // a field that holds no readable archive, gives no file; server and transport errors are
-    // thrown, so that the caller can try again later.
-    std::optional<QByteArray> getNoticeFile(int fileId);
     // The newest file of the document whose type is one of fTypes ("-3-27-"); fType receives
     // its type code (0 when there is none). Server errors are thrown.
     std::optional<QByteArray> getLastFile(int rqId, const QString &fTypes, int &fType);
@@ -47,7 +45,6 @@ public:
 
 private:
     std::optional<QByteArray> fetchFile(const QString &sql, const ZotraParams &params);
-    std::optional<QByteArray> fetchFileOrThrow(const QString &sql, const ZotraParams &params);
 
     Session &m_session;
 };

@@ -61,11 +61,11 @@ CertificateManagerWindow::CertificateManagerWindow(const QString &storeLocation,
 
 void CertificateManagerWindow::reload()
 {
-    const auto fill = [this](QTreeWidget *list, QList<Certificate> &certificates, const QString &storeName) {
+    const auto fill = [this](QTreeWidget *list, QList<CertificateStore::Entry> &certificates, const QString &storeName) {
         certificates = CertificateStore(m_location, storeName).certificates();
         list->clear();
-        for (const Certificate &c : certificates)
-            list->addTopLevelItem(new QTreeWidgetItem(CertificateView::cells(c)));
+        for (const CertificateStore::Entry &c : certificates)
+            list->addTopLevelItem(new QTreeWidgetItem(CertificateView::cells(c.certificate)));
     };
     fill(personalList, m_personal, CertificateStore::personal);
     fill(rootList, m_root, CertificateStore::root);
@@ -82,14 +82,14 @@ QString CertificateManagerWindow::currentStoreName() const
     return currentList() == rootList ? CertificateStore::root : CertificateStore::personal;
 }
 
-const Certificate *CertificateManagerWindow::selectedCertificate() const
+const CertificateStore::Entry *CertificateManagerWindow::selectedCertificate() const
 {
     QTreeWidget *list = currentList();
     const QList<QTreeWidgetItem *> selected = list->selectedItems();
     if (selected.isEmpty())
         return nullptr;
     const int row = list->indexOfTopLevelItem(selected.first());
-    const QList<Certificate> &certificates = list == rootList ? m_root : m_personal;
+    const QList<CertificateStore::Entry> &certificates = list == rootList ? m_root : m_personal;
     return row >= 0 && row < certificates.size() ? &certificates[row] : nullptr;
 }
 
@@ -102,17 +102,18 @@ void CertificateManagerWindow::updateButtons()
 
 void CertificateManagerWindow::showDetails()
 {
-    if (const Certificate *c = selectedCertificate())
-        UserPrompts::instance().message(windowTitle(), CertificateView::details(*c), UserPrompts::Icon::Information);
+    if (const CertificateStore::Entry *c = selectedCertificate())
+        UserPrompts::instance().message(windowTitle(), CertificateView::details(c->certificate),
+                                        UserPrompts::Icon::Information);
 }
 
 void CertificateManagerWindow::deleteSelected()
 {
-    const Certificate *c = selectedCertificate();
-    if (!c || !UserPrompts::instance().question(windowTitle(), CertificateView::deleteQuestion(*c)))
+    const CertificateStore::Entry *c = selectedCertificate();
+    if (!c || !UserPrompts::instance().question(windowTitle(), CertificateView::deleteQuestion(c->certificate)))
         return;
     CertificateStore store(m_location, currentStoreName());
-    if (!store.remove(c->thumbprint()))
+    if (!store.remove(*c))
         UserPrompts::instance().message(windowTitle(), CertificateView::deleteFailed(store.errorString()),
                                         UserPrompts::Icon::Error);
     reload();

@@ -1,5 +1,5 @@
 #pragma once
-#include "certificates/Certificate.h"
+#include "certificates/CertificateStore.h"
 
 #include <QDialog>
 #include <QList>
@@ -25,14 +25,14 @@ private:
     QTreeWidget *currentList() const;
     QString currentStoreName() const;
     // The certificate of the selected row of the shown store; null when none is selected.
-    const Certificate *selectedCertificate() const;
+    const CertificateStore::Entry *selectedCertificate() const;
     void updateButtons();
     void showDetails();
     void deleteSelected();
 
     QString m_location;
-    QList<Certificate> m_personal;
-    QList<Certificate> m_root;
+    QList<CertificateStore::Entry> m_personal;
+    QList<CertificateStore::Entry> m_root;
 
     QTabWidget *stores;
     QTreeWidget *personalList;

@@ -62,6 +62,14 @@ void GuaranteeRowsModel::setVehicles(const QList<VehicleRow> &rows)
     endResetModel();
 }
 
+void GuaranteeRowsModel::clear()
+{
+    beginResetModel();
+    m_contracts.clear();
+    m_vehicles.clear();
+    endResetModel();
+}
+
 int GuaranteeRowsModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())

@@ -18,6 +18,7 @@ public:
 
     void setContracts(const QList<GuaranteeSearch::ContractLine> &lines);
     void setVehicles(const QList<GuaranteeSearch::VehicleRow> &rows);
+    void clear();
     const QList<GuaranteeSearch::ContractLine> &contracts() const { return m_contracts; }
     const QList<GuaranteeSearch::VehicleRow> &vehicles() const { return m_vehicles; }
     // The day the colouring compares with (today unless a test sets it).

@@ -1,6 +1,7 @@
 #include "PickListDialog.h"
 
 #include "GuaranteeRowsModel.h"
+#include "guarantee/GuaranteeSearch.h"
 #include "guarantee/LocalDatabaseError.h"
 #include "platform/UserPrompts.h"
 
@@ -21,6 +22,7 @@ PickListDialog::PickListDialog(QWidget *owner, int pauseMs, const QString &okTex
     m_captionLabel->setObjectName(QStringLiteral("captionLabel"));
     m_searchEdit = new QLineEdit(this);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    m_searchEdit->setMaxLength(GuaranteeSearch::maxSearchLength);
     m_okButton = new QPushButton(okText, this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_cancelButton = new QPushButton(QStringLiteral("Отмена"), this);
@@ -39,6 +41,7 @@ PickListDialog::PickListDialog(QWidget *owner, int pauseMs, const QString &okTex
 
 void PickListDialog::buildPickList(GuaranteeRowsModel *model)
 {
+    m_rows = model;
     m_grid->setModel(model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -62,6 +65,8 @@ void PickListDialog::search()
     try {
         caption = runSearch(m_searchEdit->text());
     } catch (const LocalDatabaseError &e) {
+        // The rows of the previous search match nothing typed now.
+        m_rows->clear();
         UserPrompts::instance().message(QStringLiteral("Vorlent"), e.message(), UserPrompts::Icon::Error);
     }
     m_captionLabel->setText(caption);

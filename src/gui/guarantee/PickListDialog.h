@@ -17,7 +17,8 @@ class PickListDialog : public QDialog
     Q_OBJECT
 public:
     QTimer *searchTimer() const { return m_searchTimer; }
-    // Searches now (as when the pause ends); a database error is shown and leaves the list empty.
+    // Searches now (as when the pause ends); a database error is shown and leaves the list
+    // empty, with nothing to take.
     void search();
 
 protected:
@@ -40,4 +41,7 @@ protected:
     QPushButton *m_okButton;
     QPushButton *m_cancelButton;
     QTimer *m_searchTimer;
+
+private:
+    GuaranteeRowsModel *m_rows = nullptr;
 };

@@ -50,6 +50,7 @@ QString SelectContractDialog::runSearch(const QString &text)
 {
     m_selectedId.clear();
     m_selectedCarrierId.clear();
+    m_previewModel->clear(); // a failed search leaves no vehicles of an earlier contract
     m_contracts->setContracts(
         GuaranteeSearch::findContracts(m_db, text, m_contractType, m_typeList, QDateTime::currentDateTime()));
     updateVehicles();

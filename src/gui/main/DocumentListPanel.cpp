@@ -175,6 +175,7 @@ void DocumentListPanel::reload(const PageReader &read)
         rows = read(m_searchEdit->text(), m_skip);
     } catch (...) {
         m_model->setRows({});
+        m_filesButton->setEnabled(false);
         emit selectionChanged();
         throw;
     }

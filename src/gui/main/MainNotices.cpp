@@ -1,4 +1,5 @@
 #include "gui/main/MainWindow.h"
+#include "gui/main/MessageFlags.h"
 
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
@@ -50,7 +51,12 @@ void MainWindow::viewLastNotice()
         showFilesList(rqId, fileGuid, false);
         return;
     }
-    // A kind without a window (4, 12, 13, 14, 71, 72) shows nothing.
+    // A kind without a window (4, 12, 13, 14, 71, 72) opens nothing; the user is told why.
+    if (!NoticeReader::hasViewer(code)) {
+        displayMessage(NoticeReader::noViewerText(code, session().fileTypes.findStatusNameById(code)),
+                       MessageFlags::iconInformation, false);
+        return;
+    }
     showNotice(code, *file);
 }
 
@@ -72,15 +78,16 @@ void MainWindow::viewCstmNotice(qint64 fileId)
 {
     // The refresh timer is left as it is.
     runInteractive([this, fileId] {
-        if (fileId <= 0 || fileId > std::numeric_limits<int>::max())
-            return;
         std::optional<QByteArray> file;
-        {
+        if (fileId > 0 && fileId <= std::numeric_limits<int>::max()) {
             BusyCursor busy;
             file = FileCalls(session()).getFileCSTM(int(fileId));
         }
-        if (file)
-            showNotice(8, *file);   // always read as a permission notice
+        if (!file) {
+            displayMessage(NoticeReader::noFileText, MessageFlags::iconWarning, false);
+            return;
+        }
+        showNotice(8, *file);   // always read as a permission notice
     });
 }
 

@@ -4,7 +4,7 @@
 #include "lists/DocumentActions.h"
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
-#include "gui/main/InteractiveAction.h"
+#include "gui/common/InteractiveAction.h"
 #include "gui/main/MessageFlags.h"
 #include "gui/main/SettingsTab.h"
 #include "refresh/RefreshRules.h"

@@ -4,7 +4,7 @@
 #include "certificates/CertificateStore.h"
 #include "gui/certificates/CertificateManagerWindow.h"
 #include "gui/main/DocumentListModel.h"
-#include "gui/main/InteractiveAction.h"
+#include "gui/common/InteractiveAction.h"
 #include "gui/main/MessageFlags.h"
 #include "platform/BusyCursor.h"
 #include "platform/WholeFile.h"
@@ -222,7 +222,7 @@ void SettingsTab::savePersonalCertificate()
     const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!writeWholeFile(path, *fetched.der, &error))
-        m_display(CertificateInstallation::saveFailed(path, error), MessageFlags::iconError);
+        m_display(writeFailedText(path, error), MessageFlags::iconError);
 }
 
 void SettingsTab::installCertificates()

@@ -1,7 +1,9 @@
 #include "FilesListDialog.h"
 
 #include "FilesListRules.h"
+#include "gui/common/InteractiveAction.h"
 #include "gui/notices/NoticeWindow.h"
+#include "notices/NoticeReader.h"
 #include "platform/BusyCursor.h"
 #include "platform/UserPrompts.h"
 #include "platform/WholeFile.h"
@@ -56,10 +58,11 @@ FilesListDialog::FilesListDialog(QWidget *owner, Session &session, int rqId, con
     layout->addWidget(grid);
     layout->addLayout(buttons);
 
-    connect(viewButton, &QPushButton::clicked, this, [this] { openShowingErrors(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { saveCurrentFile(); });
+    // A server error or a file that cannot be read ends the action with a box of the reason.
+    connect(viewButton, &QPushButton::clicked, this, [this] { runInteractive([this] { openCurrentFile(); }); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { runInteractive([this] { saveCurrentFile(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
-    connect(grid, &QTableView::doubleClicked, this, [this] { openShowingErrors(); });
+    connect(grid, &QTableView::doubleClicked, this, [this] { runInteractive([this] { openCurrentFile(); }); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
 
@@ -94,7 +97,9 @@ void FilesListDialog::updateButtons()
     const int row = currentRow();
     const int type = row < 0 ? 0 : model->fileType(row);
     viewButton->setEnabled(row >= 0 && FilesListRules::canView(type));
-    saveButton->setEnabled(row >= 0 && FilesListRules::canSave(model->rowCount() > 0, type));
+    // A kind without an extension has no name to propose: nothing to save it as.
+    saveButton->setEnabled(row >= 0 && FilesListRules::canSave(model->rowCount() > 0, type)
+                           && !currentExtension().isEmpty());
 }
 
 void FilesListDialog::openCurrentFile()
@@ -102,27 +107,31 @@ void FilesListDialog::openCurrentFile()
     const int row = currentRow();
     if (row < 0)
         return;
+    const int type = model->fileType(row);
+    if (!NoticeReader::hasViewer(type)) {
+        UserPrompts::instance().message(QStringLiteral("Vorlent"),
+                                        NoticeReader::noViewerText(type, m_session.fileTypes.findStatusNameById(type)),
+                                        UserPrompts::Icon::Information);
+        return;
+    }
     std::optional<QByteArray> file;
     {
         BusyCursor busy;
         file = FileCalls(m_session).getFile(model->fileId(row), m_isArchive);
     }
-    if (!file)
+    if (!file) {
+        showNoFile();
         return;
-    if (const std::unique_ptr<NoticeWindow> viewer = createFileViewer(this, model->fileType(row), *file)) {
+    }
+    if (const std::unique_ptr<NoticeWindow> viewer = createFileViewer(this, type, *file)) {
         viewer->setRowColors(m_rowColors);
         viewer->exec();
     }
 }
 
-void FilesListDialog::openShowingErrors()
+void FilesListDialog::showNoFile()
 {
-    // A file that cannot be read ends the action with a box of the reason.
-    try {
-        openCurrentFile();
-    } catch (const std::exception &e) {
-        UserPrompts::instance().message(QStringLiteral("Vorlent"), QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
-    }
+    UserPrompts::instance().message(QStringLiteral("Vorlent"), NoticeReader::noFileText, UserPrompts::Icon::Warning);
 }
 
 QString FilesListDialog::currentExtension() const
@@ -165,12 +174,14 @@ bool FilesListDialog::saveCurrentFileTo(const QString &path)
         BusyCursor busy;
         file = FileCalls(m_session).getFile(model->fileId(row), m_isArchive);
     }
-    if (!file)
+    if (!file) {
+        showNoFile();
         return false;
+    }
     QString error;
     if (!writeWholeFile(path, *file, &error)) {
         UserPrompts::instance().message(windowTitle(),
-                                        QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, error),
+                                        writeFailedText(path, error),
                                         UserPrompts::Icon::Error);
         return false;
     }

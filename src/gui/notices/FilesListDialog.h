@@ -25,15 +25,15 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
 
-    // Shows the current file in the window of its kind, modally; nothing when the server gives
-    // no file or the kind has no window.
+    // Shows the current file in the window of its kind, modally; a box instead when the kind
+    // has no window or the server gives no file. Server errors are thrown.
     void openCurrentFile();
     // Asks for a file name, then saves the current file there.
     void saveCurrentFile();
     // The proposed name of the current file; empty when its kind has no extension.
     QString proposedFileName() const;
-    // Writes the current file whole to path, or nothing when the server gives no file.
-    // False when nothing was written.
+    // Writes the current file whole to path, or nothing (with a box) when the server gives no
+    // file or the file cannot be written; false then. Server errors are thrown.
     bool saveCurrentFileTo(const QString &path);
 
     // The document whose files are listed.
@@ -42,7 +42,7 @@ public:
 
 private:
     void updateButtons();
-    void openShowingErrors();
+    void showNoFile();
     QString currentExtension() const;
 
     int m_rqId;

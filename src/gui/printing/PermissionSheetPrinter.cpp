@@ -1,11 +1,12 @@
 #include "PermissionSheetPrinter.h"
 
 #include "platform/UserPrompts.h"
+#include "platform/WholeFile.h"
 #include "printing/PermissionSheet.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPainter>
@@ -34,10 +35,12 @@ QString PermissionSheetPrinter::fontFamily()
     return PermissionSheetLayout::fontFamily;
 }
 
-void PermissionSheetPrinter::paint(QPagedPaintDevice &device, const PermissionSheet &sheet)
+bool PermissionSheetPrinter::paint(QPagedPaintDevice &device, const PermissionSheet &sheet)
 {
     device.setPageLayout(sheetLayout());
-    QPainter painter(&device);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
     // Millimetres of the printable area to device pixels; fonts keep their point size.
     const double pixelsPerMm = device.logicalDpiX() / 25.4;
     const auto toDevice = [pixelsPerMm](const QRectF &mm) {
@@ -52,15 +55,23 @@ void PermissionSheetPrinter::paint(QPagedPaintDevice &device, const PermissionSh
         painter.setFont(font);
         painter.drawText(toDevice(text.box), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text.text);
     }
+    return painter.end();
 }
 
-bool PermissionSheetPrinter::writePdf(const QString &path, const PermissionSheet &sheet)
+bool PermissionSheetPrinter::writePdf(const QString &path, const PermissionSheet &sheet, QString *error)
 {
-    QPdfWriter writer(path);
+    // Drawn in memory first: a failed save leaves an existing file as it was.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
     writer.setResolution(300);
     writer.setTitle(QStringLiteral("Сведения о выдаче разрешения / свидетельства"));
-    paint(writer, sheet);
-    return QFileInfo(path).size() > 0;
+    if (!paint(writer, sheet)) {
+        if (error)
+            *error = QStringLiteral("ошибка формирования PDF");
+        return false;
+    }
+    return writeWholeFile(path, pdf.data(), error);
 }
 
 void PermissionSheetPrinter::preview(QWidget *owner, const PermissionSheet &sheet)
@@ -81,8 +92,9 @@ void PermissionSheetPrinter::preview(QWidget *owner, const PermissionSheet &shee
             if (path.isEmpty())
                 return;
             const QString pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf");
-            if (!writePdf(pdf, sheet))
-                UserPrompts::instance().message(QStringLiteral("Vorlent"), QStringLiteral("Не удалось записать файл ") + pdf,
+            QString error;
+            if (!writePdf(pdf, sheet, &error))
+                UserPrompts::instance().message(QStringLiteral("Vorlent"), writeFailedText(pdf, error),
                                                 UserPrompts::Icon::Error);
         });
     }

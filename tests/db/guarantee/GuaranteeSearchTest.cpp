@@ -110,6 +110,34 @@ TEST_F(GuaranteeSearchTest, VehicleSearchCases)
             << c.kind << c.typed;
 }
 
+// Texts longer than the 20 characters of PC_UNN and PA_REGNO reach the engine whole: they
+// neither fail nor lose their end, up to the longest text the search box takes.
+TEST_F(GuaranteeSearchTest, TextsLongerThanTheColumnsAreSearchedWhole)
+{
+    const QString pad40 = QStringLiteral("191100001") + QString(31, u'%');
+    ASSERT_EQ(pad40.size(), 40);
+    EXPECT_EQ(numbers(pad40), QStringList {"ДГ-101/2026/191100001"}) << "the taxpayer number's pattern, wildcards and all";
+    EXPECT_EQ(numbers(QStringLiteral("ООО «Вестра Логистик»")), QStringList {"ДГ-101/2026/191100001"}) << "a full name";
+    const QString name40 = QStringLiteral("ООО «Вестра Логистик», г. Велигорск, BY.");
+    ASSERT_EQ(name40.size(), 40);
+    EXPECT_EQ(numbers(name40), QStringList {}) << "no match, and no failure";
+    EXPECT_EQ(numbers(QString(31, u'%') + QStringLiteral("вестра") + QString(3, u'%')), QStringList {"ДГ-101/2026/191100001"});
+    const QString longest = QString(GuaranteeSearch::maxSearchLength - 1, u'%') + QStringLiteral("Ж");
+    EXPECT_EQ(numbers(longest), QStringList {});
+
+    EXPECT_EQ(regNos(findVehicles(db.connection(), keys::contract, 0, QStringLiteral("AB 1234-7") + QString(31, u'%'))),
+              QStringList {"AB 1234-7"});
+    EXPECT_TRUE(findVehicles(db.connection(), keys::contract, 0, QString(40, u'Ж')).isEmpty());
+}
+
+// A refusal the engine reports only when the rows are fetched is an error, never an empty list.
+TEST_F(GuaranteeSearchTest, ARefusedParameterIsAnErrorNotAnEmptyResult)
+{
+    EXPECT_THROW(numbers(QString(GuaranteeSearch::maxSearchLength + 1, u'x')), LocalDatabaseError);
+    EXPECT_THROW(numbers(QStringLiteral("中")), LocalDatabaseError); // no such character in the database's WIN1251
+    EXPECT_THROW(findVehicles(db.connection(), keys::contract, 0, QStringLiteral("中")), LocalDatabaseError);
+}
+
 TEST(GuaranteeSearchRules, ExpiredPolicyIsOneThatEndedBeforeToday)
 {
     const QDate today(2026, 12, 16);

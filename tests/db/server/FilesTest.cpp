@@ -93,6 +93,17 @@ TEST_F(FilesTest, GetFileGivesFirstEntryOrNothing)
     EXPECT_EQ(FileCalls(session).getFile(plain, false), xml);
 }
 
+TEST_F(FilesTest, ALostConnectionIsThrownNotTakenForAMissingFile)
+{
+    const int permission = addZipped(current, 8, "<Permission/>");
+    session.connection.disconnect();
+    session.connection.settings.port = 1;
+    session.connection.settings.host = QStringLiteral("127.0.0.1");
+    EXPECT_ANY_THROW(FileCalls(session).getFile(permission, false));
+    EXPECT_ANY_THROW(FileCalls(session).getFile(permission, true));
+    EXPECT_ANY_THROW(FileCalls(session).getFileCSTM(permission));
+}
+
 TEST_F(FilesTest, FileOfAnyUserOnlyForPermissionNotices)
 {
     const int permission = addZipped(current, 8, "<Permission/>");

@@ -75,6 +75,51 @@ TEST_F(PickListTest, AnEmptyResultLeavesNothingToTake)
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 
+// A failed search empties the list: Enter or "ОК" can take no row of an earlier search.
+TEST_F(PickListTest, AFailedSearchLeavesNothingToTake)
+{
+    SelectContractDialog contracts(nullptr, db.connection(), 1, types);
+    ASSERT_TRUE(child<QPushButton>(contracts, "okButton")->isEnabled());
+    ASSERT_GT(child<QTableView>(contracts, "vehicleGrid")->model()->rowCount(), 0);
+    type(child<QLineEdit>(contracts, "searchEdit"), QStringLiteral("中")); // not in the database's character set
+    contracts.search();
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
+    EXPECT_EQ(child<QTableView>(contracts, "grid")->model()->rowCount(), 0);
+    EXPECT_EQ(child<QTableView>(contracts, "vehicleGrid")->model()->rowCount(), 0);
+    EXPECT_FALSE(child<QPushButton>(contracts, "okButton")->isEnabled());
+    EXPECT_TRUE(contracts.selectedId().isEmpty());
+    pressEnter(child<QTableView>(contracts, "grid"));
+    EXPECT_NE(contracts.result(), QDialog::Accepted);
+
+    // The connection to the local database lost while a vehicle list is open.
+    prompts.boxes.clear();
+    SelectVehicleDialog vehicles(nullptr, db.connection(), keys::contract, 0);
+    ASSERT_TRUE(child<QPushButton>(vehicles, "okButton")->isEnabled());
+    db.connection().close();
+    vehicles.search();
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(child<QTableView>(vehicles, "grid")->model()->rowCount(), 0);
+    EXPECT_FALSE(child<QPushButton>(vehicles, "okButton")->isEnabled());
+    pressEnter(child<QTableView>(vehicles, "grid"));
+    EXPECT_NE(vehicles.result(), QDialog::Accepted);
+}
+
+// A full company name is longer than the taxpayer number it is also compared with: it is
+// searched whole and finds the carrier by its name. The box takes no more than the search can.
+TEST_F(PickListTest, ALongSearchTextFindsWithoutError)
+{
+    SelectContractDialog dialog(nullptr, db.connection(), 1, types);
+    auto *search = child<QLineEdit>(dialog, "searchEdit");
+    EXPECT_EQ(search->maxLength(), GuaranteeSearch::maxSearchLength);
+    type(search, QStringLiteral("ООО «Вестра Логистик»") + QString(19, u'%'));
+    ASSERT_EQ(search->text().size(), 40);
+    dialog.search();
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(child<QLabel>(dialog, "captionLabel")->text(), QStringLiteral("Поиск (найдено 1 договоров)"));
+    EXPECT_EQ(dialog.selectedId(), keys::contract);
+}
+
 TEST_F(PickListTest, VehicleListColoursPoliciesThatEndedBeforeToday)
 {
     SelectVehicleDialog dialog(nullptr, db.connection(), keys::contract, 0);

@@ -1,9 +1,13 @@
 #include "RecordingPrompts.h"
+#include "WhenModal.h"
 #include "ZotraTestServer.h"
 #include "gui/notices/FilesListDialog.h"
+#include "notices/NoticeReader.h"
 #include "server/FileCalls.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -79,7 +83,7 @@ TEST_F(FilesListWindow, RowsShowKindsAndButtonsFollowTheCurrentRow)
         {3, "Извещение о принятии документа в ЗОТРА", true, false},
         {27, "Извещение о результатах рассмотрения документа", false, true},
         {22, "Пользовательский PDF", false, true},
-        {99, "", false, true},
+        {99, "", false, false}, // no extension: nothing to save it as
     };
     EXPECT_EQ(form->currentRow(), 0);
     for (int r = 0; r < 5; ++r) {
@@ -154,15 +158,63 @@ TEST_F(FilesListWindow, KindWithoutExtensionOffersNoName)
     EXPECT_EQ(form->proposedFileName(), QStringLiteral("G-%1.pdf").arg(currentFiles[3]));
 }
 
-TEST_F(FilesListWindow, FileTheServerDoesNotGiveWritesNothingSilently)
+TEST_F(FilesListWindow, FileTheServerDoesNotGiveIsNeitherShownNorWrittenAndTheUserIsTold)
 {
     const auto form = open(current, false);
+    form->show();
     admin.execute(QStringLiteral("update rq_file set f_blob = :b where f_id = :id"),
                   {{QStringLiteral("b"), QByteArrayLiteral("not an archive")}, {QStringLiteral("id"), currentFiles[0]}});
     const QString path = dir.filePath(QStringLiteral("gone.xml"));
     EXPECT_FALSE(form->saveCurrentFileTo(path));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(prompts.boxes.isEmpty());
+    QTest::mouseClick(button(*form, "viewButton"), Qt::LeftButton);
+    ASSERT_EQ(prompts.boxes.size(), 2);
+    for (const RecordingPrompts::Box &box : prompts.boxes) {
+        EXPECT_EQ(box.caption, QStringLiteral("Vorlent"));
+        EXPECT_EQ(box.text, NoticeReader::noFileText);
+    }
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "no notice window";
+}
+
+TEST_F(FilesListWindow, DoubleClickOnAKindWithoutAWindowSaysSo)
+{
+    const auto form = open(current, false);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->setCurrentRow(3); // the user's PDF
+    const QRect cell = grid(*form)->visualRect(model(*form)->index(3, 1));
+    // A double click on a view follows a press on the same cell.
+    QTest::mousePress(grid(*form)->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseRelease(grid(*form)->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid(*form)->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(prompts.texts(), QStringList {NoticeReader::noViewerText(22, session.fileTypes.findStatusNameById(22))});
+    EXPECT_TRUE(prompts.texts().first().contains(QStringLiteral("Пользовательский PDF")));
+}
+
+TEST_F(FilesListWindow, LostConnectionIsReportedAsSuchByViewAndSave)
+{
+    const auto form = open(current, false);
+    form->show();
+    ASSERT_TRUE(button(*form, "viewButton")->isEnabled());
+    session.connection.disconnect();
+    session.connection.settings.port = 1;
+    session.connection.settings.host = QStringLiteral("127.0.0.1");
+
+    QTest::mouseClick(button(*form, "viewButton"), Qt::LeftButton);
+    const QString path = dir.filePath(QStringLiteral("lost.xml"));
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        d->selectFile(path);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QTest::mouseClick(button(*form, "saveButton"), Qt::LeftButton);
+    ASSERT_EQ(prompts.boxes.size(), 2) << prompts.texts().join('|').toStdString();
+    for (const RecordingPrompts::Box &box : prompts.boxes) {
+        EXPECT_EQ(box.caption, QStringLiteral("Vorlent"));
+        EXPECT_EQ(box.icon, UserPrompts::Icon::Error);
+        EXPECT_NE(box.text, NoticeReader::noFileText);
+        EXPECT_FALSE(box.text.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(FilesListWindow, UnwritableTargetIsReportedAndLeavesNoFile)

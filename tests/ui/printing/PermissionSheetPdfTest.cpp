@@ -3,6 +3,7 @@
 #include "gui/printing/PermissionSheetPrinter.h"
 #include "printing/PermissionSheet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -94,8 +95,17 @@ TEST(PermissionSheetPdfTest, NamedFontOrAMetricCompatibleOne)
 
 TEST(PermissionSheetPdfTest, AnUnwritableFileIsReported)
 {
+    QString error;
     EXPECT_FALSE(PermissionSheetPrinter::writePdf(QStringLiteral("/nonexistent-folder/sheet.pdf"),
-                                                  PermissionSheet::fromNotice(PermissionNoticeSample().xml())));
+                                                  PermissionSheet::fromNotice(PermissionNoticeSample().xml()), &error));
+    EXPECT_FALSE(error.isEmpty());
+    // Something that exists and has a size, yet cannot be written as a file: still a failure.
+    QTemporaryDir dir;
+    const QString taken = dir.filePath(QStringLiteral("taken.pdf"));
+    ASSERT_TRUE(QDir().mkdir(taken));
+    error.clear();
+    EXPECT_FALSE(PermissionSheetPrinter::writePdf(taken, PermissionSheet::fromNotice(PermissionNoticeSample().xml()), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace

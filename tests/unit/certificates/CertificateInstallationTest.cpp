@@ -17,8 +17,8 @@ const QString userSerial = QStringLiteral("7700000000000042");
 QStringList thumbprints(const QString &location, const QString &store)
 {
     QStringList list;
-    for (const Certificate &c : CertificateStore(location, store).certificates())
-        list << c.thumbprint();
+    for (const CertificateStore::Entry &c : CertificateStore(location, store).certificates())
+        list << c.certificate.thumbprint();
     return list;
 }
 
@@ -93,6 +93,20 @@ TEST_F(Installation, RemovesOlderCertificatesWithTheSameSubjectSerialOnly)
     EXPECT_EQ(after.size(), 3);
 }
 
+TEST_F(Installation, RemovesAnOlderCertificateStoredUnderAnyName)
+{
+    ASSERT_TRUE(QDir().mkpath(location + QStringLiteral("/MY")));
+    QFile byHand(location + QStringLiteral("/MY/старая карта.cer"));
+    ASSERT_TRUE(byHand.open(QIODevice::WriteOnly));
+    byHand.write(personalCertificate(userSerial, 400, 1));
+    byHand.close();
+    const auto result = install(current);
+    EXPECT_TRUE(result.personalInstalled);
+    EXPECT_TRUE(result.olderNotRemoved.isEmpty()) << result.olderNotRemoved.join('|').toStdString();
+    EXPECT_FALSE(byHand.exists());
+    EXPECT_EQ(thumbprints(location, CertificateStore::personal), QStringList {thumbprint(current)});
+}
+
 TEST_F(Installation, ACertificateWithoutSubjectSerialRemovesNothing)
 {
     const QByteArray older = personalCertificate(userSerial, 400, 1);
@@ -148,7 +162,7 @@ TEST_F(Installation, AStoreThatCannotBeWrittenReportsNotInstalledAndKeepsTheOlde
 
 TEST(InstallationTexts, AreTheUsersMessages)
 {
-    EXPECT_EQ(CertificateInstallation::summary({true, false}),
+    EXPECT_EQ(CertificateInstallation::summary({true, false, {}}),
               QStringLiteral("Проверьте правильность установки сертификатов в хранилищах \"Личные сертификаты\" и "
                              "\"Доверенные корневые центры сертификации\"\r\n\r\nСертификат Удостоверяющего центра: "
                              "установлен.\r\nЛичный сертификат: не установлен.\r\n\r\nНажмите \"ОК\" для перехода в "
@@ -156,8 +170,13 @@ TEST(InstallationTexts, AreTheUsersMessages)
     EXPECT_EQ(CertificateInstallation::noPersonalCertificateMessage(QStringLiteral("+999 00 200-00-01")),
               QStringLiteral("Не найдено данных о личном сертификате.\r\nСвяжитесь с РУП \"Тарвенис\" для выяснения "
                              "причин.\r\nНомера телефонов: +999 00 200-00-01"));
+    CertificateInstallation::Result olderKept {true, true, {QStringLiteral("/s/MY/a.cer: Permission denied")}};
+    EXPECT_TRUE(CertificateInstallation::summary(olderKept)
+                    .contains(QStringLiteral("Личный сертификат: установлен.\r\nНе удалось удалить сертификат: "
+                                             "/s/MY/a.cer: Permission denied\r\n\r\nНажмите")));
     EXPECT_EQ(CertificateInstallation::proposedFileName(QStringLiteral("1A2B3C")), QStringLiteral("1A2B3C.cer"));
     EXPECT_EQ(CertificateInstallation::proposedFileName(QStringLiteral("../x/1A2B")), QStringLiteral("1A2B.cer"));
+    EXPECT_EQ(CertificateInstallation::proposedFileName(QStringLiteral("C:\\x\\1A2C")), QStringLiteral("1A2C.cer"));
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST(CertificateFromDer, RefusesBytesThatAreNotExactlyOneCertificate)
         EXPECT_FALSE(Certificate::fromDer(c.bytes)) << c.what;
 }
 
-TEST(CertificateStore, AddsListsRemovesAndTellsAnExistingOne)
+TEST(CertificateStore, AddsListsWhateverTheFileNameAndRemovesTheListedFile)
 {
     QTemporaryDir location;
     const Authority ca(QStringLiteral("Нарвельский тестовый УЦ"));
@@ -90,22 +90,30 @@ TEST(CertificateStore, AddsListsRemovesAndTellsAnExistingOne)
     EXPECT_EQ(store.add(root, false), CertificateStore::AddResult::Added);
     EXPECT_EQ(store.add(root, false), CertificateStore::AddResult::AlreadyExists);
     EXPECT_EQ(store.add(root, true), CertificateStore::AddResult::Added);
-    EXPECT_EQ(store.add(personal, false), CertificateStore::AddResult::Added);
-    // Something that is no certificate in the folder is not listed.
-    QFile junk(store.path() + QStringLiteral("/junk.cer"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("junk");
-    junk.close();
+    // A certificate put there by hand under a name of its own, and something that is no certificate.
+    const auto put = [&store](const char *name, const QByteArray &bytes) {
+        QFile file(store.path() + QLatin1Char('/') + QString::fromUtf8(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    put("пётр от УЦ.cer", personal.der());
+    put("junk.cer", "junk");
 
-    const QList<Certificate> listed = CertificateStore(location.path(), CertificateStore::root).certificates();
+    const QList<CertificateStore::Entry> listed = CertificateStore(location.path(), CertificateStore::root).certificates();
     ASSERT_EQ(listed.size(), 2);
-    EXPECT_EQ(listed[0].thumbprint(), root.thumbprint()) << "oldest validity first";
-    EXPECT_EQ(listed[1].thumbprint(), personal.thumbprint());
+    EXPECT_EQ(listed[0].certificate.thumbprint(), root.thumbprint()) << "oldest validity first";
+    EXPECT_EQ(listed[0].file, store.path() + QLatin1Char('/') + root.thumbprint() + QStringLiteral(".cer"));
+    EXPECT_EQ(listed[1].certificate.thumbprint(), personal.thumbprint());
+    EXPECT_EQ(listed[1].file, store.path() + QStringLiteral("/пётр от УЦ.cer"));
     EXPECT_TRUE(CertificateStore(location.path(), CertificateStore::personal).certificates().isEmpty());
 
-    EXPECT_TRUE(store.remove(root.thumbprint()));
-    EXPECT_FALSE(store.contains(root.thumbprint()));
-    EXPECT_TRUE(store.contains(personal.thumbprint()));
+    EXPECT_TRUE(store.remove(listed[1]));
+    EXPECT_FALSE(QFile::exists(listed[1].file));
+    EXPECT_TRUE(store.remove(listed[0]));
+    EXPECT_TRUE(store.certificates().isEmpty());
+    // Gone already (deleted by someone else since the listing): a failure, with the file's name.
+    EXPECT_FALSE(store.remove(listed[0]));
+    EXPECT_TRUE(store.errorString().startsWith(listed[0].file)) << store.errorString().toStdString();
 }
 
 TEST(CertificateStore, ThatCannotBeMadeOrWrittenSaysWhy)

@@ -68,6 +68,23 @@ TEST(EpiSearchRulesTest, SevenCharactersOfAnyKindEnableTheSearch)
     EXPECT_TRUE(EpiSearchRules::canSearch(QStringLiteral("АБВГДЕЖ")));
 }
 
+TEST(EpiSearchRulesTest, ProposedNameKeepsOnlyTheLastPartOfTheServersName)
+{
+    const struct {
+        const char *base;
+        const char *proposed;
+    } cases[] = {{"PI-1", "PI-1_PI.xml"},
+                 {"../docs/PI-2", "PI-2_PI.xml"},
+                 {"/etc/PI-3", "PI-3_PI.xml"},
+                 {"D:\\epi\\PI-4", "PI-4_PI.xml"},
+                 {"epi/", "_PI.xml"}};
+    for (const auto &c : cases) {
+        EpiRow found = row(QStringLiteral("1"), QStringLiteral("BY000001"));
+        found.fileBase = QString::fromUtf8(c.base);
+        EXPECT_EQ(EpiSearchRules::proposedFileName(found), QString::fromUtf8(c.proposed)) << c.base;
+    }
+}
+
 TEST(EpiSearchRulesTest, SixBranchCodesCarryALabelAndOthersNone)
 {
     QStringList labels;

@@ -270,6 +270,22 @@ TEST_F(ListsWindow, RefreshErrorIsLoggedAndTheNextOneScheduled)
     EXPECT_EQ(documents()->model()->rowCount(), 50);
 }
 
+TEST_F(ListsWindow, APageThatCannotBeReadLeavesNoFilesToList)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    child<QTabWidget>("tabs")->setCurrentWidget(archive());
+    ASSERT_GT(archive()->model()->rowCount(), 0);
+    ASSERT_TRUE(child<QPushButton>("archiveFilesButton")->isEnabled());
+    ZotraConnection &mc = form->session().connection;
+    mc.disconnect();
+    mc.settings.port = 1;
+    mc.settings.host = QStringLiteral("127.0.0.1");
+    typeInto(child<QLineEdit>("archiveSearchEdit"), QStringLiteral("исх-0121"));
+    ASSERT_EQ(prompts.boxes.size(), 1) << "the error of the page read";
+    EXPECT_EQ(archive()->model()->rowCount(), 0);
+    EXPECT_FALSE(child<QPushButton>("archiveFilesButton")->isEnabled());
+}
+
 TEST_F(ListsWindow, ArchiveTabPausesTheCycleAndTheTickRefreshesWhenDue)
 {
     login(QStringLiteral("demo"), QStringLiteral("demo"));

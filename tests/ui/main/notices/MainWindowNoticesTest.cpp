@@ -3,7 +3,9 @@
 #include "gui/main/DocumentListPanel.h"
 #include "gui/notices/FilesListDialog.h"
 #include "gui/notices/NoticeWindow.h"
+#include "notices/NoticeReader.h"
 #include "platform/Clipboard.h"
+#include "server/Session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +113,12 @@ TEST_F(MainWindowNotices, KindWithoutAWindowOpensNothingAndABrokenNoticeShowsIts
     QCoreApplication::processEvents();
     EXPECT_TRUE(none.caption.isEmpty()) << none.caption.toStdString();
     EXPECT_TRUE(form->isRefreshTimerActive());
+    // No window, no files list, but the user learns why nothing opened.
+    const QString kindName = form->session().fileTypes.findStatusNameById(4);
+    ASSERT_FALSE(kindName.isEmpty());
+    ASSERT_EQ(prompts.texts(), QStringList {NoticeReader::noViewerText(4, kindName)});
+    EXPECT_TRUE(prompts.texts().first().contains(kindName));
+    prompts.boxes.clear();
 
     select(broken);
     Seen brokenSeen;
@@ -163,14 +171,32 @@ TEST_F(MainWindowNotices, VehicleSearchNoticeOpensAsAPermissionAndLeavesTheTimer
     EXPECT_EQ(seen.field, QStringLiteral("BY000007"));
     EXPECT_TRUE(seen.timerActive);
 
-    // A file the server does not give as a permission: nothing opens, no message.
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
+
+    // A file the server does not give as a permission: nothing opens, and the user is told.
     Seen none;
     watchModal(none);
     form->viewCstmNotice(acceptance);
     form->viewCstmNotice(0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(none.caption.isEmpty());
-    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(prompts.texts(), QStringList(2, NoticeReader::noFileText));
+    prompts.boxes.clear();
+
+    // A lost connection is no missing file: its error is shown.
+    ZotraConnection &mc = form->session().connection;
+    mc.disconnect();
+    mc.settings.port = 1;
+    mc.settings.host = QStringLiteral("127.0.0.1");
+    Seen lost;
+    watchModal(lost);
+    form->viewCstmNotice(permission);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lost.caption.isEmpty());
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Vorlent"));
+    EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
+    EXPECT_NE(prompts.boxes[0].text, NoticeReader::noFileText);
 }
 
 TEST_F(MainWindowNotices, FilesListViewButtonOpensTheFileInItsWindow)

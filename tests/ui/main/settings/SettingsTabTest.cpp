@@ -296,7 +296,7 @@ TEST_F(SettingsTabTest, InstallingTheDemoUsersCertificatesShowsTheSummaryAndTheM
     for (int time = 0; time < 2; ++time) {
         prompts.boxes.clear();
         QTest::mouseClick(child<QPushButton>("installCertificatesButton"), Qt::LeftButton);
-        ASSERT_EQ(prompts.texts(), QStringList {CertificateInstallation::summary({true, true})}) << "time " << time;
+        ASSERT_EQ(prompts.texts(), QStringList {CertificateInstallation::summary({true, true, {}})}) << "time " << time;
         EXPECT_EQ(prompts.boxes.first().icon, UserPrompts::Icon::Information);
     }
     auto *manager = form->findChild<CertificateManagerWindow *>();

@@ -1,13 +1,15 @@
 #include "InteractiveAction.h"
 
-#include "gui/main/MainWindowText.h"
 #include "platform/UserPrompts.h"
+
+#include <QString>
+#include <exception>
 
 void runInteractive(const std::function<void()> &action)
 {
     try {
         action();
     } catch (const std::exception &e) {
-        UserPrompts::instance().message(MainWindowText::caption, MainWindowText::errorText(e), UserPrompts::Icon::Error);
+        UserPrompts::instance().message(QStringLiteral("Vorlent"), QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
     }
 }
