@@ -111,11 +111,16 @@ QList<GridBand> currentDocumentsBands()
     GridField updated = whole(col("Обновлено", "rq_update", 70), dateValues);
     updated.wrap = true;
     return {
-        {120, {whole(col("Дата", "rq_dateof", 80), dateValues), whole(col("ПТО", "rq_ptoid", 60, Qt::AlignHCenter), officeValues)}, {}, {}},
+        {120,
+         {whole(col("Дата", "rq_dateof", 80), dateValues),
+          whole(col("ПТО", "rq_ptoid", 60, Qt::AlignHCenter), officeValues)},
+         {},
+         {}},
         {450,
          {},
          {col("Тип", "dcl_type_new", 20), col("Идентификатор файла", "rq_fileguid", 100),
-          col("Регистрационный номер", "rq_regno", 85), whole(col("Дата рег.", "rq_datereg", 35, Qt::AlignHCenter), dateValues)},
+          col("Регистрационный номер", "rq_regno", 85),
+          whole(col("Дата рег.", "rq_datereg", 35, Qt::AlignHCenter), dateValues)},
          {bold(col("Товары", "rq_g05", 20)), bold(col("Исходящий номер документа", "rq_remark", 100)),
           bold(col("Номер разрешения", "rq_appno", 85)), lnp,
           whole(bold(col("Дата разр.", "rq_dateapp", 35, Qt::AlignHCenter)), dateValues)}},
@@ -129,7 +134,11 @@ QList<GridBand> archiveBands()
     GridField updated = whole(col("Обновлено", "rq_update", 85), dateValues);
     updated.wrap = true;
     return {
-        {180, {whole(col("Дата", "rq_dateof", 80), dateValues), whole(col("Код ПТО", "rq_ptoid", 60, Qt::AlignHCenter), officeValues)}, {}, {}},
+        {180,
+         {whole(col("Дата", "rq_dateof", 80), dateValues),
+          whole(col("Код ПТО", "rq_ptoid", 60, Qt::AlignHCenter), officeValues)},
+         {},
+         {}},
         {450,
          {},
          {col("Тип", "dcl_type_new", 20), col("Идентификатор файла", "rq_fileguid", 90),
