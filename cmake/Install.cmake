@@ -65,8 +65,9 @@ as a user service.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Stripped programs and components; their debug symbols go to vorlent-dbgsym.
-set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+# Stripped programs and components. (No -dbgsym package: the one CMake 3.25's generator makes
+# lists absolute paths in its md5sums and has no copyright file, which lintian rejects.)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vorlent.example.org/)
 # gzip: quick to build, read by every dpkg.

@@ -251,10 +251,6 @@ TEST(Install, DebianPackageHasTheProgramsAndDebian12Dependencies)
                              "./usr/share/bash-completion/completions/vorlent-agent",
                              "./usr/share/doc/vorlent/copyright", "./usr/share/doc/vorlent/changelog.gz"})
         EXPECT_TRUE(contents.out.contains(QLatin1String(path) + '\n')) << path;
-    // The debug symbols the stripped binaries lost, in a package of their own.
-    EXPECT_TRUE(QFile::exists(out.filePath("vorlent-dbgsym_3.1.10_amd64.ddeb")))
-        << QDir(out.path()).entryList().join(' ').toStdString();
-
     // Debian's own checker: no error, no warning.
     const Outcome lintian = run("lintian", {"--fail-on", "error,warning", deb}, 300000);
     EXPECT_EQ(lintian.exitCode, 0) << lintian.out.toStdString() << lintian.err.toStdString();
