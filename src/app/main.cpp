@@ -54,7 +54,7 @@ int main(int argc, char **argv)
         marks->startProbe();
     }
     app.setApplicationName(QStringLiteral("Vorlent"));
-    app.setDesktopFileName(QStringLiteral("vorlent"));
+    app.setDesktopFileName(QStringLiteral("org.example.Vorlent"));
     // The icon installed with the desktop entry (hicolor theme); the tray falls back to a standard one.
     app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vorlent")));
     app.setQuitOnLastWindowClosed(true);

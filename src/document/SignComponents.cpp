@@ -49,9 +49,9 @@ QString cryptoXmlPath(const QString &iniFile)
 
 QString componentDirFor(const QString &executableDir)
 {
-    // Installed: <prefix>/bin/vorlent with the components in <prefix>/lib/vorlent; in a build
-    // tree they lie beside the executable.
-    const QString installed = QDir::cleanPath(executableDir + QStringLiteral("/../lib/vorlent"));
+    // Installed: <prefix>/bin/vorlent with the components in <prefix>/VORLENT_COMPONENT_DIR;
+    // in a build tree they lie beside the executable.
+    const QString installed = QDir::cleanPath(executableDir + QStringLiteral("/../" VORLENT_COMPONENT_DIR));
     if (QFileInfo::exists(installed + QStringLiteral("/libstbcrypt.so")))
         return installed;
     return QDir::cleanPath(executableDir);

@@ -20,8 +20,8 @@ QString cryptoXmlPath(const QString &iniFile = QStringLiteral("/etc/enigma/cspke
 // Where the signed-XML server and the device library are looked for: componentDirFor the
 // running executable's folder unless set otherwise (tests, tools).
 QString componentDir();
-// <executableDir>/../lib/vorlent when it holds the components (an installed program),
-// otherwise executableDir itself (a build tree).
+// <executableDir>/../<the install's component folder> when it holds the components (an
+// installed program), otherwise executableDir itself (a build tree).
 QString componentDirFor(const QString &executableDir);
 void setComponentDir(const QString &dir);
 

@@ -1,6 +1,8 @@
 #pragma once
 // A program of the build run as a child process with its outputs apart, its JSON lines read
 // as they come (vorlent-agent and the tools beside it).
+#include "E2eSupport.h"
+
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +23,7 @@ public:
     AgentProcess(const QProcessEnvironment &env, const QString &program, const QStringList &args)
     {
         m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(VORLENT_BINARY_DIR "/bin/") + program, args);
+        m_process.start(e2e::binary(program), args);
         m_process.waitForStarted();
     }
     ~AgentProcess()

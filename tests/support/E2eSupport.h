@@ -10,9 +10,16 @@
 
 namespace e2e {
 
+// The folder the programs run from: the build tree's bin, or an installed prefix's bin.
+inline QString &programDir()
+{
+    static QString dir = QStringLiteral(VORLENT_BINARY_DIR "/bin");
+    return dir;
+}
+
 inline QString binary(const QString &name)
 {
-    return QStringLiteral(VORLENT_BINARY_DIR "/bin/") + name;
+    return programDir() + QLatin1Char('/') + name;
 }
 
 inline bool haveDisplay()

@@ -8,7 +8,6 @@
 #include "platform/UserPrompts.h"
 #include "server/SessionRecords.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -66,11 +65,11 @@ bool parse(const QStringList &arguments, PackOptions &options)
            || options.signer == QLatin1String("server");
 }
 
-// The configured signing library, or the reference one installed beside this program.
+// The configured signing library, or the reference one among the signing components.
 QString signingLibraryPath()
 {
     const QString configured = SignComponents::cryptoXmlPath();
-    return configured.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libcryptoxml.so"))
+    return configured.isEmpty() ? QDir(SignComponents::componentDir()).filePath(QStringLiteral("libcryptoxml.so"))
                                 : configured;
 }
 

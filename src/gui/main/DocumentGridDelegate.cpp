@@ -6,7 +6,14 @@
 #include <QPainter>
 
 namespace {
-constexpr int cellPadding = 3;
+using DocumentGridLayout::cellPadding;
+
+const QList<GridBand> &bandsOf(const QAbstractItemModel *model)
+{
+    static const QList<GridBand> none;
+    const auto *documents = qobject_cast<const DocumentListModel *>(model);
+    return documents ? documents->bands() : none;
+}
 
 int lineHeight(const QFont &font)
 {
@@ -25,16 +32,11 @@ void drawText(QPainter *painter, const QRect &cell, const GridField &field, cons
 }
 } // namespace
 
-DocumentGridDelegate::DocumentGridDelegate(QList<GridBand> bands, QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_bands(std::move(bands))
-{
-}
-
 void DocumentGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const
 {
-    if (index.column() >= m_bands.size())
+    const QList<GridBand> &bands = bandsOf(index.model());
+    if (index.column() >= bands.size())
         return QStyledItemDelegate::paint(painter, option, index);
     painter->save();
     const bool selected = option.state & QStyle::State_Selected;
@@ -46,7 +48,7 @@ void DocumentGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setPen(selected ? option.palette.highlightedText().color()
                              : (foreground.isValid() ? foreground.value<QColor>() : option.palette.text().color()));
     const QStringList texts = index.data(DocumentListModel::BandTextsRole).toStringList();
-    const QList<GridCell> cells = DocumentGridLayout::bandCells(m_bands.at(index.column()), option.rect);
+    const QList<GridCell> cells = DocumentGridLayout::bandCells(bands.at(index.column()), option.rect);
     for (int i = 0; i < cells.size() && i < texts.size(); ++i)
         drawText(painter, cells[i].rect, *cells[i].field, texts[i], option.font);
     painter->setPen(option.palette.mid().color());
@@ -62,20 +64,24 @@ QSize DocumentGridDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
     return size;
 }
 
-BandedHeader::BandedHeader(QList<GridBand> bands, QWidget *parent)
+BandedHeader::BandedHeader(QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
-    , m_bands(std::move(bands))
 {
+}
+
+const QList<GridBand> &BandedHeader::bands() const
+{
+    return bandsOf(model());
 }
 
 void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
-    if (logicalIndex >= m_bands.size())
+    if (logicalIndex >= bands().size())
         return QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->save();
     painter->fillRect(rect, palette().button());
     painter->setPen(palette().buttonText().color());
-    for (const GridCell &cell : DocumentGridLayout::bandCells(m_bands.at(logicalIndex), rect)) {
+    for (const GridCell &cell : DocumentGridLayout::bandCells(bands().at(logicalIndex), rect)) {
         GridField plain = *cell.field;
         plain.bold = false;
         plain.alignment = Qt::AlignHCenter;

@@ -4,19 +4,16 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
-// Draws a band's cell of a document grid: its columns in one or two stacked rows, the lower
-// row of the middle band in bold, with the row style the model gives.
+// Draws a band's cell of a document grid (a DocumentListModel's): its columns in one or two
+// stacked rows, the lower row of the middle band in bold, with the row style the model gives.
 class DocumentGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    DocumentGridDelegate(QList<GridBand> bands, QObject *parent = nullptr);
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-private:
-    QList<GridBand> m_bands;
 };
 
 // The column captions of a banded grid, laid out as the cells below them.
@@ -24,12 +21,12 @@ class BandedHeader : public QHeaderView
 {
     Q_OBJECT
 public:
-    BandedHeader(QList<GridBand> bands, QWidget *parent = nullptr);
+    explicit BandedHeader(QWidget *parent = nullptr);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
-    QList<GridBand> m_bands;
+    const QList<GridBand> &bands() const;
 };

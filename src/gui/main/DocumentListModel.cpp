@@ -27,8 +27,17 @@ void DocumentListModel::setStatusNames(const DocumentStatuses &statuses)
     for (const DocumentStatusInfo &s : statuses.items())
         if (!m_statusNames.contains(s.statusId))
             m_statusNames.insert(s.statusId, s.statusName);
+    for (GridBand &band : m_bands)
+        for (GridField &f : band.bothRows)
+            if (f.field == QLatin1String("rq_status"))
+                f.wholeValues = m_statusNames.values();
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void DocumentListModel::fitContents(const QFont &cellFont, const QFont &headerFont)
+{
+    DocumentGridLayout::fitContents(m_bands, cellFont, headerFont);
 }
 
 void DocumentListModel::setRowStyles(const RowStyle &even, const RowStyle &odd)
@@ -143,5 +152,8 @@ QVariant DocumentListModel::headerData(int section, Qt::Orientation orientation,
             captions.append(f->caption);
         return role == BandTextsRole ? QVariant(captions) : QVariant(captions.join(QStringLiteral(" / ")));
     }
+    // The captions whole, where the header has too little room for one.
+    if (role == Qt::ToolTipRole)
+        return headerData(section, orientation, BandTextsRole).toStringList().join(QLatin1Char('\n'));
     return {};
 }

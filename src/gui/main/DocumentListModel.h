@@ -33,8 +33,11 @@ public:
     // The row at a position; null outside the page.
     const DocumentRow *row(int row) const;
 
-    // The value list of the status column: id → name (filled at login).
+    // The value list of the status column: id → name (filled at login); the names are the
+    // status column's whole values.
     void setStatusNames(const DocumentStatuses &statuses);
+    // Measures the columns' minimums (DocumentGridLayout::fitContents).
+    void fitContents(const QFont &cellFont, const QFont &headerFont);
     void setRowStyles(const RowStyle &even, const RowStyle &odd);
 
     // Replaces the page.

@@ -63,13 +63,9 @@ void DocumentListPanel::buildGrid()
     m_view = new QTableView(this);
     m_view->setObjectName(childName("documentsView"));
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new DocumentGridDelegate(m_model->bands(), m_view));
-    auto *header = new BandedHeader(m_model->bands(), m_view);
+    m_view->setItemDelegate(new DocumentGridDelegate(m_view));
+    auto *header = new BandedHeader(m_view);
     m_view->setHorizontalHeader(header);
-    for (int band = 0; band < m_model->bands().size(); ++band)
-        if (m_model->bands()[band].width > 0)
-            header->resizeSection(band, m_model->bands()[band].width);
-    header->setStretchLastSection(true);
     header->setSectionsMovable(false);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -79,6 +75,8 @@ void DocumentListPanel::buildGrid()
     m_view->setShowGrid(false);
     m_view->setWordWrap(true);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    fitColumns();
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DocumentListPanel::selectionChanged);
     connect(m_view, &QAbstractItemView::doubleClicked, this, &DocumentListPanel::rowActivated);
@@ -219,6 +217,23 @@ void DocumentListPanel::selectDocument(int rqId)
         }
 }
 
+void DocumentListPanel::setStatusNames(const DocumentStatuses &statuses)
+{
+    m_model->setStatusNames(statuses);
+    fitColumns();
+}
+
+void DocumentListPanel::fitColumns()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    m_model->fitContents(m_view->font(), header->font());
+    const QList<int> widths = DocumentGridLayout::sectionWidths(m_model->bands(), m_view->viewport()->width());
+    for (int band = 0; band < widths.size(); ++band)
+        header->resizeSection(band, widths[band]);
+    header->viewport()->update();
+    m_view->viewport()->update();
+}
+
 void DocumentListPanel::focusGrid()
 {
     m_view->setFocus();
@@ -226,6 +241,10 @@ void DocumentListPanel::focusGrid()
 
 bool DocumentListPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    if (watched == m_view && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitColumns();
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

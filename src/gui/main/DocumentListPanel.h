@@ -6,6 +6,7 @@
 #include <functional>
 
 class DocumentListModel;
+class DocumentStatuses;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,8 @@ public:
     // Selects the document's row when it is on the page.
     void selectDocument(int rqId);
     void focusGrid();
+    // The status names the grid shows (at login); its columns are fitted to them.
+    void setStatusNames(const DocumentStatuses &statuses);
 
 signals:
     // The skip or the search changed: the page is to be read again.
@@ -68,6 +71,9 @@ protected:
 private:
     QString childName(const char *name) const;
     void buildGrid();
+    // Columns as wide as their dates, office codes and status names need, while the grid's
+    // width allows; the last band takes the rest.
+    void fitColumns();
     void buildBottomRow();
     void requestPage(int skip);
 

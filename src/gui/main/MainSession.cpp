@@ -133,8 +133,8 @@ void MainWindow::prepareForUser()
     tabs->setTabEnabled(tabs->indexOf(settingsTab), (m_session->user.restriction & 1) == 0);
     if (m_session->user.restriction & 2)
         m_session->user.uSaveSettings = false;
-    documentsPanel->model()->setStatusNames(m_session->statusTypes);
-    archivePanel->model()->setStatusNames(m_session->statusTypes);
+    documentsPanel->setStatusNames(m_session->statusTypes);
+    archivePanel->setStatusNames(m_session->statusTypes);
     documentsPanel->showPaging();
 }
 

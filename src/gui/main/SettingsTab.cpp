@@ -20,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -32,11 +34,23 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent)
     return b;
 }
 
-QLineEdit *edit(const char *name, int maxLength, QWidget *parent)
+// A field as wide as its longest content (in the font's widest digit, or its password
+// character), not as the window.
+QLineEdit *edit(const char *name, int maxLength, QWidget *parent, QLineEdit::EchoMode echo = QLineEdit::Normal)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(maxLength);
+    e->setEchoMode(echo);
+    const QChar shown = echo == QLineEdit::Password
+                            ? QChar(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e))
+                            : QLatin1Char('0');
+    QStyleOptionFrame option;
+    option.initFrom(e);
+    option.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e);
+    // The line edit's own text margins (2 pixels a side, and the cursor).
+    const QSize content(e->fontMetrics().horizontalAdvance(QString(maxLength, shown)) + 2 * 2 + 1, e->sizeHint().height());
+    e->setMaximumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, e).width());
     return e;
 }
 
@@ -58,9 +72,9 @@ SettingsTab::SettingsTab(Session &session, Display display, QWidget *parent)
 QWidget *SettingsTab::buildPasswordGroup()
 {
     auto *group = new QGroupBox(QStringLiteral(" Изменение пароля (минимальная длина нового пароля - 6 символов) "), this);
-    oldPassEdit = edit("oldPassEdit", SettingsTabRules::passwordMaxLength, group);
-    newPassEdit = edit("newPassEdit", SettingsTabRules::passwordMaxLength, group);
-    confirmPassEdit = edit("confirmPassEdit", SettingsTabRules::passwordMaxLength, group);
+    oldPassEdit = edit("oldPassEdit", SettingsTabRules::passwordMaxLength, group, QLineEdit::Password);
+    newPassEdit = edit("newPassEdit", SettingsTabRules::passwordMaxLength, group, QLineEdit::Password);
+    confirmPassEdit = edit("confirmPassEdit", SettingsTabRules::passwordMaxLength, group, QLineEdit::Password);
     changePassButton = button(QStringLiteral("Сменить пароль"), "changePassButton", group);
     changePassButton->setEnabled(false);
     auto *form = new QFormLayout(group);
@@ -69,7 +83,6 @@ QWidget *SettingsTab::buildPasswordGroup()
     form->addRow(QStringLiteral("Подтверждение"), confirmPassEdit);
     form->addRow(QString(), changePassButton);
     for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit}) {
-        e->setEchoMode(QLineEdit::Password);
         connect(e, &QLineEdit::textChanged, this, &SettingsTab::updateChangePassButton);
     }
     connect(changePassButton, &QPushButton::clicked, this, [this] { runInteractive([this] { changePassword(); }); });

@@ -151,6 +151,8 @@ QWidget *NoticeWindow::buildFields(const QList<NoticeField> &fields)
     auto *column = columnOf(area);
     QGridLayout *grid = nullptr;   // the labelled rows being added to gridHost
     QWidget *gridHost = nullptr;
+    QList<QGridLayout *> grids;
+    int labelWidth = 0;
     QHash<QString, QWidget *> panels;
     for (const NoticeField &f : fields) {
         QWidget *host = area;
@@ -173,11 +175,13 @@ QWidget *NoticeWindow::buildFields(const QList<NoticeField> &fields)
                 gridHost = host;
                 grid->setColumnStretch(1, 1);
                 hostColumn->addLayout(grid);
+                grids.append(grid);
             }
             const int row = grid->rowCount();
             auto *label = new QLabel(f.label, host);
             label->setObjectName(f.id + QStringLiteral("Label"));
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            labelWidth = qMax(labelWidth, label->sizeHint().width());
             auto *box = new QLineEdit(f.value, host);
             box->setObjectName(f.id);
             box->setReadOnly(true);
@@ -202,6 +206,9 @@ QWidget *NoticeWindow::buildFields(const QList<NoticeField> &fields)
         hostColumn->addWidget(title);
         hostColumn->addWidget(box, 1);
     }
+    // The labelled rows of every panel line up in one column.
+    for (QGridLayout *g : grids)
+        g->setColumnMinimumWidth(0, labelWidth);
     column->addStretch(0);
     return area;
 }

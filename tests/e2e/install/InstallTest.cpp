@@ -1,26 +1,24 @@
-// cmake --install into a temporary prefix and cpack's .deb, looked at as a user's machine sees them.
+// cmake --install into a temporary prefix and cpack's .deb, looked at as a user's machine sees them:
+// every program runs from the prefix, with the build tree on no search path.
+#include "AgentWorkspace.h"
+#include "E2eSupport.h"
+#include "server/SubmissionCalls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSize>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out, err;
-};
-
-Outcome run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
-            int timeoutMs = 120000)
+Outcome run(const QString &program, const QStringList &args, int timeoutMs = 120000)
 {
     QProcess p;
-    p.setProcessEnvironment(env);
     p.start(program, args);
     Outcome o;
     if (!p.waitForFinished(timeoutMs)) {
@@ -40,6 +38,11 @@ QString readText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+QString unzipped(const QString &path)
+{
+    return run("gzip", {"-dc", path}).out;
+}
+
 // Width and height of a PNG from its header.
 QSize pngSize(const QString &path)
 {
@@ -57,70 +60,168 @@ QSize pngSize(const QString &path)
 
 const QStringList programs = {"vorlent", "vorlent-agent", "vorlent-doc", "vorlent-settings"};
 const QStringList components = {"libstbcrypt.so", "libenigmack.so", "libcryptoxml.so"};
+const QString buildTree = QStringLiteral(VORLENT_BINARY_DIR);
+const QString componentDir = QStringLiteral(VORLENT_COMPONENT_DIR "/");
+
+bool inBuildTree(const QString &path)
+{
+    return !path.isEmpty() && QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(QDir::cleanPath(buildTree));
+}
+
+// The prefix this process installed into, once; from then on the programs of the tests run from
+// its bin, and the process (with every child) has the build tree on no search path.
+QString installedPrefix()
+{
+    static QTemporaryDir prefix;
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        const Outcome o = run("cmake", {"--install", buildTree, "--prefix", prefix.path()});
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        QStringList path {prefix.filePath("bin")};
+        for (const QString &dir : qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts))
+            if (!inBuildTree(dir))
+                path << dir;
+        qputenv("PATH", path.join(':').toUtf8());
+        for (const char *variable : {"LD_LIBRARY_PATH", "LD_PRELOAD", "QT_PLUGIN_PATH", "VORLENT_CRYPTOXML_PATH"})
+            qunsetenv(variable);
+        e2e::programDir() = prefix.filePath("bin");
+    }
+    return prefix.path();
+}
 
 } // namespace
 
-TEST(Install, InstalledTreeStartsAndFindsItsSigningComponents)
+TEST(Install, InstalledTreeHasEverythingInPlaceAndNothingPointsIntoTheBuild)
 {
-    QTemporaryDir prefix, work;
-    const Outcome install = run("cmake", {"--install", VORLENT_BINARY_DIR, "--prefix", prefix.path()});
-    ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
-    const QDir root(prefix.path());
-
+    const QDir root(installedPrefix());
     for (const QString &program : programs) {
         const QString path = root.filePath("bin/" + program);
         ASSERT_TRUE(QFileInfo(path).isExecutable()) << program.toStdString();
         for (const char *option : {"--help", "--version"}) {
-            const Outcome o = run(path, {option}, QProcessEnvironment::systemEnvironment(), 30000);
+            const Outcome o = run(path, {option}, 30000);
             EXPECT_EQ(o.exitCode, 0) << program.toStdString() << option;
             EXPECT_FALSE(o.out.isEmpty()) << program.toStdString() << option;
         }
     }
-    // The components live in lib/vorlent only, not beside the programs.
+    // The components live in their folder only, not beside the programs.
     for (const QString &component : components) {
-        EXPECT_TRUE(QFile::exists(root.filePath("lib/vorlent/" + component))) << component.toStdString();
+        EXPECT_TRUE(QFile::exists(root.filePath(componentDir + component))) << component.toStdString();
         EXPECT_FALSE(QFile::exists(root.filePath("bin/" + component))) << component.toStdString();
     }
+    // No run path of a program or component leads back into the build.
+    QStringList installedFiles;
+    for (const QString &program : programs)
+        installedFiles << root.filePath("bin/" + program);
+    for (const QString &component : components)
+        installedFiles << root.filePath(componentDir + component);
+    for (const QString &file : installedFiles) {
+        const Outcome dynamic = run("readelf", {"-d", file});
+        ASSERT_EQ(dynamic.exitCode, 0) << file.toStdString();
+        EXPECT_FALSE(dynamic.out.contains(buildTree)) << file.toStdString() << dynamic.out.toStdString();
+    }
 
-    // Desktop entry, icon, metadata, user unit.
-    const QString desktop = readText(root.filePath("share/applications/vorlent.desktop"));
+    // Desktop entry and metadata under the reverse-DNS id, both as their checkers want them.
+    const QString desktopFile = root.filePath("share/applications/org.example.Vorlent.desktop");
+    const QString metainfoFile = root.filePath("share/metainfo/org.example.Vorlent.metainfo.xml");
+    const QString desktop = readText(desktopFile);
     EXPECT_TRUE(desktop.contains("\nExec=vorlent\n"));
     EXPECT_TRUE(desktop.contains("\nIcon=vorlent\n"));
     EXPECT_TRUE(desktop.contains("\nType=Application\n"));
+    EXPECT_TRUE(desktop.contains("\nCategories=Office;\n"));
+    const QString metainfo = readText(metainfoFile);
+    EXPECT_TRUE(metainfo.contains("<id>org.example.Vorlent</id>"));
+    EXPECT_TRUE(metainfo.contains("<launchable type=\"desktop-id\">org.example.Vorlent.desktop</launchable>"));
+    const Outcome desktopCheck = run("desktop-file-validate", {desktopFile});
+    EXPECT_EQ(desktopCheck.exitCode, 0) << desktopCheck.out.toStdString() << desktopCheck.err.toStdString();
+    EXPECT_EQ(desktopCheck.out + desktopCheck.err, QString()) << "hints and warnings count as failures";
+    const Outcome metainfoCheck = run("appstreamcli", {"validate", "--no-net", metainfoFile});
+    EXPECT_EQ(metainfoCheck.exitCode, 0) << metainfoCheck.out.toStdString() << metainfoCheck.err.toStdString();
+    EXPECT_FALSE(QRegularExpression("^[EWI]: ", QRegularExpression::MultilineOption).match(metainfoCheck.out).hasMatch())
+        << metainfoCheck.out.toStdString();
+
     EXPECT_TRUE(readText(root.filePath("share/icons/hicolor/scalable/apps/vorlent.svg")).contains("<svg"));
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         EXPECT_EQ(pngSize(root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/vorlent.png").arg(size))),
                   QSize(size, size))
             << size;
-    const QString metainfo = readText(root.filePath("share/metainfo/vorlent.metainfo.xml"));
-    EXPECT_TRUE(metainfo.contains("<launchable type=\"desktop-id\">vorlent.desktop</launchable>"));
     EXPECT_TRUE(readText(root.filePath("lib/systemd/user/vorlent-agent.service"))
                     .contains("\nExecStart=" + root.filePath("bin/vorlent-agent") + " run\n"));
+    EXPECT_TRUE(readText(root.filePath("share/doc/vorlent/copyright"))
+                    .startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(unzipped(root.filePath("share/doc/vorlent/changelog.gz")).startsWith("vorlent (" VORLENT_VERSION ") "));
+}
 
-    // The installed signing path: a document signed through the signed-XML server, which the
-    // installed program finds in lib/vorlent.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VORLENT_TOKENS", work.filePath("tokens"));
-    env.insert("XDG_RUNTIME_DIR", work.path());
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    env.remove("VORLENT_CRYPTOXML_PATH");
-    const QString doc = root.filePath("bin/vorlent-doc");
-    Outcome o = run(doc, {"make-token", "2900000000000555", "--unp", "190000001"}, env);
-    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
-    const QString archive = work.filePath("upload.zip");
-    o = run(doc, {"pack", VORLENT_FIXTURES "/submission/uvd.xml", archive, "--key", "2900000000000555", "--signer", "server"}, env);
-    EXPECT_EQ(o.exitCode, 0) << o.out.toStdString() << o.err.toStdString();
-    EXPECT_GT(QFileInfo(archive).size(), 0);
+// Each program's manual page says what its --help says; each command-line program's bash
+// completion offers the options its --help names.
+TEST(Install, ManualPagesAndCompletionsFollowTheHelp)
+{
+    const QDir root(installedPrefix());
+    const QRegularExpression option("--[a-z][a-z-]*");
+    const auto options = [&](const QString &text) {
+        QSet<QString> found;
+        for (const QRegularExpressionMatch &m : option.globalMatch(text))
+            found << m.captured();
+        found -= QSet<QString> {"--help", "--version"};
+        return found;
+    };
+    for (const QString &program : programs) {
+        SCOPED_TRACE(program.toStdString());
+        const Outcome help = run(root.filePath("bin/" + program), {"--help"}, 30000);
+        ASSERT_EQ(help.exitCode, 0);
+        QString page = unzipped(root.filePath("share/man/man1/" + program + ".1.gz"));
+        EXPECT_TRUE(page.startsWith(".TH " + program.toUpper() + " 1 ")) << page.left(80).toStdString();
+        page.replace("\\-", "-").replace("\\e", "\\").replace("\\&", "");
+        EXPECT_TRUE(page.contains(help.out)) << page.toStdString();
+        const Outcome man = run("man", {"--warnings", "-l", "-Tutf8", "-Z", root.filePath("share/man/man1/" + program + ".1.gz")});
+        EXPECT_EQ(man.exitCode, 0);
+        EXPECT_EQ(man.err, QString());
 
-    // The installed client starts (its login dialog waits for the user) and stays up.
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess client;
-    client.setProcessEnvironment(env);
-    client.start(root.filePath("bin/vorlent"), {"-D", "-I", work.filePath("vorlent.INI")});
-    ASSERT_TRUE(client.waitForStarted());
-    EXPECT_FALSE(client.waitForFinished(3000)) << client.readAllStandardError().toStdString();
-    client.kill();
-    client.waitForFinished();
+        if (program == "vorlent")
+            continue;
+        const QString completion = root.filePath("share/bash-completion/completions/" + program);
+        EXPECT_EQ(run("bash", {"-n", completion}).exitCode, 0);
+        EXPECT_EQ(options(readText(completion)), options(help.out));
+    }
+}
+
+// A user of the installed programs: vorlent-settings wrote the settings file (AgentWorkspace),
+// an account on the run's private server, a soft token.
+class InstalledPrograms : public AgentWorkspace
+{
+protected:
+    InstalledPrograms() : AgentWorkspace(QStringLiteral("installed"), QStringLiteral("2900000000000555")) {}
+    static void SetUpTestSuite() { installedPrefix(); }
+};
+
+TEST_F(InstalledPrograms, DocPacksWithEitherSignerFromTheInstalledComponents)
+{
+    for (const char *signer : {"library", "server"}) {
+        SCOPED_TRACE(signer);
+        const QString archive = work.filePath(QStringLiteral("%1.zip").arg(signer));
+        const Outcome o = tool("vorlent-doc", {"pack", VORLENT_FIXTURES "/submission/uvd.xml", archive, "--key",
+                                               "2900000000000555", "--signer", signer});
+        EXPECT_EQ(o.exitCode, 0) << o.out.toStdString() << o.err.toStdString();
+        EXPECT_GT(QFileInfo(archive).size(), 0);
+    }
+}
+
+TEST_F(InstalledPrograms, AgentSendsToThePrivateServer)
+{
+    const QString file = document(work.path());
+    const Outcome o = agent({"send", file});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains("Документ передан успешно.")) << o.out.toStdString();
+    EXPECT_GT(SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
+}
+
+TEST_F(InstalledPrograms, ClientOpensItsLoginDialog)
+{
+    if (!e2e::haveDisplay())
+        GTEST_SKIP() << "needs an X display (./test provides one through xvfb-run)";
+    e2e::Client client({"-d", "-I", ini});
+    EXPECT_FALSE(e2e::waitForWindow(QStringLiteral("Vorlent - авторизация"), client.pid()).isEmpty());
+    EXPECT_TRUE(client.running());
 }
 
 TEST(Install, DebianPackageHasTheProgramsAndDebian12Dependencies)
@@ -142,9 +243,17 @@ TEST(Install, DebianPackageHasTheProgramsAndDebian12Dependencies)
         EXPECT_TRUE(depends.contains(QLatin1String(package))) << package;
 
     const Outcome contents = run("dpkg-deb", {"-c", deb});
-    for (const char *path : {"./usr/bin/vorlent", "./usr/bin/vorlent-agent", "./usr/lib/vorlent/libstbcrypt.so",
-                             "./usr/share/applications/vorlent.desktop", "./usr/share/metainfo/vorlent.metainfo.xml",
+    for (const char *path : {"./usr/bin/vorlent", "./usr/bin/vorlent-agent", "./usr/" VORLENT_COMPONENT_DIR "/libstbcrypt.so",
+                             "./usr/share/applications/org.example.Vorlent.desktop",
+                             "./usr/share/metainfo/org.example.Vorlent.metainfo.xml",
                              "./usr/share/icons/hicolor/scalable/apps/vorlent.svg",
-                             "./usr/lib/systemd/user/vorlent-agent.service"})
+                             "./usr/lib/systemd/user/vorlent-agent.service", "./usr/share/man/man1/vorlent-doc.1.gz",
+                             "./usr/share/bash-completion/completions/vorlent-agent",
+                             "./usr/share/doc/vorlent/copyright", "./usr/share/doc/vorlent/changelog.gz"})
         EXPECT_TRUE(contents.out.contains(QLatin1String(path) + '\n')) << path;
+    // Debian's own checker: no error, no warning.
+    const Outcome lintian = run("lintian", {"--fail-on", "error,warning", deb}, 300000);
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.out.toStdString() << lintian.err.toStdString();
+    EXPECT_FALSE(QRegularExpression("^[EW]: ", QRegularExpression::MultilineOption).match(lintian.out).hasMatch())
+        << lintian.out.toStdString();
 }

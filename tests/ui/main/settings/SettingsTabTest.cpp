@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -208,6 +209,23 @@ TEST_F(SettingsTabTest, ANewPasswordTheServerCannotHoldIsRefusedBeforeAsking)
     ASSERT_TRUE(other.readSetup());
     EXPECT_EQ(other.authorize(login, password, QStringLiteral("TEST")), 1);
     EXPECT_EQ(other.authorize(login, QStringLiteral("???abc"), QStringLiteral("TEST")), 0);
+}
+
+// A field is as wide as its longest content, not as the window: 32 password characters, 5 digits.
+TEST_F(SettingsTabTest, FieldsAreAsWideAsWhatTheyHold)
+{
+    loginAsNewAccount();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (const char *name : {"oldPassEdit", "newPassEdit", "confirmPassEdit", "ptoDefEdit", "ptoDefEkEdit"}) {
+        auto *edit = child<QLineEdit>(name);
+        const bool password = edit->echoMode() == QLineEdit::Password;
+        const QChar shown = password ? QChar(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit))
+                                     : QLatin1Char('0');
+        const int content = edit->fontMetrics().horizontalAdvance(QString(edit->maxLength(), shown));
+        EXPECT_EQ(edit->maxLength(), password ? 32 : 5) << name;
+        EXPECT_GE(edit->width(), content) << name;
+        EXPECT_LE(edit->width(), content + 3 * edit->fontMetrics().averageCharWidth() + 20) << name;
+    }
 }
 
 TEST_F(SettingsTabTest, DefaultOfficesAreShownAndSaved)

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -167,6 +168,21 @@ TEST(NoticeWindow, PermissionPanelsShowOneAtATime)
     EXPECT_TRUE(child<QWidget>(*transit, "tdPanel")->isVisible());
     EXPECT_FALSE(child<QWidget>(*transit, "corrPanel")->isVisible());
     EXPECT_TRUE(transit->copyText().isEmpty());
+
+    // The labels of the fields above a panel and of the panel's own line up.
+    for (NoticeWindow *window : {correction.get(), transit.get()}) {
+        QSet<int> labelRights, fieldLefts;
+        for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
+            auto *label = window->findChild<QLabel *>(field->objectName() + "Label");
+            if (!label || !label->isVisible())
+                continue;
+            labelRights << label->mapTo(window, label->rect().topRight()).x();
+            if (field->isVisible())
+                fieldLefts << field->mapTo(window, QPoint(0, 0)).x();
+        }
+        EXPECT_EQ(labelRights.size(), 1);
+        EXPECT_EQ(fieldLefts.size(), 1);
+    }
 }
 
 } // namespace
