@@ -93,7 +93,7 @@ void AgentRefresh::sendDocumentFile(const QString &path, bool)
     else if (outcome.outcome == OutboxEntry::Outcome::TransportFailure)
         event = QStringLiteral("failed");
     QJsonObject fields = outcomeJson(outcome, m_sending.ledger.retry());
-    fields.insert(QStringLiteral("code"), status.errCode);
+    fields.insert(QStringLiteral("code"), outcome.code);
     fields.insert(QStringLiteral("message"), message);
     m_output.event(event, fields);
 }
