@@ -653,6 +653,25 @@ TEST_F(BackoffTest, OneAttemptPerStepThenEveryFileOnceWhenTheServerIsBack)
     EXPECT_FALSE(QFile::exists(path("B.XML")));
 }
 
+TEST_F(BackoffTest, AFileChangedWhileTheOthersWaitIsOfferedOnceTheServerIsBack)
+{
+    // B was refused; it is written again while the server is away, and the attempt that finds
+    // it changed stops at a.xml before B's turn.
+    host.ledger.record(outcomeOf(path("B.XML"), OutboxEntry::Outcome::Refused, -17));
+    startWith(2, false);
+    tickFor(5);
+    EXPECT_EQ(host.sent(), QStringList {"send a.xml auto"});
+    QFile f(path("B.XML"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<x>written again</x>");
+    f.close();
+    tickFor(40);
+    EXPECT_EQ(host.sent(), QStringList(2, QStringLiteral("send a.xml auto")));
+    serverDown = false;
+    tickFor(70);
+    EXPECT_EQ(host.sent().mid(2), QStringList({"send a.xml auto", "send B.XML auto"}));
+}
+
 TEST_F(BackoffTest, AnAnsweredPingEndsTheWait)
 {
     RefreshSettings settings;
