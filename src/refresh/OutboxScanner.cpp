@@ -53,26 +53,26 @@ QStringList OutboxScanner::candidates(const QString &folder, const OutboxLedger 
     }
     m_changes.watch(encodedBase);
     const bool changesKnown = m_changes.take(m_changed);
-    const QHash<QByteArray, OutboxEntry> *entries = ledger.folderEntries(base);
+    const QHash<QByteArray, OutboxEntry::Outcome> *outcomes = ledger.folderOutcomes(base);
     m_entriesFound = 0;
     // A file with an outcome stays aside unless it changed; only the few the notifications
     // named (all of them when those are not known) are looked at. A changed name is looked at
     // until its outcome is new, even when the cycle handed it over only at a later scan.
     const auto leftAlone = [&](QByteArrayView bytes) {
-        if (!entries)
+        if (!outcomes)
             return false;
         const QByteArray name = QByteArray::fromRawData(bytes.data(), bytes.size());
-        const auto entry = entries->constFind(name);
-        if (entry == entries->constEnd())
+        const auto outcome = outcomes->constFind(name);
+        if (outcome == outcomes->constEnd())
             return false;
         ++m_entriesFound;
-        if (entry->outcome == OutboxEntry::Outcome::SentKept)
+        if (*outcome == OutboxEntry::Outcome::SentKept)
             return true;
-        if (entry->outcome == OutboxEntry::Outcome::TransportFailure)
+        if (*outcome == OutboxEntry::Outcome::TransportFailure)
             return false; // the cycle's back-off decides for every such file
         if (changesKnown && !m_changed.contains(name))
             return true;
-        const bool unchanged = ledger.leavesAlone(*entry);
+        const bool unchanged = ledger.leavesAlone(ledger.folderEntries(base)->value(name));
         if (unchanged)
             m_changed.remove(name);
         else if (!changesKnown)
@@ -96,7 +96,7 @@ QStringList OutboxScanner::candidates(const QString &folder, const OutboxLedger 
     }
     closedir(dir);
     // Names without an outcome (new files, files gone) need no remembering.
-    m_changed.removeIf([&](const QByteArray &name) { return !entries || !entries->contains(name); });
+    m_changed.removeIf([&](const QByteArray &name) { return !outcomes || !outcomes->contains(name); });
     std::sort(result.begin(), result.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return result;

@@ -52,7 +52,9 @@ void OutboxLedger::record(const OutboxEntry &entry)
         return;
     }
     const Key key = keyOf(entry.path);
-    m_folders[key.folder].insert(key.name, entry);
+    Folder &folder = m_folders[key.folder];
+    folder.entries.insert(key.name, entry);
+    folder.outcomes.insert(key.name, entry.outcome);
 }
 
 void OutboxLedger::forget(const QString &path)
@@ -61,8 +63,9 @@ void OutboxLedger::forget(const QString &path)
     const auto folder = m_folders.find(key.folder);
     if (folder == m_folders.end())
         return;
-    folder->remove(key.name);
-    if (folder->isEmpty())
+    folder->entries.remove(key.name);
+    folder->outcomes.remove(key.name);
+    if (folder->entries.isEmpty())
         m_folders.erase(folder);
 }
 
@@ -72,8 +75,8 @@ const OutboxEntry *OutboxLedger::find(const QString &path) const
     const auto folder = m_folders.constFind(key.folder);
     if (folder == m_folders.constEnd())
         return nullptr;
-    const auto entry = folder->constFind(key.name);
-    return entry == folder->constEnd() ? nullptr : &*entry;
+    const auto entry = folder->entries.constFind(key.name);
+    return entry == folder->entries.constEnd() ? nullptr : &*entry;
 }
 
 bool OutboxLedger::leavesAlone(const OutboxEntry &entry) const
@@ -110,25 +113,36 @@ qsizetype OutboxLedger::waitingCount(const QString &folder) const
 
 void OutboxLedger::forgetMissing(const QString &folder)
 {
-    const auto entries = m_folders.find(withTrailingSeparator(folder));
-    if (entries == m_folders.end())
+    const auto found = m_folders.find(withTrailingSeparator(folder));
+    if (found == m_folders.end())
         return;
-    entries->removeIf([](const auto &item) { return !QFileInfo::exists(item.value().path); });
-    if (entries->isEmpty())
-        m_folders.erase(entries);
+    found->entries.removeIf([&](const auto &item) {
+        if (QFileInfo::exists(item.value().path))
+            return false;
+        found->outcomes.remove(item.key());
+        return true;
+    });
+    if (found->entries.isEmpty())
+        m_folders.erase(found);
 }
 
 const QHash<QByteArray, OutboxEntry> *OutboxLedger::folderEntries(const QString &folder) const
 {
-    const auto entries = m_folders.constFind(withTrailingSeparator(folder));
-    return entries == m_folders.constEnd() ? nullptr : &*entries;
+    const auto found = m_folders.constFind(withTrailingSeparator(folder));
+    return found == m_folders.constEnd() ? nullptr : &found->entries;
+}
+
+const QHash<QByteArray, OutboxEntry::Outcome> *OutboxLedger::folderOutcomes(const QString &folder) const
+{
+    const auto found = m_folders.constFind(withTrailingSeparator(folder));
+    return found == m_folders.constEnd() ? nullptr : &found->outcomes;
 }
 
 QString OutboxLedger::rejectedFiles() const
 {
     QStringList paths;
-    for (const auto &entries : m_folders)
-        for (const OutboxEntry &entry : entries)
+    for (const Folder &folder : m_folders)
+        for (const OutboxEntry &entry : folder.entries)
             if (entry.rejected)
                 paths << entry.path;
     paths.sort();

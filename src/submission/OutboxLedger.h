@@ -69,6 +69,8 @@ public:
     void forgetMissing(const QString &folder);
     // The entries of one folder by the bytes of the names it lists.
     const QHash<QByteArray, OutboxEntry> *folderEntries(const QString &folder) const;
+    // Their outcomes alone, small enough for the scan to look up thousands of names per tick.
+    const QHash<QByteArray, OutboxEntry::Outcome> *folderOutcomes(const QString &folder) const;
 
     // ";" + full path of each file refused before the dialog or whose dialog was cancelled.
     QString rejectedFiles() const;
@@ -78,6 +80,11 @@ public:
     const RetryBackoff &retry() const { return m_retry; }
 
 private:
-    QHash<QString, QHash<QByteArray, OutboxEntry>> m_folders; // folder with its separator -> name -> entry
+    struct Folder
+    {
+        QHash<QByteArray, OutboxEntry> entries;
+        QHash<QByteArray, OutboxEntry::Outcome> outcomes; // the same names
+    };
+    QHash<QString, Folder> m_folders; // folder with its separator -> its entries
     RetryBackoff m_retry;
 };
