@@ -102,7 +102,7 @@ int Agent::run()
     RefreshCycle *cycleRef = nullptr;
     // A document sent is followed by a refresh, as in the window.
     AgentSending sendingHost(m_session, m_output, QString(), [&cycleRef] { cycleRef->refreshData(false); });
-    AgentRefresh host(m_session, m_output, m_prompts, m_sending, sendingHost);
+    AgentRefresh host(m_session, m_output, m_sending, sendingHost);
     QTimer timer;
     timer.setInterval(RefreshRules::tickMilliseconds);
     QTimerTickTimer tickTimer(&timer);

@@ -1,7 +1,6 @@
 #include "AgentRefresh.h"
 
 #include "AgentOutput.h"
-#include "AgentPrompts.h"
 #include "AgentSending.h"
 #include "DocumentJson.h"
 #include "OutcomeJson.h"
@@ -15,9 +14,9 @@
 
 #include <QJsonObject>
 
-AgentRefresh::AgentRefresh(Session &session, AgentOutput &output, AgentPrompts &prompts, SendingState &sending,
+AgentRefresh::AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
                            AgentSending &sendingHost)
-    : m_session(session), m_output(output), m_prompts(prompts), m_sending(sending), m_sendingHost(sendingHost)
+    : m_session(session), m_output(output), m_sending(sending), m_sendingHost(sendingHost)
 {
 }
 

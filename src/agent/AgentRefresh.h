@@ -6,7 +6,6 @@
 #include <functional>
 
 class AgentOutput;
-class AgentPrompts;
 class AgentSending;
 class Session;
 struct SendingState;
@@ -18,7 +17,7 @@ struct SendingState;
 class AgentRefresh : public RefreshHost
 {
 public:
-    AgentRefresh(Session &session, AgentOutput &output, AgentPrompts &prompts, SendingState &sending,
+    AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
                  AgentSending &sendingHost);
 
     void ping() override;
@@ -45,7 +44,6 @@ private:
 
     Session &m_session;
     AgentOutput &m_output;
-    AgentPrompts &m_prompts;
     SendingState &m_sending;
     AgentSending &m_sendingHost;
     QHash<int, Seen> m_seen;
