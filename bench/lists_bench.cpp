@@ -7,6 +7,7 @@
 // The two sides of a figure run in turn in one process (A B B A ...), and medians are compared.
 #include "refresh/InboxReceiver.h"
 #include "refresh/OutboxScanner.h"
+#include "submission/OutboxLedger.h"
 #include "ZotraTestServer.h"
 #include "document/CommonUtils.h"
 #include "platform/Log.h"
@@ -92,34 +93,37 @@ qsizetype bareListing(const QByteArray &folder)
 int outbox()
 {
     QTemporaryDir dir;
-    QString rejected;
+    OutboxLedger ledger;
     for (int i = 0; i < 10000; ++i) {
         const QString path = dir.filePath(QStringLiteral("declaration-%1.xml").arg(i, 5, 10, QLatin1Char('0')));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             return 1;
         f.write("<x/>");
+        f.close();
         if (i >= 10)
-            rejected += QLatin1Char(';') + path;
+            ledger.record({path, FileStamp::of(path), OutboxEntry::Outcome::Refused, -17, QString(),
+                           QDateTime::currentDateTime()});
     }
     const QByteArray folder = QFile::encodeName(dir.path());
     bool right = true;
 
-    // The first tick of a run also reads the rejected list; later ticks find it unchanged.
+    // The first tick of a run looks at every file the ledger holds (their size and time); later
+    // ticks only at those the folder's notifications name.
     const auto [first, bareFirst] = sideBySide(
-        31, [] {}, [&] { right = right && OutboxScanner().candidates(dir.path(), rejected).size() == 10; },
+        31, [] {}, [&] { right = right && OutboxScanner().candidates(dir.path(), ledger).size() == 10; },
         [&] { right = right && bareListing(folder) == 10002; });
     OutboxScanner scanner;
-    scanner.candidates(dir.path(), rejected);
+    scanner.candidates(dir.path(), ledger);
     const auto [later, bare] = sideBySide(
-        101, [] {}, [&] { right = right && scanner.candidates(dir.path(), rejected).size() == 10; },
+        101, [] {}, [&] { right = right && scanner.candidates(dir.path(), ledger).size() == 10; },
         [&] { right = right && bareListing(folder) == 10002; });
     err << "outbox scan, 10000 files, 9990 rejected: later ticks " << ms(median(later)) << " vs bare listing "
         << ms(median(bare)) << " (medians of 101); first tick " << ms(median(first)) << " vs " << ms(median(bareFirst))
         << " (medians of 31)\n";
     err.flush();
     row(QStringLiteral("outbox scan, 10,000 files, 9,990 rejected"),
-        versus(median(later), median(bare)) + QStringLiteral("; first tick (reads the rejected list) ")
+        versus(median(later), median(bare)) + QStringLiteral("; first tick (looks at every file set aside) ")
             + versus(median(first), median(bareFirst)),
         QStringLiteral("≤ 1.5× a bare directory read"));
     return right ? 0 : 1;

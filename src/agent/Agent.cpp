@@ -91,10 +91,18 @@ int Agent::run()
         return Failure;
     }
     m_sending.doDeleteDocument = true;
+    // The pauses after the server could not be reached; a test may shorten them
+    // (VORLENT_RETRY_SECONDS="2,4,8"), the product keeps its own.
+    QList<int> retrySteps;
+    for (const QString &step : qEnvironmentVariable("VORLENT_RETRY_SECONDS").split(u',', Qt::SkipEmptyParts))
+        if (step.toInt() > 0)
+            retrySteps << step.toInt();
+    if (!retrySteps.isEmpty())
+        m_sending.ledger = OutboxLedger(retrySteps);
     RefreshCycle *cycleRef = nullptr;
     // A document sent is followed by a refresh, as in the window.
     AgentSending sendingHost(m_session, m_output, QString(), [&cycleRef] { cycleRef->refreshData(false); });
-    AgentRefresh host(m_session, m_output, m_prompts, m_sending, sendingHost);
+    AgentRefresh host(m_session, m_output, m_sending, sendingHost);
     QTimer timer;
     timer.setInterval(RefreshRules::tickMilliseconds);
     QTimerTickTimer tickTimer(&timer);

@@ -1,12 +1,11 @@
 #include "AgentPrompts.h"
 
 #include "AgentOutput.h"
-
-#include <utility>
+#include "document/Document.h"
+#include "submission/SendingChoice.h"
+#include "submission/SendingWorkflow.h"
 
 namespace {
-
-const QString correctionQuestion = QStringLiteral("Произвести корректировку документа?");
 
 struct Answer
 {
@@ -25,16 +24,16 @@ void AgentPrompts::message(const QString &caption, const QString &text, Icon ico
 
 bool AgentPrompts::question(const QString &caption, const QString &text)
 {
+    // The questions are told apart by the texts the core asks them with, never by copies.
+    const QString &correctionQuestion = SendingWorkflow::correctionQuestion;
     Answer answer{false, QStringLiteral("vorlent-agent answers no to any other question")};
-    if (text == QLatin1String("Подписать документ?"))
+    if (text == Document::signQuestion)
         answer = {true, QStringLiteral("documents are always signed")};
-    else if (text == QLatin1String("Подтвердите правильность выбора ПТО"))
+    else if (text == SendingChoice::officeQuestion)
         answer = {true, QStringLiteral("the office is the one given with --office or the only one offered")};
-    else if (text == correctionQuestion) {
+    else if (text == correctionQuestion)
         answer = m_correctionAllowed ? Answer{true, QStringLiteral("--correct was given")}
                                      : Answer{false, QStringLiteral("corrections need send --correct")};
-        m_correctionDeclined = !m_correctionAllowed;
-    }
     m_output.event(QStringLiteral("answer"), {{QStringLiteral("caption"), caption},
                                               {QStringLiteral("question"), text},
                                               {QStringLiteral("answer"), answer.yes ? "yes" : "no"},

@@ -16,8 +16,6 @@ public:
     explicit AgentPrompts(AgentOutput &output) : m_output(output) {}
 
     void setCorrectionAllowed(bool on) { m_correctionAllowed = on; }
-    // True once a correction was declined since the last call (the file then counts as refused).
-    bool takeCorrectionDeclined() { return std::exchange(m_correctionDeclined, false); }
 
     void message(const QString &caption, const QString &text, Icon icon) override;
     bool question(const QString &caption, const QString &text) override;
@@ -26,5 +24,4 @@ public:
 private:
     AgentOutput &m_output;
     bool m_correctionAllowed = false;
-    bool m_correctionDeclined = false;
 };

@@ -1,9 +1,9 @@
 #include "AgentRefresh.h"
 
 #include "AgentOutput.h"
-#include "AgentPrompts.h"
 #include "AgentSending.h"
 #include "DocumentJson.h"
+#include "OutcomeJson.h"
 #include "platform/Log.h"
 #include "refresh/InboxReceiver.h"
 #include "server/DocumentListCalls.h"
@@ -12,12 +12,11 @@
 #include "submission/SendingWorkflow.h"
 #include "submission/SubmissionService.h"
 
-#include <QFile>
 #include <QJsonObject>
 
-AgentRefresh::AgentRefresh(Session &session, AgentOutput &output, AgentPrompts &prompts, SendingState &sending,
+AgentRefresh::AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
                            AgentSending &sendingHost)
-    : m_session(session), m_output(output), m_prompts(prompts), m_sending(sending), m_sendingHost(sendingHost)
+    : m_session(session), m_output(output), m_sending(sending), m_sendingHost(sendingHost)
 {
 }
 
@@ -70,14 +69,9 @@ void AgentRefresh::log(const QString &message)
     writeLog(message);
 }
 
-QString AgentRefresh::rejectedFiles()
+OutboxLedger &AgentRefresh::outboxLedger()
 {
-    return m_sending.rejectedFiles;
-}
-
-bool AgentRefresh::unreadableAndUnchanged(const QString &path)
-{
-    return m_sending.unreadableAndUnchanged(path);
+    return m_sending.ledger;
 }
 
 void AgentRefresh::sendDocumentFile(const QString &path, bool)
@@ -86,25 +80,19 @@ void AgentRefresh::sendDocumentFile(const QString &path, bool)
     SubmissionService calls(m_session);
     SendingWorkflow workflow(calls, m_sendingHost, m_sending);
     m_output.takeErrors();
-    workflow.sendDocumentFile(path, true);
+    workflow.sendDocumentFile(path, true, SendingWorkflow::Origin::Outbox);
     const ResultStatus status = workflow.lastStatus;
-    // A declined correction leaves the file where it is; it is refused for the rest of the run
-    // instead of being asked about at every tick.
-    if (m_prompts.takeCorrectionDeclined())
-        m_sending.rejectedFiles += QLatin1Char(';') + path;
+    const OutboxEntry &outcome = workflow.lastOutcome;
+    // The refusal as it was said (the message boxes and answers), else in the outcome's words.
     const QStringList errors = m_output.takeErrors();
-    QString message;
-    if (status.errCode == 0)
-        message = QStringLiteral("Документ передан успешно.");
-    else if (!errors.isEmpty())
-        message = errors.join(QLatin1Char('\n'));
-    else
-        message = status.errText;
-    const QString outcome = QString::number(status.errCode) + QLatin1Char(' ') + message;
-    if (status.errCode != 0 && QFile::exists(path) && m_lastOutcome.value(path) == outcome)
-        return;
-    m_lastOutcome.insert(path, outcome);
-    m_output.event(status.errCode == 0 ? QStringLiteral("sent") : QStringLiteral("refused"),
-                   {{QStringLiteral("file"), path}, {QStringLiteral("code"), status.errCode},
-                    {QStringLiteral("message"), message}});
+    const QString message = status.errCode != 0 && !errors.isEmpty() ? errors.join(QLatin1Char('\n')) : outcome.text;
+    QString event = QStringLiteral("refused");
+    if (outcome.outcome == OutboxEntry::Outcome::Sent || outcome.outcome == OutboxEntry::Outcome::SentKept)
+        event = QStringLiteral("sent");
+    else if (outcome.outcome == OutboxEntry::Outcome::TransportFailure)
+        event = QStringLiteral("failed");
+    QJsonObject fields = outcomeJson(outcome, m_sending.ledger.retry());
+    fields.insert(QStringLiteral("code"), outcome.code);
+    fields.insert(QStringLiteral("message"), message);
+    m_output.event(event, fields);
 }

@@ -6,18 +6,18 @@
 #include <functional>
 
 class AgentOutput;
-class AgentPrompts;
 class AgentSending;
 class Session;
 struct SendingState;
 
 // The refresh cycle's side of the window, for the agent: the list is read only to tell which
 // documents changed (one event each), every notice written to the inbox is told, and every
-// outgoing file goes through the sending workflow in automatic mode.
+// outgoing file goes through the sending workflow in automatic mode, its outcome told in one
+// line (a file the ledger leaves alone is not handed over, so it gives none).
 class AgentRefresh : public RefreshHost
 {
 public:
-    AgentRefresh(Session &session, AgentOutput &output, AgentPrompts &prompts, SendingState &sending,
+    AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
                  AgentSending &sendingHost);
 
     void ping() override;
@@ -32,8 +32,7 @@ public:
     void updatePaging() override {}
     void log(const QString &message) override;
 
-    QString rejectedFiles() override;
-    bool unreadableAndUnchanged(const QString &path) override;
+    OutboxLedger &outboxLedger() override;
     void sendDocumentFile(const QString &path, bool automatic) override;
 
 private:
@@ -45,12 +44,8 @@ private:
 
     Session &m_session;
     AgentOutput &m_output;
-    AgentPrompts &m_prompts;
     SendingState &m_sending;
     AgentSending &m_sendingHost;
     QHash<int, Seen> m_seen;
     bool m_listRead = false;
-    // The last outcome told for a file still in the outbox: the same refusal is not told at
-    // every tick.
-    QHash<QString, QString> m_lastOutcome;
 };

@@ -73,6 +73,9 @@ public:
     QString prevGuid;
 
     qint32 getCountGoodsForPia() const;
+    // Asked before a preliminary information is signed.
+    inline static const QString signQuestion = QStringLiteral("Подписать документ?");
+
     // 1 when one of unp equals the taxpayer number in the certificate (base64 DER), else 0.
     static qint32 CheckUNP(const array_of_string &unp, const QString &cert);
 

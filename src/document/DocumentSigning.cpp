@@ -31,7 +31,7 @@ std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool 
         // (A preliminary information always has an envelope, so asking first refuses nothing
         // that the envelope would have refused.)
         if (askForPreliminaryInformation && doc.docType == QStringLiteral("ЭПИ")
-            && UserPrompts::instance().question(QStringLiteral("Vorlent"), QStringLiteral("Подписать документ?")))
+            && UserPrompts::instance().question(QStringLiteral("Vorlent"), Document::signQuestion))
             doc.needSign = true;
         if (!doc.needSign) {
             // Unsigned, the envelope is written straight in its stored form.

@@ -1,9 +1,9 @@
 #include "OutboxScanner.h"
 
 #include "platform/FolderPath.h"
+#include "submission/OutboxLedger.h"
 
 #include <QFile>
-#include <QStringTokenizer>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,11 +28,6 @@ bool isAscii(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 // A folder, or a link to one, is no file; anything else (a link to a file, a broken link, a
 // special file) is, as QDir::Files | QDir::System count them. Only links and entries of a
 // file system that does not tell the kind are looked at more closely.
@@ -48,68 +43,60 @@ bool isFolder(DIR *dir, const dirent &e)
 
 } // namespace
 
-void OutboxScanner::updateRejected(const QString &base, const QString &rejectedFiles)
-{
-    // The host hands the same shared text from tick to tick until it changes: the same data
-    // is the same list, without comparing its thousands of paths at every tick.
-    const bool sameText = (rejectedFiles.constData() == m_rejectedText.constData()
-                           && rejectedFiles.size() == m_rejectedText.size())
-        || rejectedFiles == m_rejectedText;
-    if (sameText && base == m_rejectedBase)
-        return;
-    m_rejectedText = rejectedFiles;
-    m_rejectedBase = base;
-    m_rejectedAscii.clear();
-    m_rejectedAscii.reserve(rejectedFiles.count(QLatin1Char(';')));
-    // The ASCII names are kept as views into one copy of the list, not a string each.
-    m_rejectedLatin1 = rejectedFiles.toLatin1();
-    m_rejectedOthers.clear();
-    // Whole entries are compared: a path that merely ends another rejected path
-    // ("/out/a.xml" inside ";/old/out/a.xml") is still offered. Entries of other folders
-    // can hide nothing here.
-    for (const QStringView entry : qTokenize(rejectedFiles, QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (!entry.startsWith(base))
-            continue;
-        const QStringView name = entry.mid(base.size());
-        if (name.contains(QLatin1Char('/')))
-            continue;
-        if (isAscii(name))
-            m_rejectedAscii.insert(QByteArray::fromRawData(
-                m_rejectedLatin1.constData() + (name.data() - rejectedFiles.constData()), name.size()));
-        else
-            m_rejectedOthers.insert(name.toString());
-    }
-}
-
-QStringList OutboxScanner::candidates(const QString &folder, const QString &rejectedFiles)
+QStringList OutboxScanner::candidates(const QString &folder, const OutboxLedger &ledger)
 {
     const QString base = withTrailingSeparator(folder);
-    updateRejected(base, rejectedFiles);
+    const QByteArray encodedBase = QFile::encodeName(base);
+    if (encodedBase != m_watchedBase) {
+        m_watchedBase = encodedBase;
+        m_changed.clear();
+    }
+    m_changes.watch(encodedBase);
+    const bool changesKnown = m_changes.take(m_changed);
+    const QHash<QByteArray, OutboxEntry::Outcome> *outcomes = ledger.folderOutcomes(base);
+    m_entriesFound = 0;
+    // A file with an outcome stays aside unless it changed; only the few the notifications
+    // named (all of them when those are not known) are looked at. A changed name is looked at
+    // until its outcome is new, even when the cycle handed it over only at a later scan.
+    const auto leftAlone = [&](QByteArrayView bytes) {
+        if (!outcomes)
+            return false;
+        const QByteArray name = QByteArray::fromRawData(bytes.data(), bytes.size());
+        const auto outcome = outcomes->constFind(name);
+        if (outcome == outcomes->constEnd())
+            return false;
+        ++m_entriesFound;
+        if (*outcome == OutboxEntry::Outcome::SentKept)
+            return true;
+        if (*outcome == OutboxEntry::Outcome::TransportFailure)
+            return false; // the cycle's back-off decides for every such file
+        if (changesKnown && !m_changed.contains(name))
+            return true;
+        const bool unchanged = ledger.leavesAlone(ledger.folderEntries(base)->value(name));
+        if (unchanged)
+            m_changed.remove(name);
+        else if (!changesKnown)
+            m_changed.insert(QByteArray(bytes.data(), bytes.size())); // a copy of the folder's bytes
+        return unchanged;
+    };
     QStringList result;
     // The names are read as they are (no file information per entry, which the folder's
-    // thousands of rejected files would pay for at every tick); only the few left are sorted.
-    DIR *dir = opendir(QFile::encodeName(base).constData());
+    // thousands of set-aside files would pay for at every tick); only the few left are sorted.
+    DIR *dir = opendir(encodedBase.constData());
     if (!dir)
         return result;
     while (const dirent *e = readdir(dir)) {
         const QByteArrayView bytes(e->d_name, qsizetype(std::strlen(e->d_name)));
-        if (!hasXmlSuffix(bytes))
+        if (!hasXmlSuffix(bytes) || leftAlone(bytes))
             continue;
-        // An ASCII name is its bytes; any other is compared as the folder's name decodes.
-        QString name;
-        if (isAscii(bytes)) {
-            if (m_rejectedAscii.contains(QByteArray::fromRawData(bytes.data(), bytes.size())))
-                continue;
-            name = QString::fromLatin1(bytes);
-        } else {
-            name = QFile::decodeName(bytes.toByteArray());
-            if (m_rejectedOthers.contains(name))
-                continue;
-        }
+        // An ASCII name is its bytes; any other is decoded as the folder's names are.
+        const QString name = isAscii(bytes) ? QString::fromLatin1(bytes) : QFile::decodeName(bytes.toByteArray());
         if (!isFolder(dir, *e))
             result.append(base + name);
     }
     closedir(dir);
+    // Names without an outcome (new files, files gone) need no remembering.
+    m_changed.removeIf([&](const QByteArray &name) { return !outcomes || !outcomes->contains(name); });
     std::sort(result.begin(), result.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return result;

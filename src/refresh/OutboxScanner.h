@@ -1,26 +1,27 @@
 #pragma once
-#include <QByteArray>
-#include <QSet>
+#include "refresh/FolderChanges.h"
+
 #include <QString>
 #include <QStringList>
 
+class OutboxLedger;
+
 // Picks the outgoing files of the outbox folder that are to be handed to the sending
 // workflow: every "*.xml" file (letter case ignored, hidden ones too) directly in the
-// folder, not in its subfolders, that the workflow has not rejected in this run.
+// folder, not in its subfolders, that the ledger does not leave alone. A file with an outcome
+// is looked at again (its size and time) only when the folder's notifications say it changed.
 class OutboxScanner
 {
 public:
-    // rejectedFiles: full paths, each preceded by ";". Returns full paths in name order.
-    QStringList candidates(const QString &folder, const QString &rejectedFiles);
+    // Full paths in name order.
+    QStringList candidates(const QString &folder, const OutboxLedger &ledger);
+    // How many files of the last scan's folder the ledger had an entry for.
+    qsizetype entriesFound() const { return m_entriesFound; }
 
 private:
-    // The names of the rejected files of the folder; worked out again only when the list's
-    // text or the folder changed since the last scan.
-    void updateRejected(const QString &base, const QString &rejectedFiles);
-
-    QString m_rejectedText;
-    QString m_rejectedBase;
-    QByteArray m_rejectedLatin1;        // the list's text, which m_rejectedAscii points into
-    QSet<QByteArray> m_rejectedAscii;   // names of ASCII characters only, by their bytes
-    QSet<QString> m_rejectedOthers;     // the others, as decoded from the folder
+    FolderChanges m_changes;
+    QByteArray m_watchedBase;
+    // Names of files with an outcome that changed since and have no new outcome yet.
+    QSet<QByteArray> m_changed;
+    qsizetype m_entriesFound = 0;
 };

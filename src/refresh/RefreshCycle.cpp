@@ -3,6 +3,7 @@
 #include "refresh/RefreshHost.h"
 #include "refresh/RefreshRules.h"
 #include "refresh/TickTimer.h"
+#include "submission/OutboxLedger.h"
 #include "platform/BusyCursor.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ void RefreshCycle::ping(bool logSuccess)
         if (logSuccess)
             m_host.log(QStringLiteral("Ping"));
         m_pingTime = m_clock();
+        serverAnswered();
     } catch (const std::exception &e) {
         logError(QStringLiteral("ERROR: Ping: "), e);
     }
@@ -86,6 +88,7 @@ void RefreshCycle::refreshData(bool enforceRefresh)
     ping(false);
     try {
         const LatestChange latest = m_host.latestChange();
+        serverAnswered();
         const RefreshRules::ChangeDecision change =
             RefreshRules::decideChange(enforceRefresh, latest, m_lastMaxUpdated, m_settings.trayOn);
         if (change.reloadList) {
@@ -107,14 +110,29 @@ void RefreshCycle::refreshData(bool enforceRefresh)
     m_nextRefreshTime = m_clock().addSecs(m_settings.refreshPeriod);
 }
 
+void RefreshCycle::serverAnswered()
+{
+    m_host.outboxLedger().retry().succeeded();
+}
+
 void RefreshCycle::scanOutbox(const QString &folder)
 {
-    const QStringList files = m_outboxScanner.candidates(folder, m_host.rejectedFiles());
-    for (const QString &path : files) {
-        if (m_host.unreadableAndUnchanged(path))
-            continue;
-        if (m_settings.trayOn)
-            emit restoreRequested();
-        m_host.sendDocumentFile(path, m_settings.autoMode == 2);
+    OutboxLedger &ledger = m_host.outboxLedger();
+    // The server could not be reached: nothing goes before the back-off's next attempt.
+    if (ledger.retry().due(m_clock())) {
+        const QStringList files = m_outboxScanner.candidates(folder, ledger);
+        const QHash<QByteArray, OutboxEntry> *entries = ledger.folderEntries(folder);
+        if (entries && m_outboxScanner.entriesFound() < entries->size())
+            ledger.forgetMissing(folder);
+        for (const QString &path : files) {
+            if (m_settings.trayOn)
+                emit restoreRequested();
+            m_host.sendDocumentFile(path, m_settings.autoMode == 2);
+            // The server went away with this file: the others wait for the next attempt.
+            const OutboxEntry *outcome = ledger.find(path);
+            if (outcome && outcome->outcome == OutboxEntry::Outcome::TransportFailure)
+                break;
+        }
     }
+    emit outboxScanned();
 }

@@ -44,6 +44,7 @@ public:
     // The connection counts as pinged now (the login has just used it).
     void markPinged() { m_pingTime = m_clock(); }
 
+    QString outboxFolder() const { return m_settings.outboxFolder; }
     QDateTime nextRefreshTime() const { return m_nextRefreshTime; }
     void setNextRefreshTime(const QDateTime &time) { m_nextRefreshTime = time; }
     QDateTime lastMaxUpdated() const { return m_lastMaxUpdated; }
@@ -55,9 +56,13 @@ signals:
     void restoreRequested();
     // A document got a new status: the balloon for it.
     void changeAnnounced(const LatestChange &latest, const QString &balloonText);
+    // The outbox was looked at (or left alone for the back-off): what waits may have changed.
+    void outboxScanned();
 
 private:
     void ping(bool logSuccess);
+    // A server call went through: the sending's back-off is over.
+    void serverAnswered();
     void scanOutbox(const QString &folder);
     bool inboxDownloadOn();
     void logError(const QString &prefix, const std::exception &e);

@@ -2,6 +2,7 @@
 #include <QString>
 
 struct LatestChange;
+class OutboxLedger;
 
 // What the refresh cycle needs from the session and the main window. Server calls throw their
 // errors; the cycle logs them.
@@ -26,9 +27,8 @@ public:
     virtual void updatePaging() = 0;
     virtual void log(const QString &message) = 0;
 
-    // Sending workflow.
-    virtual QString rejectedFiles() = 0;
-    // An outgoing file that could not be read waits until it changes.
-    virtual bool unreadableAndUnchanged(const QString &path) = 0;
+    // Sending workflow: what became of each outgoing file, and the file handed over from the
+    // outbox.
+    virtual OutboxLedger &outboxLedger() = 0;
     virtual void sendDocumentFile(const QString &path, bool automatic) = 0;
 };

@@ -89,7 +89,7 @@ void SendingChoice::selectOffice(int index)
 {
     m_selectedOffice = SelectDocRules::chooseOffice(m_document, m_offices, index, [this](const CustomsOffice &pto) {
         return !m_document.defPTO || m_defaultOffice.isEmpty() || pto.ptoCode == m_defaultOffice
-            || UserPrompts::instance().question(caption, QStringLiteral("Подтвердите правильность выбора ПТО"));
+            || UserPrompts::instance().question(caption, officeQuestion);
     });
 }
 

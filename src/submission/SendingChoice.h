@@ -34,6 +34,8 @@ public:
     int selectedOffice() const { return m_selectedOffice; }
     // The office the default rule confirms against.
     const QString &defaultOffice() const { return m_defaultOffice; }
+    inline static const QString officeQuestion = QStringLiteral("Подтвердите правильность выбора ПТО");
+
     // The user picks the office at index (-1: none); a choice that differs from the default
     // office is confirmed first, and a declined confirmation leaves none chosen.
     void selectOffice(int index);

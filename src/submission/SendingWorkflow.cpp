@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "server/Session.h"
+#include "server/ZotraError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,27 +22,30 @@ enum Template { NoPermission = 21, Blocked = 22, Expired = 23, ContractBlocked =
                 NoCustomerAgent = 26 };
 
 const QString successText = QStringLiteral("Документ передан успешно.");
-const QString correctionQuestion = QStringLiteral("Произвести корректировку документа?");
 
 bool isCorrectable(const SetupInfo &setup, int status)
 {
     return status >= 0 && status < int(setup.corrStatus.size()) && setup.corrStatus.test(size_t(status));
 }
 
+// The client library's own errors (2000 to 2999): the server could not be reached or the
+// connection broke. An error the server answered with is not one.
+bool isTransportError(const std::exception &e)
+{
+    const auto *error = dynamic_cast<const ZotraError *>(&e);
+    return error && error->code() >= 2000 && error->code() < 3000;
+}
+
+void logError(const QString &text)
+{
+    try {
+        writeLog(QStringLiteral("ERROR: ") + text);
+    } catch (const std::exception &) {
+        // An unwritable log must not turn a reported failure into a crash.
+    }
+}
+
 } // namespace
-
-QString fileStamp(const QString &path)
-{
-    const QFileInfo info(path);
-    return QString::number(info.size()) + QLatin1Char('@')
-        + QString::number(info.lastModified().toMSecsSinceEpoch());
-}
-
-bool SendingState::unreadableAndUnchanged(const QString &path) const
-{
-    const auto unreadable = unreadableFiles.constFind(path);
-    return unreadable != unreadableFiles.constEnd() && *unreadable == fileStamp(path);
-}
 
 SendingWorkflow::SendingWorkflow(SubmissionService &calls, SendingHost &host, SendingState &state)
     : m_calls(calls), m_host(host), m_state(state)
@@ -59,12 +63,16 @@ int SendingWorkflow::checkKeyPresence()
     if (key.errCode == 0)
         return 0;
     showResultError(key.errCode, key.errText);
+    settle(OutboxEntry::Outcome::Refused, key.errCode, ResultCodes::message(key.errCode, key.errText));
     return ResultCodes::Stopped;
 }
 
-void SendingWorkflow::reject(const QString &fileName)
+void SendingWorkflow::settle(OutboxEntry::Outcome outcome, int code, const QString &text, bool rejected)
 {
-    m_state.rejectedFiles += QLatin1Char(';') + fileName;
+    lastOutcome.outcome = outcome;
+    lastOutcome.code = code;
+    lastOutcome.text = text;
+    lastOutcome.rejected = rejected;
 }
 
 void SendingWorkflow::rememberDocumentsFolder(const QString &folder)
@@ -79,49 +87,81 @@ void SendingWorkflow::rememberDocumentsFolder(const QString &folder)
     m_state.documentsPath = folder;
 }
 
-void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode)
+void SendingWorkflow::failTransport(const QString &error, bool autoMode, Origin origin, bool reportedAlready)
+{
+    RetryBackoff &retry = m_state.ledger.retry();
+    const bool firstOfOutage = retry.failed(m_state.clock());
+    settle(OutboxEntry::Outcome::TransportFailure, ResultCodes::Transport,
+           ResultCodes::message(ResultCodes::Transport, error));
+    logError(error);
+    if (origin == Origin::UserPick) {
+        // The user asked for this file: told at once, whatever the back-off.
+        if (!reportedAlready && !autoMode)
+            UserPrompts::instance().message(QStringLiteral("Vorlent"), error, UserPrompts::Icon::Error);
+        return;
+    }
+    // The outbox: one report per outage, not one per file and attempt.
+    if (firstOfOutage)
+        m_host.displayMessage(QStringLiteral("Нет связи с транспортным сервером: %1\r\nДокументы из папки исходящих "
+                                             "будут отправлены, когда связь восстановится (следующая попытка в %2).")
+                                  .arg(error, retry.nextAttempt().toString(QStringLiteral("hh:mm:ss"))),
+                              UserPrompts::Icon::Error, true);
+}
+
+void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode, Origin origin)
 {
     lastStatus = {};
+    lastOutcome = OutboxEntry{fileName, FileStamp::of(fileName)};
     rememberDocumentsFolder(QFileInfo(fileName).absolutePath());
     try {
         Document document(nullptr, m_calls.session.user.keySerial, fileName);
         FaultStep::reached("read");
         // Decided before the checks: deciding already asks the server for the offices.
         SendingChoice choice(document, m_state.doDeleteDocument, m_calls);
+        m_state.ledger.retry().succeeded();
 
         lastStatus = checkRecognition(document);
         const ResultStatus rights = checkRights(document); // runs even for an unrecognised file
         if (lastStatus.errCode == 0)
             lastStatus = rights;
         if (lastStatus.errCode != 0) {
-            reject(fileName);
-            return;
-        }
-
-        const bool mustChoose = !autoMode || !choice.canSend();
-        if (mustChoose && !m_host.chooseSending(choice)) {
+            settle(OutboxEntry::Outcome::Refused, lastStatus.errCode,
+                   ResultCodes::message(lastStatus.errCode, lastStatus.errCode == ResultCodes::Forbidden
+                                                                ? document.docType
+                                                                : QString()),
+                   true);
+        } else if ((!autoMode || !choice.canSend()) && !m_host.chooseSending(choice)) {
             lastStatus = {ResultCodes::Stopped, QString()};
-            reject(fileName);
-            return;
+            settle(OutboxEntry::Outcome::Cancelled, ResultCodes::Stopped,
+                   QStringLiteral("Отправка отменена: документ не подтверждён в окне отправки."), true);
+        } else {
+            noticeCustomerAgent(document);
+            m_state.doDeleteDocument = document.doDelete || autoMode;
+            send(document, fileName, origin);
+            if (lastOutcome.outcome == OutboxEntry::Outcome::TransportFailure)
+                failTransport(lastStatus.errText, autoMode, origin, true);
+            else
+                m_state.ledger.retry().succeeded();
         }
-        noticeCustomerAgent(document);
-        m_state.doDeleteDocument = document.doDelete || autoMode;
-        send(document, fileName);
     } catch (const std::exception &e) {
-        // A file that cannot be read or a server that cannot be asked: reported, the file stays
-        // where it is and is offered again (an unreadable one once it changed).
-        if (dynamic_cast<const DocumentError *>(&e))
-            m_state.unreadableFiles.insert(fileName, fileStamp(fileName));
+        // A server that cannot be reached: the file is tried again after the back-off. A file
+        // that cannot be read, or any other failure: reported, the file stays where it is and
+        // is offered again once it changed.
         const QString text = QString::fromUtf8(e.what());
-        try {
-            writeLog(QStringLiteral("ERROR: ") + text);
-        } catch (const std::exception &) {
-            // An unwritable log must not turn a reported failure into a crash.
-        }
         lastStatus = {ResultCodes::Stopped, text};
-        if (!autoMode)
-            UserPrompts::instance().message(QStringLiteral("Vorlent"), text, UserPrompts::Icon::Error);
+        if (isTransportError(e)) {
+            failTransport(text, autoMode, origin, false);
+        } else {
+            settle(dynamic_cast<const DocumentError *>(&e) ? OutboxEntry::Outcome::Unreadable
+                                                           : OutboxEntry::Outcome::Refused,
+                   ResultCodes::Stopped, text);
+            logError(text);
+            if (!autoMode)
+                UserPrompts::instance().message(QStringLiteral("Vorlent"), text, UserPrompts::Icon::Error);
+        }
     }
+    lastOutcome.when = m_state.clock();
+    m_state.ledger.record(lastOutcome);
 }
 
 ResultStatus SendingWorkflow::checkRecognition(const Document &document)
@@ -171,14 +211,19 @@ ResultStatus SendingWorkflow::checkCorrection(Document &document)
     document.existId = held.rqId;
     if (!isCorrectable(m_calls.session.setup, held.rqStatus)) {
         showResultError(ResultCodes::NotCorrectable);
+        settle(OutboxEntry::Outcome::Refused, ResultCodes::NotCorrectable,
+               ResultCodes::message(ResultCodes::NotCorrectable, QString()));
         return {ResultCodes::NotCorrectable, QString()};
     }
-    if (!UserPrompts::instance().question(QStringLiteral("Vorlent"), correctionQuestion))
+    if (!UserPrompts::instance().question(QStringLiteral("Vorlent"), correctionQuestion)) {
+        settle(OutboxEntry::Outcome::Refused, ResultCodes::Stopped,
+               correctionQuestion + QStringLiteral(" Нет: корректировка не произведена."));
         return {ResultCodes::Stopped, QString()};
+    }
     return {};
 }
 
-void SendingWorkflow::send(Document &document, const QString &fileName)
+void SendingWorkflow::send(Document &document, const QString &fileName, Origin origin)
 {
     lastStatus = checkCorrection(document);
     FaultStep::reached("checked");
@@ -190,8 +235,18 @@ void SendingWorkflow::send(Document &document, const QString &fileName)
         return;
 
     lastStatus = document.existId > 0 ? m_calls.replaceDocument(document) : m_calls.sendNewDocument(document);
+    if (lastStatus.errCode == ResultCodes::Transport) {
+        // The outbox hears of it once per outage (the caller); the user's pick at once.
+        settle(OutboxEntry::Outcome::TransportFailure, lastStatus.errCode,
+               ResultCodes::message(lastStatus.errCode, lastStatus.errText));
+        if (origin == Origin::UserPick)
+            showResultError(lastStatus.errCode, lastStatus.errText);
+        return;
+    }
     if (lastStatus.errCode != 0) {
         showResultError(lastStatus.errCode, lastStatus.errText);
+        settle(OutboxEntry::Outcome::Refused, lastStatus.errCode,
+               ResultCodes::message(lastStatus.errCode, lastStatus.errText));
         return;
     }
     FaultStep::reached("uploaded");
@@ -199,6 +254,7 @@ void SendingWorkflow::send(Document &document, const QString &fileName)
     if (m_state.doDeleteDocument)
         QFile::remove(fileName); // a file that cannot be deleted is sent all the same
     FaultStep::reached("removed");
+    settle(QFileInfo::exists(fileName) ? OutboxEntry::Outcome::SentKept : OutboxEntry::Outcome::Sent, 0, successText);
     m_host.refreshData(false);
     m_host.displayMessage(successText, UserPrompts::Icon::Information, false);
 }

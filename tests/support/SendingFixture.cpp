@@ -1,6 +1,7 @@
 #include "SendingFixture.h"
 
 #include "document/Document.h"
+#include "server/ZotraError.h"
 
 #include <QFile>
 
@@ -14,6 +15,8 @@ void ScriptedCalls::readPermissions()
 CustomsOfficeList ScriptedCalls::getPtoList(const QString &, const QString &)
 {
     asked << QStringLiteral("getPtoList");
+    if (!serverDown.isEmpty())
+        throw ZotraError(2003, serverDown);
     return offices;
 }
 
@@ -74,6 +77,7 @@ SendingTest::SendingTest()
                                        QDateTime::currentDateTime().addDays(30))};
     calls.offices = {{QStringLiteral("06111"), QStringLiteral("Дорвань")}};
     state.doDeleteDocument = true;
+    state.clock = [this] { return now; };
 }
 
 QString SendingTest::outboxFile(const QString &fixture, const std::function<QByteArray(QByteArray)> &edit,

@@ -26,6 +26,8 @@ public:
     bool unpMatches = true;
     QString guaranteeId = QStringLiteral("G-1");
     bool ignoresTransport = false;
+    // The server cannot be reached: the first call throws the connection's error.
+    QString serverDown;
 
     struct Upload {
         bool correction;
@@ -118,13 +120,15 @@ protected:
     int officeConfirmations() const;
     // Runs the sending, counting the choices it asks for anew.
     void send(const QString &file, bool autoMode);
-    bool listed(const QString &file) const { return state.rejectedFiles.contains(QLatin1Char(';') + file); }
+    bool listed(const QString &file) const { return state.ledger.rejectedFiles().contains(QLatin1Char(';') + file); }
 
     RecordingPrompts prompts;
     Session session;
     ScriptedCalls calls{session};
     RecordingHost host;
     SendingState state;
+    // The clock of the outcomes and of the back-off.
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0));
     SendingWorkflow workflow{calls, host, state};
     QTemporaryDir outbox;
 };

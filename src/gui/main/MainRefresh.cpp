@@ -41,9 +41,11 @@ public:
     void updatePaging() override { m_form.documentsPanel->updatePaging(); }
     void log(const QString &message) override { m_form.addStatusMessage(message); }
 
-    QString rejectedFiles() override { return m_form.m_sending.rejectedFiles; }
-    bool unreadableAndUnchanged(const QString &path) override { return m_form.m_sending.unreadableAndUnchanged(path); }
-    void sendDocumentFile(const QString &path, bool automatic) override { m_form.sendDocumentFile(path, automatic); }
+    OutboxLedger &outboxLedger() override { return m_form.m_sending.ledger; }
+    void sendDocumentFile(const QString &path, bool automatic) override
+    {
+        m_form.sendDocumentFile(path, automatic, SendingWorkflow::Origin::Outbox);
+    }
 
 private:
     MainWindow &m_form;
@@ -69,6 +71,7 @@ void MainWindow::buildRefreshCycle()
         if (tray)
             tray->restoreFromTray();
     });
+    connect(m_refreshCycle.get(), &RefreshCycle::outboxScanned, this, &MainWindow::updateOutboxPane);
     connect(m_refreshCycle.get(), &RefreshCycle::changeAnnounced, this,
             [this](const LatestChange &latest, const QString &balloonText) {
                 if (tray)

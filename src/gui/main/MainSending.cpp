@@ -40,11 +40,11 @@ QString documentFilter()
 
 } // namespace
 
-void MainWindow::sendDocumentFile(const QString &fileName, bool autoMode)
+void MainWindow::sendDocumentFile(const QString &fileName, bool autoMode, SendingWorkflow::Origin origin)
 {
     MainWindowSending host(*this);
     SubmissionService calls(session());
-    SendingWorkflow(calls, host, m_sending).sendDocumentFile(fileName, autoMode);
+    SendingWorkflow(calls, host, m_sending).sendDocumentFile(fileName, autoMode, origin);
 }
 
 void MainWindow::onNewDocumentClicked()

@@ -103,6 +103,13 @@ void MainWindow::buildWindow()
     doUpdatePane->setCursor(Qt::PointingHandCursor);
     doUpdatePane->hide();
     doUpdatePane->installEventFilter(this);
+    outboxPane = new QLabel(this);
+    outboxPane->setObjectName(QStringLiteral("outboxPane"));
+    outboxPane->setFont(linkFont);
+    outboxPane->setCursor(Qt::PointingHandCursor);
+    outboxPane->setToolTip(QStringLiteral("Файлы папки исходящих, которые ждут изменения или повторной попытки"));
+    outboxPane->hide();
+    outboxPane->installEventFilter(this);
     versionPane = new QLabel(this);
     versionPane->installEventFilter(this);
     userPane->setObjectName(QStringLiteral("userPane"));
@@ -112,6 +119,7 @@ void MainWindow::buildWindow()
     statusBar()->addWidget(userPane);
     statusBar()->addWidget(updatePane);
     statusBar()->addWidget(doUpdatePane);
+    statusBar()->addWidget(outboxPane);
     statusBar()->addPermanentWidget(versionPane);
 }
 
@@ -277,6 +285,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == doUpdatePane && event->type() == QEvent::MouseButtonRelease) {
         refreshData(false);
+        return true;
+    }
+    if (watched == outboxPane && event->type() == QEvent::MouseButtonRelease) {
+        openOutboxWindow();
         return true;
     }
     if (watched == versionPane && event->type() == QEvent::MouseButtonRelease) {

@@ -63,8 +63,8 @@ public:
 
     // The folder the sending offers first; written back at close.
     void setDocumentsPath(const QString &path) { m_sending.documentsPath = path; }
-    // Outgoing files the sending set aside, each path preceded by ";"; the automatic sending skips them.
-    QString rejectedFiles() const { return m_sending.rejectedFiles; }
+    // Outgoing files refused before the dialog or cancelled, each path preceded by ";".
+    QString rejectedFiles() const { return m_sending.ledger.rejectedFiles(); }
 
 public slots:
     // The permission notice behind a row of the vehicle search (its file id b_id), shown as a
@@ -87,7 +87,8 @@ private:
 
     // The sending workflow (MainSending.cpp): one outgoing file end to end, and the
     // button "Передача документов".
-    void sendDocumentFile(const QString &fileName, bool autoMode);
+    void sendDocumentFile(const QString &fileName, bool autoMode,
+                          SendingWorkflow::Origin origin = SendingWorkflow::Origin::UserPick);
     void onNewDocumentClicked();
 
     // Revocation and rerouting of the selected current document (MainRevocation.cpp).
@@ -127,6 +128,7 @@ private:
     QLabel *userPane;
     QLabel *updatePane;
     QLabel *doUpdatePane = nullptr;
+    QLabel *outboxPane = nullptr; // "Исходящие: N", hidden while nothing waits
     QLabel *versionPane;
     TrayNotifier *tray = nullptr; // null when the TrayIcon setting is "0"
 
@@ -162,6 +164,9 @@ private:
     void saveSettingsAtClose();
 
     void buildRefreshCycle();
+    // The outbox files that wait for a change or a retry (MainOutbox.cpp).
+    void updateOutboxPane();
+    void openOutboxWindow();
     void onTabChanged(int index);
     void showFilesOfSelected(bool isArchive);
     void onBalloonClicked(int tag);

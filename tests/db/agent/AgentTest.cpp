@@ -208,6 +208,73 @@ TEST_F(AgentTest, RunSendsADroppedFileAndDownloadsTheSimulatorsNotice)
     EXPECT_TRUE(next.waitForEvent([](const QJsonObject &e) { return e["event"] == "started"; }));
 }
 
+// The office named with --office, or the only one the server offers, is the user's confirmation
+// of it, even when the user's default office is another one.
+TEST_F(AgentTest, TheNamedOrTheOnlyOfficeIsConfirmed)
+{
+    const QString otherLogin = login + QStringLiteral("_elsewhere");
+    AccountKind elsewhere;
+    elsewhere.defaultOffice = QStringLiteral("06699");
+    const TestAccount other = createAccount(admin, otherLogin, keySerial, QStringLiteral("ЭУВР"),
+                                            QStringLiteral("now() + interval 30 day"), elsewhere);
+    ASSERT_TRUE(e2e::writeSettings(ini, env, otherLogin, otherLogin));
+    for (const QStringList &office : {QStringList{}, QStringList{"--office", "06611"}}) {
+        const QString file = document(work.path());
+        const Outcome o = agent(QStringList{"send", file} + office);
+        EXPECT_EQ(o.exitCode, 0) << office.join(' ').toStdString() << ": " << o.err.toStdString();
+        const QList<QJsonObject> events = jsonLines(o.out);
+        const qsizetype asked = std::count_if(events.begin(), events.end(), [](const QJsonObject &e) {
+            return e["event"] == "answer" && e["question"] == "Подтвердите правильность выбора ПТО" && e["answer"] == "yes";
+        });
+        EXPECT_EQ(asked, 1) << o.out.toStdString();
+        EXPECT_EQ(admin.open(QStringLiteral("select count(*) from zotra.request where cs_id = :cs and rq_fileguid = :g "
+                                            "and rq_ptoid = '06611'"),
+                             {{QStringLiteral("cs"), other.id}, {QStringLiteral("g"), QFileInfo(file).completeBaseName()}})
+                      .asInt(0),
+                  1)
+            << office.join(' ').toStdString();
+    }
+}
+
+// A file the server refuses (it holds it in a status that allows no correction) is checked
+// with the server once, and again only once the file changed.
+TEST_F(AgentTest, RunOffersARefusedFileOnceUntilItChanges)
+{
+    const QString first = document(work.path());
+    ASSERT_EQ(agent({"send", first}).exitCode, 0);
+    admin.execute(QStringLiteral("update zotra.request set rq_status = 300 where rq_id = :id"), {{"id", heldId(first)}});
+    const QString again = work.filePath("outbox/" + QFileInfo(first).fileName());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"), again));
+
+    AgentProcess run(processEnv, "vorlent-agent", {"-I", ini, "run", "--refresh", "1"});
+    const auto refused = run.waitForEvent([](const QJsonObject &e) { return e["event"] == "refused"; });
+    ASSERT_TRUE(refused) << run.process().readAllStandardError().toStdString();
+    EXPECT_EQ((*refused)["file"].toString(), again);
+    EXPECT_EQ((*refused)["code"].toInt(), -17);
+    EXPECT_EQ((*refused)["outcome"].toString(), "refused");
+    EXPECT_EQ((*refused)["text"].toString(), "Ошибка -17: Выбранный документ уже имеется в базе данных и имеет статус, "
+                                             "не предполагающий корректировку.");
+    EXPECT_EQ((*refused)["size"].toInteger(), QFileInfo(again).size());
+    EXPECT_TRUE(QDateTime::fromString((*refused)["time"].toString(), Qt::ISODateWithMs).isValid());
+    // Five seconds of ticks and refreshes: nothing more about it.
+    run.waitForEvent([](const QJsonObject &) { return false; }, 5000);
+    const auto refusals = [&] {
+        return std::count_if(run.events.begin(), run.events.end(), [](const QJsonObject &e) {
+            return e["event"] == "refused" || e["event"] == "sent" || e["event"] == "failed";
+        });
+    };
+    EXPECT_EQ(refusals(), 1);
+    {
+        QFile f(again);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("\n");
+    }
+    run.waitForEvent([](const QJsonObject &) { return false; }, 3000);
+    EXPECT_EQ(refusals(), 2);
+    run.process().terminate();
+    EXPECT_EQ(run.finish(30000).exitCode, 0);
+}
+
 TEST_F(AgentTest, ListAndFilesMatchTheServer)
 {
     const QString file = document(work.path());

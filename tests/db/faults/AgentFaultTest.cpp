@@ -397,3 +397,56 @@ TEST_F(AgentServerFaultTest, ThousandFilesWhileTheServerRestartsTwice)
     EXPECT_EQ(held.size(), files);
     std::cerr << gone << " files sent and removed, " << files - gone << " on the server and still offered\n";
 }
+
+// The server stopped for a while (20 s, the back-off shortened to 2, 4 and 8 s for the test):
+// the outbox is tried once per step, one file per try, the outage is told once; once the
+// server is back every file is sent once.
+TEST_F(AgentServerFaultTest, ServerStoppedForAWhileIsTriedOncePerStepAndToldOnce)
+{
+    QProcessEnvironment e = processEnv;
+    e.insert(QStringLiteral("VORLENT_RETRY_SECONDS"), QStringLiteral("2,4,8"));
+    AgentProcess agent(e, QStringLiteral("vorlent-agent"), {"-I", ini, "run", "--refresh", "1"});
+    ASSERT_TRUE(agent.waitForEvent([](const QJsonObject &event) { return event["event"] == "started"; }))
+        << agent.process().readAllStandardError().toStdString();
+    ASSERT_TRUE(server.stop());
+    const QStringList files{drop(), drop(), drop()};
+    agent.waitForEvent([](const QJsonObject &) { return false; }, 20000);
+    ASSERT_TRUE(server.start());
+    const auto allSent = [&] {
+        agent.waitForEvent([](const QJsonObject &) { return false; }, 100);
+        for (const QString &file : files)
+            if (count(agent.events, "sent", file) == 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(allSent, 60000)) << agent.process().readAllStandardError().toStdString();
+    agent.process().terminate();
+    ASSERT_EQ(agent.finish(30000).exitCode, 0);
+
+    QList<QDateTime> tries;
+    for (const QJsonObject &event : agent.events) {
+        if (event["event"] != "failed")
+            continue;
+        EXPECT_EQ(event["outcome"].toString(), "transport-failure");
+        EXPECT_EQ(event["code"].toInt(), -98);
+        const QDateTime at = QDateTime::fromString(event["time"].toString(), Qt::ISODateWithMs);
+        const QDateTime next = QDateTime::fromString(event["next_attempt"].toString(), Qt::ISODateWithMs);
+        EXPECT_TRUE(at.isValid() && next.isValid()) << event["time"].toString().toStdString();
+        tries << at;
+    }
+    // 20 s give the tries at 0, 2, 6 and 14 s (and one at 22 s when the start is slow).
+    ASSERT_GE(tries.size(), 3);
+    EXPECT_LE(tries.size(), 5);
+    const int steps[] = {2, 4, 8, 8};
+    for (qsizetype i = 1; i < tries.size(); ++i)
+        EXPECT_GE(tries[i - 1].msecsTo(tries[i]), steps[i - 1] * 1000LL) << i;
+    const auto told = std::count_if(agent.events.begin(), agent.events.end(), [](const QJsonObject &event) {
+        return event["event"] == "message" && event["text"].toString().startsWith("Нет связи с транспортным сервером");
+    });
+    EXPECT_EQ(told, 1);
+    for (const QString &file : files) {
+        EXPECT_EQ(count(agent.events, "sent", file), 1);
+        EXPECT_EQ(onServer(file), 1);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}

@@ -83,7 +83,7 @@ protected:
         return path;
     }
 
-    bool listed(const QString &file) const { return state.rejectedFiles.contains(QLatin1Char(';') + file); }
+    bool listed(const QString &file) const { return state.ledger.rejectedFiles().contains(QLatin1Char(';') + file); }
 
     RecordingPrompts prompts;
     QTemporaryDir tokens, outbox;

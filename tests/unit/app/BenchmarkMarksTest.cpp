@@ -3,6 +3,7 @@
 #include "refresh/RefreshHost.h"
 #include "refresh/TickTimer.h"
 #include "server/DocumentListCalls.h"
+#include "submission/OutboxLedger.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -39,11 +40,11 @@ public:
     void reloadDocumentList() override {}
     void updatePaging() override {}
     void log(const QString &) override {}
-    QString rejectedFiles() override { return {}; }
-    bool unreadableAndUnchanged(const QString &) override { return false; }
+    OutboxLedger &outboxLedger() override { return ledger; }
     void sendDocumentFile(const QString &, bool) override {}
 
     int refreshes = 0;
+    OutboxLedger ledger;
 };
 
 struct Marks : ::testing::Test

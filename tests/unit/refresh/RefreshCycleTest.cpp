@@ -1,6 +1,7 @@
 #include "refresh/RefreshCycle.h"
 #include "refresh/RefreshHost.h"
 #include "refresh/TickTimer.h"
+#include "submission/OutboxLedger.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +81,7 @@ public:
         events << QStringLiteral("log ") + message;
     }
 
-    QString rejectedFiles() override { return rejected; }
-    bool unreadableAndUnchanged(const QString &path) override { return unreadable.contains(path); }
+    OutboxLedger &outboxLedger() override { return ledger; }
     void sendDocumentFile(const QString &path, bool automatic) override
     {
         events << QStringLiteral("send ") + QFileInfo(path).fileName() + (automatic ? QStringLiteral(" auto") : QString());
@@ -89,6 +89,8 @@ public:
             whileSending();
         if (sendError)
             throw std::runtime_error(sendError);
+        if (outcome)
+            outcome(path);
     }
 
     int count(const QString &event) const { return int(events.count(event)); }
@@ -102,11 +104,12 @@ public:
     // The error lines cannot be written (the log file is locked or the disk is full).
     const char *logError = nullptr;
     std::function<void()> whileSending;
+    // What the sending makes of a file, as the workflow records it; none: nothing recorded.
+    std::function<void(const QString &)> outcome;
     QString userAutoDownload = QStringLiteral("1");
     bool documentsTab = true;
     bool archive = false;
-    QString rejected;
-    QStringList unreadable;
+    OutboxLedger ledger;
     QStringList events;
     QStringList logLines;
 };
@@ -457,8 +460,8 @@ protected:
             touch(path(name));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
         touch(path("sub/inner.xml"));
-        host.rejected = QLatin1Char(';') + path("rejected.xml");
-        host.unreadable = QStringList {path("unreadable.xml")};
+        host.ledger.record(outcomeOf(path("rejected.xml"), OutboxEntry::Outcome::Refused));
+        host.ledger.record(outcomeOf(path("unreadable.xml"), OutboxEntry::Outcome::Unreadable));
         host.documentsTab = false;
     }
 
@@ -479,6 +482,11 @@ protected:
     }
 
     QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    OutboxEntry outcomeOf(const QString &file, OutboxEntry::Outcome outcome, int code = 0) const
+    {
+        return {file, FileStamp::of(file), outcome, code, QString(), now};
+    }
 
     QTemporaryDir dir;
 };
@@ -508,7 +516,7 @@ TEST_P(OutboxCaseTest, CandidatesGoToTheSender)
     startWith(c.autoMode, c.tray);
     timer.fire();
     EXPECT_EQ(host.events, c.events);
-    // The scan keeps no memory: what stays in the folder is offered again at the next tick.
+    // A file the sending left no outcome for is offered again at the next tick.
     host.events.clear();
     timer.fire();
     EXPECT_EQ(host.events, c.events);
@@ -522,6 +530,165 @@ TEST_F(OutboxTest, NoOutboxFolderNoScan)
     startAt(t0);
     timer.fire();
     EXPECT_TRUE(host.events.isEmpty());
+}
+
+// ---- Outcomes: offered once, again after a change ------------------------------------------
+
+struct LedgerCase
+{
+    const char *name;
+    OutboxEntry::Outcome outcome;
+    int code;
+    bool offeredAfterChange;
+};
+
+const LedgerCase ledgerCases[] = {
+    {"RefusedBeforeTheDialog", OutboxEntry::Outcome::Refused, -14, true},
+    {"NotCorrectable", OutboxEntry::Outcome::Refused, -17, true},
+    {"CorrectionDeclined", OutboxEntry::Outcome::Refused, -99, true},
+    {"RefusedByTheServer", OutboxEntry::Outcome::Refused, -21, true},
+    {"Cancelled", OutboxEntry::Outcome::Cancelled, -99, true},
+    {"Unreadable", OutboxEntry::Outcome::Unreadable, -99, true},
+    {"SentAndKept", OutboxEntry::Outcome::SentKept, 0, false},
+};
+
+class LedgerTest : public OutboxTest, public ::testing::WithParamInterface<LedgerCase>
+{
+};
+
+TEST_P(LedgerTest, OfferedOnceThenOnlyAfterTheFileChanged)
+{
+    const LedgerCase &c = GetParam();
+    startWith(2, false);
+    host.outcome = [&](const QString &file) { host.ledger.record(outcomeOf(file, c.outcome, c.code)); };
+    for (int tick = 0; tick < 20; ++tick) {
+        now = now.addMSecs(900);
+        timer.fire();
+    }
+    EXPECT_EQ(host.sent(), QStringList({"send a.xml auto", "send B.XML auto"}));
+
+    // Written again by the program that put it there: offered once more, unless it went already.
+    host.events.clear();
+    QFile f(path("a.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<x>changed</x>");
+    f.close();
+    for (int tick = 0; tick < 5; ++tick) {
+        now = now.addMSecs(900);
+        timer.fire();
+    }
+    EXPECT_EQ(host.sent(), c.offeredAfterChange ? QStringList {"send a.xml auto"} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(RefreshCycle, LedgerTest, ::testing::ValuesIn(ledgerCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(OutboxTest, AFileThatIsGoneLeavesTheLedger)
+{
+    startWith(2, false);
+    QFile::remove(path("rejected.xml"));
+    timer.fire();
+    EXPECT_FALSE(host.ledger.find(path("rejected.xml")));
+    EXPECT_TRUE(host.ledger.find(path("unreadable.xml")));
+}
+
+// ---- Back-off while the server cannot be reached -------------------------------------------
+
+class BackoffTest : public OutboxTest
+{
+protected:
+    // The sending as the workflow does it: a transport failure while the server is down, else
+    // sent and deleted.
+    void SetUp() override
+    {
+        OutboxTest::SetUp();
+        host.outcome = [this](const QString &file) {
+            attempts << now;
+            if (serverDown) {
+                host.ledger.retry().failed(now);
+                host.ledger.record(outcomeOf(file, OutboxEntry::Outcome::TransportFailure, -98));
+            } else {
+                host.ledger.retry().succeeded();
+                QFile::remove(file);
+                host.ledger.record(outcomeOf(file, OutboxEntry::Outcome::Sent));
+            }
+        };
+    }
+
+    void tickFor(int seconds)
+    {
+        const QDateTime end = now.addSecs(seconds);
+        while (now < end) {
+            now = now.addMSecs(900);
+            timer.fire();
+        }
+    }
+
+    bool serverDown = true;
+    QList<QDateTime> attempts;
+};
+
+TEST_F(BackoffTest, OneAttemptPerStepThenEveryFileOnceWhenTheServerIsBack)
+{
+    startWith(2, false);
+    tickFor(600);
+    // One file tried per attempt, the attempts 30 s, 1, 2 and 5 minutes apart.
+    EXPECT_EQ(host.sent(), QStringList(5, QStringLiteral("send a.xml auto")));
+    ASSERT_EQ(attempts.size(), 5);
+    const int steps[] = {30, 60, 120, 300};
+    for (int i = 0; i < 4; ++i) {
+        const qint64 gap = attempts[i].msecsTo(attempts[i + 1]);
+        EXPECT_GE(gap, steps[i] * 1000LL) << i;
+        EXPECT_LT(gap, steps[i] * 1000LL + 900) << i;
+    }
+    // Back: nothing before the attempt is due, then both files once.
+    serverDown = false;
+    host.events.clear();
+    const QDateTime due = host.ledger.retry().nextAttempt();
+    tickFor(int(now.secsTo(due)) - 1);
+    EXPECT_TRUE(host.sent().isEmpty());
+    tickFor(10);
+    EXPECT_EQ(host.sent(), QStringList({"send a.xml auto", "send B.XML auto"}));
+    EXPECT_FALSE(QFile::exists(path("a.xml")));
+    EXPECT_FALSE(QFile::exists(path("B.XML")));
+}
+
+TEST_F(BackoffTest, AFileChangedWhileTheOthersWaitIsOfferedOnceTheServerIsBack)
+{
+    // B was refused; it is written again while the server is away, and the attempt that finds
+    // it changed stops at a.xml before B's turn.
+    host.ledger.record(outcomeOf(path("B.XML"), OutboxEntry::Outcome::Refused, -17));
+    startWith(2, false);
+    tickFor(5);
+    EXPECT_EQ(host.sent(), QStringList {"send a.xml auto"});
+    QFile f(path("B.XML"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<x>written again</x>");
+    f.close();
+    tickFor(40);
+    EXPECT_EQ(host.sent(), QStringList(2, QStringLiteral("send a.xml auto")));
+    serverDown = false;
+    tickFor(70);
+    EXPECT_EQ(host.sent().mid(2), QStringList({"send a.xml auto", "send B.XML auto"}));
+}
+
+TEST_F(BackoffTest, AnAnsweredPingEndsTheWait)
+{
+    RefreshSettings settings;
+    settings.outboxFolder = dir.path();
+    settings.autoMode = 2;
+    settings.pingInterval = 1;
+    startAt(t0, settings);
+    host.documentsTab = false;
+    host.pingError = "lost connection";
+    tickFor(5);
+    EXPECT_EQ(host.sent().size(), 1);
+    // The server is back long before the 30 s step ends: the first ping that goes through
+    // lets the files go at once.
+    serverDown = false;
+    host.pingError = nullptr;
+    tickFor(3);
+    EXPECT_EQ(host.sent(), QStringList({"send a.xml auto", "send a.xml auto", "send B.XML auto"}));
 }
 
 // ---- Errors and nesting -------------------------------------------------------------------

@@ -65,7 +65,7 @@ TEST_F(SendingTest, RefusalsByRightsShowTheirTemplateAndListTheFile)
     };
     for (const Case &c : cases) {
         host.templates.clear();
-        state.rejectedFiles.clear();
+        state.ledger = OutboxLedger();
         calls.permissions = c.permissions;
         const QString file = outboxFile(QStringLiteral("esad-im-default.xml"));
         send(file, false);
@@ -232,12 +232,17 @@ TEST_F(SendingTest, UnreadableFileIsReportedAndOfferedAgain)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(calls.permissionReads, 0);
     // Remembered with its stamp, so that the outbox offers it again only once it changed.
-    EXPECT_EQ(state.unreadableFiles.value(file), fileStamp(file));
+    const OutboxEntry *entry = state.ledger.find(file);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->outcome, OutboxEntry::Outcome::Unreadable);
+    EXPECT_EQ(entry->stamp, FileStamp::of(file));
+    EXPECT_TRUE(state.ledger.leavesAlone(*entry));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("\n");
     f.close();
-    EXPECT_NE(state.unreadableFiles.value(file), fileStamp(file));
+    EXPECT_NE(entry->stamp, FileStamp::of(file));
+    EXPECT_FALSE(state.ledger.leavesAlone(*entry));
 }
 
 TEST_F(SendingTest, TransitWithoutRepresentativeGetsTheNoticeAndIsSent)
