@@ -104,11 +104,12 @@ const QList<WireProcedure> &wireProcedures()
 struct HostileValue {
     const char *what;
     QVariant value;
+    bool refusedByClient = false;   // the connection refuses it before anything is sent
 };
 
 // Texts that would break out of a statement built from them, wildcards, a text longer than any
-// parameter, bytes that are no cp1251 text (sent as they are), characters cp1251 lacks (the
-// client's encoder turns them into '?') and NULL.
+// parameter, bytes that are no cp1251 text (sent as they are), characters cp1251 lacks (never
+// sent: the client refuses them rather than send '?' in their place) and NULL.
 QList<HostileValue> hostileValues()
 {
     return {
@@ -124,7 +125,7 @@ QList<HostileValue> hostileValues()
         {"a second statement", QStringLiteral("x'); DELETE FROM request; -- ")},
         {"64 KiB", QString(65536, u'Ж')},
         {"bytes that are no cp1251 text", QByteArray("\x98\x98\xff\x00\x81", 5)},
-        {"characters cp1251 lacks", QStringLiteral("漢字 😀")},
+        {"characters cp1251 lacks", QStringLiteral("漢字 😀"), true},
         {"NULL", QVariant()},
     };
 }
@@ -358,6 +359,7 @@ TEST_F(HostileCallerTest, HostileTextGetsTheNormalAnswer)
                 ++calls;
                 try {
                     const ResultSet answer = client.open(sql, callParams(p, at, h.value));
+                    EXPECT_FALSE(h.refusedByClient) << "sent although the server cannot hold it";
                     const qsizetype result = answer.columnIndex(QStringLiteral("result"));
                     if (a.kind == Kind::Login || a.kind == Kind::Password) {
                         // Nobody is logged in: nothing but a refusal.
@@ -370,7 +372,11 @@ TEST_F(HostileCallerTest, HostileTextGetsTheNormalAnswer)
                         EXPECT_EQ(answer.asInt(QStringLiteral("result")), *a.hostileResult);
                     }
                 } catch (const ZotraError &e) {
-                    EXPECT_TRUE(isNormalRefusal(e.code())) << e.code() << " " << e.message().toStdString();
+                    if (h.refusedByClient)
+                        EXPECT_TRUE(e.code() == 0 && e.message().contains(QStringLiteral("Текст не отправлен на сервер")))
+                            << e.code() << " " << e.message().toStdString();
+                    else
+                        EXPECT_TRUE(isNormalRefusal(e.code())) << e.code() << " " << e.message().toStdString();
                     EXPECT_FALSE(showsStatementText(e.message())) << e.message().toStdString();
                 }
                 // The caller's own password, if a call changed it, is set back and proved again.

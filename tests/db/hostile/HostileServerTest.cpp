@@ -428,7 +428,7 @@ TEST_F(HostileServerTest, ServerKilledDuringACallEndsItCleanly)
         {"en_updmax", [&] { return throws([&] { DocumentListCalls(session).latestChange(); }); }},
         {"en3_getrqlist", [&] { return throws([&] { DocumentListCalls(session).currentPage(QString(), 0); }); }},
         {"e1_getUVfiles", [&] { return throws([&] { InboxReceiver(session).receive(inbox); }); }},
-        {"e_getfile", [&] { return !FileCalls(session).getFile(1, false).has_value(); }},
+        {"e_getfile", [&] { return throws([&] { FileCalls(session).getFile(1, false); }); }},
         {"e1_setUVfiles", [&] { return throws([&] { FileCalls(session).setUVfiles(0); }); }},
         {"en_getAllPermissions", [&] { return throws([&] { session.readPermissions(); }); }},
         {"en2_getptolist", [&] { return throws([&] { SubmissionCalls(session).getPtoList(QStringLiteral("ЭГТД"), QString()); }); }},
