@@ -63,7 +63,7 @@ int SendingWorkflow::checkKeyPresence()
     if (key.errCode == 0)
         return 0;
     showResultError(key.errCode, key.errText);
-    settle(OutboxEntry::Outcome::Refused, key.errCode, ResultCodes::message(key.errCode, key.errText));
+    settleResult(OutboxEntry::Outcome::Refused, key.errCode, key.errText);
     return ResultCodes::Stopped;
 }
 
@@ -73,6 +73,17 @@ void SendingWorkflow::settle(OutboxEntry::Outcome outcome, int code, const QStri
     lastOutcome.code = code;
     lastOutcome.text = text;
     lastOutcome.rejected = rejected;
+}
+
+void SendingWorkflow::settleResult(OutboxEntry::Outcome outcome, int code, const QString &detail, bool rejected)
+{
+    settle(outcome, code, ResultCodes::message(code, detail), rejected);
+}
+
+void SendingWorkflow::reportError(const QString &text, bool autoMode)
+{
+    if (!autoMode)
+        UserPrompts::instance().message(QStringLiteral("Vorlent"), text, UserPrompts::Icon::Error);
 }
 
 void SendingWorkflow::rememberDocumentsFolder(const QString &folder)
@@ -91,13 +102,12 @@ void SendingWorkflow::failTransport(const QString &error, bool autoMode, Origin 
 {
     RetryBackoff &retry = m_state.ledger.retry();
     const bool firstOfOutage = retry.failed(m_state.clock());
-    settle(OutboxEntry::Outcome::TransportFailure, ResultCodes::Transport,
-           ResultCodes::message(ResultCodes::Transport, error));
+    settleResult(OutboxEntry::Outcome::TransportFailure, ResultCodes::Transport, error);
     logError(error);
     if (origin == Origin::UserPick) {
         // The user asked for this file: told at once, whatever the back-off.
-        if (!reportedAlready && !autoMode)
-            UserPrompts::instance().message(QStringLiteral("Vorlent"), error, UserPrompts::Icon::Error);
+        if (!reportedAlready)
+            reportError(error, autoMode);
         return;
     }
     // The outbox: one report per outage, not one per file and attempt.
@@ -125,11 +135,8 @@ void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode, O
         if (lastStatus.errCode == 0)
             lastStatus = rights;
         if (lastStatus.errCode != 0) {
-            settle(OutboxEntry::Outcome::Refused, lastStatus.errCode,
-                   ResultCodes::message(lastStatus.errCode, lastStatus.errCode == ResultCodes::Forbidden
-                                                                ? document.docType
-                                                                : QString()),
-                   true);
+            settleResult(OutboxEntry::Outcome::Refused, lastStatus.errCode,
+                         lastStatus.errCode == ResultCodes::Forbidden ? document.docType : QString(), true);
         } else if ((!autoMode || !choice.canSend()) && !m_host.chooseSending(choice)) {
             lastStatus = {ResultCodes::Stopped, QString()};
             settle(OutboxEntry::Outcome::Cancelled, ResultCodes::Stopped,
@@ -140,8 +147,6 @@ void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode, O
             send(document, fileName, origin);
             if (lastOutcome.outcome == OutboxEntry::Outcome::TransportFailure)
                 failTransport(lastStatus.errText, autoMode, origin, true);
-            else
-                m_state.ledger.retry().succeeded();
         }
     } catch (const std::exception &e) {
         // A server that cannot be reached: the file is tried again after the back-off. A file
@@ -156,8 +161,7 @@ void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode, O
                                                            : OutboxEntry::Outcome::Refused,
                    ResultCodes::Stopped, text);
             logError(text);
-            if (!autoMode)
-                UserPrompts::instance().message(QStringLiteral("Vorlent"), text, UserPrompts::Icon::Error);
+            reportError(text, autoMode);
         }
     }
     lastOutcome.when = m_state.clock();
@@ -211,8 +215,7 @@ ResultStatus SendingWorkflow::checkCorrection(Document &document)
     document.existId = held.rqId;
     if (!isCorrectable(m_calls.session.setup, held.rqStatus)) {
         showResultError(ResultCodes::NotCorrectable);
-        settle(OutboxEntry::Outcome::Refused, ResultCodes::NotCorrectable,
-               ResultCodes::message(ResultCodes::NotCorrectable, QString()));
+        settleResult(OutboxEntry::Outcome::Refused, ResultCodes::NotCorrectable);
         return {ResultCodes::NotCorrectable, QString()};
     }
     if (!UserPrompts::instance().question(QStringLiteral("Vorlent"), correctionQuestion)) {
@@ -237,16 +240,14 @@ void SendingWorkflow::send(Document &document, const QString &fileName, Origin o
     lastStatus = document.existId > 0 ? m_calls.replaceDocument(document) : m_calls.sendNewDocument(document);
     if (lastStatus.errCode == ResultCodes::Transport) {
         // The outbox hears of it once per outage (the caller); the user's pick at once.
-        settle(OutboxEntry::Outcome::TransportFailure, lastStatus.errCode,
-               ResultCodes::message(lastStatus.errCode, lastStatus.errText));
+        settleResult(OutboxEntry::Outcome::TransportFailure, lastStatus.errCode, lastStatus.errText);
         if (origin == Origin::UserPick)
             showResultError(lastStatus.errCode, lastStatus.errText);
         return;
     }
     if (lastStatus.errCode != 0) {
         showResultError(lastStatus.errCode, lastStatus.errText);
-        settle(OutboxEntry::Outcome::Refused, lastStatus.errCode,
-               ResultCodes::message(lastStatus.errCode, lastStatus.errText));
+        settleResult(OutboxEntry::Outcome::Refused, lastStatus.errCode, lastStatus.errText);
         return;
     }
     FaultStep::reached("uploaded");

@@ -1,5 +1,6 @@
 #include "gui/main/MainWindow.h"
 #include "gui/main/MessageFlags.h"
+#include "gui/main/TimerRestore.h"
 
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
@@ -13,22 +14,6 @@
 
 #include <QTimer>
 #include <limits>
-
-namespace {
-
-// Puts the refresh timer back on every exit, errors included.
-struct TimerRestore
-{
-    QTimer *timer;
-    bool running;
-    ~TimerRestore()
-    {
-        if (running)
-            timer->start();
-    }
-};
-
-} // namespace
 
 void MainWindow::viewLastNotice()
 {

@@ -1,10 +1,10 @@
 // "Исходящие": the status bar pane of the outbox files that wait, and their window.
 #include "gui/main/MainWindow.h"
+#include "gui/main/TimerRestore.h"
 
 #include "gui/submission/OutboxWindow.h"
 
 #include <QLabel>
-#include <QTimer>
 
 void MainWindow::updateOutboxPane()
 {
@@ -25,12 +25,12 @@ void MainWindow::updateOutboxPane()
 void MainWindow::openOutboxWindow()
 {
     // A modal piece of work: the cycle pauses while it is open, and resumes as it was.
-    const bool cycleRan = refreshTimer->isActive();
-    refreshTimer->stop();
-    OutboxWindow window(this, m_sending.ledger, m_refreshCycle->outboxFolder(),
-                        [this](const QString &path) { sendDocumentFile(path, false); });
-    window.exec();
-    if (cycleRan)
-        refreshTimer->start();
+    {
+        const TimerRestore restore {refreshTimer, refreshTimer->isActive()};
+        refreshTimer->stop();
+        OutboxWindow window(this, m_sending.ledger, m_refreshCycle->outboxFolder(),
+                            [this](const QString &path) { sendDocumentFile(path, false); });
+        window.exec();
+    }
     updateOutboxPane();
 }
