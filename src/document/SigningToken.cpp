@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <ctime>
 #include <memory>
 
 #include <openssl/asn1.h>
@@ -70,7 +71,8 @@ X509_EXTENSION *taxpayerExtension(const QByteArray &unp)
     return ext;
 }
 
-CertPtr selfSignedCertificate(EVP_PKEY *key, const QString &serial, const QString &unp, const QString &name)
+CertPtr selfSignedCertificate(EVP_PKEY *key, const QString &serial, const QString &unp, const QString &name,
+                              const QDateTime &validFrom)
 {
     CertPtr cert(X509_new());
     check(bool(cert), "certificate");
@@ -82,8 +84,9 @@ CertPtr selfSignedCertificate(EVP_PKEY *key, const QString &serial, const QStrin
     const bool numbered = bn && BN_to_ASN1_INTEGER(bn, number);
     BN_free(bn);
     check(numbered && X509_set_version(cert.get(), 2), "certificate serial");
-    check(X509_gmtime_adj(X509_getm_notBefore(cert.get()), -24 * 3600)
-              && X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3L * 365 * 24 * 3600),
+    time_t from = validFrom.isValid() ? time_t(validFrom.toSecsSinceEpoch()) : time(nullptr) - 24 * 3600;
+    check(X509_time_adj_ex(X509_getm_notBefore(cert.get()), 0, 0, &from)
+              && X509_time_adj_ex(X509_getm_notAfter(cert.get()), 3 * 365, 0, &from),
           "validity");
 
     X509_NAME *subject = X509_get_subject_name(cert.get());
@@ -128,7 +131,7 @@ bool isValidSerial(const QString &serial)
     return sixteenHexDigits.match(serial).hasMatch();
 }
 
-QString create(const QString &serial, const QString &unp, const QString &name)
+QString create(const QString &serial, const QString &unp, const QString &name, const QDateTime &validFrom)
 {
     if (!isValidSerial(serial))
         throw DocumentError(QStringLiteral("Серийный номер ключа должен состоять из 16 шестнадцатеричных цифр: ")
@@ -146,7 +149,7 @@ QString create(const QString &serial, const QString &unp, const QString &name)
 
     KeyPtr key(EVP_EC_gen("P-256"));
     check(bool(key), "EC P-256 key");
-    CertPtr cert = selfSignedCertificate(key.get(), serial, unp, name.isEmpty() ? serial : name);
+    CertPtr cert = selfSignedCertificate(key.get(), serial, unp, name.isEmpty() ? serial : name, validFrom);
 
     BioPtr keyPem(BIO_new(BIO_s_mem()));
     BioPtr certPem(BIO_new(BIO_s_mem()));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 // Soft signing tokens: the folder <tokensDir>/<serial> with key.pem (EC P-256 private key)
@@ -17,8 +18,9 @@ bool isValidSerial(const QString &serial);
 
 // Creates the token of serial: a fresh key and a self-signed certificate whose subject
 // holds CN=name and SERIALNUMBER=serial and whose taxpayer-number extension holds unp
-// (a UTF8String of digits). Returns the token folder; throws DocumentError with a
+// (a UTF8String of digits). The certificate is in force for three years from validFrom
+// (by default a day before now). Returns the token folder; throws DocumentError with a
 // message for the user on a bad argument, an existing token or a write failure.
-QString create(const QString &serial, const QString &unp, const QString &name);
+QString create(const QString &serial, const QString &unp, const QString &name, const QDateTime &validFrom = {});
 
 } // namespace SigningToken

@@ -8,7 +8,7 @@
 namespace {
 
 const QString declarationId = QStringLiteral("1A2B3C4D-0000-1111-2222-333344445555");
-const QDateTime today = QDateTime::currentDateTime();
+const QDateTime today = SimUploads::clock;
 
 QByteArray signedDeclaration() { return SimUploads::signedEnvelope("signing/esad-im.xml", SimUploads::senderKey); }
 
@@ -46,6 +46,7 @@ TEST(SignatureCheck, JudgesSignaturesAsTheReferenceComponentsMakeThem)
         {"certificate of another key", otherCertificate, declarationId, today, true, false},
         {"another document id", same, QStringLiteral("00000000-0000-0000-0000-000000000000"), today, true, false},
         {"certificate expired", same, declarationId, today.addYears(200), true, false},
+        {"certificate not yet in force", same, declarationId, today.addDays(-2), true, false},
         {"signature removed",
          [](const QByteArray &x) {
              QString s = QString::fromUtf8(x);

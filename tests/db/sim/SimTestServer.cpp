@@ -20,8 +20,9 @@ QString tokensFolder()
     static bool made = false;
     if (!made) {
         qputenv("VORLENT_TOKENS", dir.path().toUtf8());
-        SigningToken::create(senderKey, QStringLiteral("190000001"), QStringLiteral("ООО Демо-Логистик"));
-        SigningToken::create(otherKey, QStringLiteral("190000002"), QStringLiteral("ООО Чужой ключ"));
+        const QDateTime validFrom = clock.addDays(-1);
+        SigningToken::create(senderKey, QStringLiteral("190000001"), QStringLiteral("ООО Демо-Логистик"), validFrom);
+        SigningToken::create(otherKey, QStringLiteral("190000002"), QStringLiteral("ООО Чужой ключ"), validFrom);
         made = true;
     }
     return dir.path();

@@ -25,6 +25,10 @@ QByteArray archive(const QByteArray &entry);
 inline const QString senderKey = QStringLiteral("2900000000000777");
 inline const QString otherKey = QStringLiteral("2900000000000888");
 
+// The simulator's fixed clock in these tests; the tokens' certificates are in force from
+// the day before it, whatever the day the tests run.
+inline const QDateTime clock{QDate(2026, 12, 16), QTime(10, 20, 30)};
+
 } // namespace SimUploads
 
 // A fresh sender on the private server, an administrator session and a fixed clock.
@@ -49,7 +53,7 @@ protected:
     // Notices of the document queued for the sender's inbox.
     int queuedForInbox(int rqId);
 
-    const QDateTime now{QDate(2026, 12, 16), QTime(10, 20, 30)};
+    const QDateTime now = SimUploads::clock;
     ZotraConnection admin;
     int csId = 0;
     QString login;
