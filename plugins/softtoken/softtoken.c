@@ -1,5 +1,7 @@
 #include "softtoken.h"
 
+#include "signature.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
@@ -258,10 +260,10 @@ int softtoken_sign_to(const unsigned char *xml, size_t length, const char *id, c
     }
     if ((code = load_key(ctx, folder, serial)) != ST_OK)
         goto done;
-    if (xmlSecDSigCtxSign(ctx, sig) < 0) {
-        code = ST_SIGN;
+    /* xmlsec's template, key and key information; the digest and the signature value are made
+     * here, without xmlsec's node-set machinery. */
+    if ((code = signature_complete(sig, ctx->signKey, &ctx->keyInfoWriteCtx)) != ST_OK)
         goto done;
-    }
     /* Written as xmlDocDumpMemoryEnc(doc, .., "UTF-8") writes it, straight to the receiver. */
     struct writer w = {write, context, 0};
     xmlSaveCtxtPtr save = xmlSaveToIO(write_piece, NULL, &w, "UTF-8", 0);
