@@ -136,16 +136,15 @@ static void push(struct canon *c, const xmlNs *ns)
     ++c->depth;
 }
 
-/* The canonical form is undefined for relative namespace URIs; libxml2 also refuses URIs without
- * a host other than urn: ones. The last URI accepted is remembered: documents repeat theirs. */
+/* The canonical form is undefined for relative namespace URIs: libxml2 refuses a URI without a
+ * scheme. The last URI accepted is remembered: documents repeat theirs. */
 static int absolute_namespaces(xmlNodePtr element, const xmlChar **accepted)
 {
     for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next) {
         if (!ns->href || !*ns->href || (*accepted && xmlStrEqual(ns->href, *accepted)))
             continue;
         xmlURIPtr uri = xmlParseURI((const char *)ns->href);
-        const int absolute = uri && uri->scheme && *uri->scheme
-                             && (xmlStrEqual(BAD_CAST uri->scheme, BAD_CAST "urn") || (uri->server && *uri->server));
+        const int absolute = uri && uri->scheme && *uri->scheme;
         xmlFreeURI(uri);
         if (!absolute)
             return 0;
@@ -249,37 +248,25 @@ static int put_start_tag_rest(struct canon *c, xmlNodePtr e, const xmlNs *inScop
         }
     }
 
+    /* An element without namespace uses the default one in force: an xmlns="" of its own or
+     * none at all. */
     size_t namespaceCount = 0;
-    int usesNoNamespace = 0;
-    int usesDefault = 0;
-    const xmlNs *own = e->ns;
-    if (!own) {
-        own = inScopeDefault;
-        usesNoNamespace = 1;
-    }
+    const xmlNs *own = e->ns ? e->ns : inScopeDefault;
     if (own && !is_xml_namespace(own)) {
         if (!already_rendered(c, own->prefix, own->href))
             insert_namespace(namespaces, namespaceCount++, own);
         push(c, own);
-        usesDefault |= !has_prefix(own);
     }
     size_t sortedCount = 0;
     for (xmlAttrPtr a = e->properties; a; a = a->next) {
         insert_attribute(attributes, sortedCount++, a);
-        if (!a->ns) {
-            usesNoNamespace = 1;
-            continue;
-        }
-        if (is_xml_namespace(a->ns))
+        if (!a->ns || is_xml_namespace(a->ns))
             continue;
         const int rendered = already_rendered(c, a->ns->prefix, a->ns->href);
         push(c, a->ns);
         if (!rendered)
             insert_namespace(namespaces, namespaceCount++, a->ns);
-        usesDefault |= !has_prefix(a->ns);
     }
-    if (usesNoNamespace && !usesDefault && !already_rendered(c, NULL, NULL))
-        put(c, " xmlns=\"\"", 9);
     for (size_t i = 0; i < namespaceCount; ++i)
         put_namespace(c, namespaces[i]);
     for (size_t i = 0; i < sortedCount; ++i)

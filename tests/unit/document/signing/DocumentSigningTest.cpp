@@ -85,11 +85,6 @@ TEST_F(DocumentSigning, BothComponentsUploadOneSignedEntryInStoredForm)
 // signing), and a second signing of it is refused instead of signing an empty document.
 TEST_F(DocumentSigning, ADocumentSignedForTheLastTimeGivesTheSameArchiveAndCannotBeSignedAgain)
 {
-    const auto withoutSignatureValue = [](QByteArray bytes) {
-        const qsizetype from = bytes.indexOf("<SignatureValue>");
-        const qsizetype to = bytes.indexOf("</SignatureValue>");
-        return from < 0 || to < from ? bytes : bytes.remove(from, to - from);
-    };
     for (bool throughLibrary : {true, false}) {
         SCOPED_TRACE(throughLibrary ? "library" : "server");
         const auto sign = [&](Document &doc, Document::AfterSigning after, ResultStatus &status) {
@@ -128,11 +123,6 @@ TEST_F(DocumentSigning, AWindows1251DocumentGivesTheArchiveOfTheSameDocumentInUt
     text.replace(QStringLiteral("</ESADout_CU:CustomsModeCode>"),
                  QStringLiteral("</ESADout_CU:CustomsModeCode>\n  <ESADout_CU:Note>Стол «Уют» № 5,\n"
                                 "ёЁ — 10 € &amp; ЎЂ</ESADout_CU:Note>"));
-    const auto withoutSignatureValue = [](QByteArray bytes) {
-        const qsizetype from = bytes.indexOf("<SignatureValue>");
-        const qsizetype to = bytes.indexOf("</SignatureValue>");
-        return from < 0 || to < from ? bytes : bytes.remove(from, to - from);
-    };
     QTemporaryDir dir;
     const auto written = [&](const QString &folder, const QByteArray &bytes) {
         QDir(dir.path()).mkpath(folder);
@@ -170,8 +160,10 @@ TEST_F(DocumentSigning, AWindows1251DocumentGivesTheArchiveOfTheSameDocumentInUt
             EXPECT_EQ(envelope, utf8Envelope);
             EXPECT_EQ(entry.name, utf8Entry.name);
             EXPECT_EQ(withoutSignatureValue(entry.bytes), withoutSignatureValue(utf8Entry.bytes));
-            if (way != 2)
+            if (way != 2) {
                 EXPECT_TRUE(verifies(entry, "1A2B3C4D-0000-1111-2222-333344445555"));
+                EXPECT_TRUE(xmlsec1Verifies(entry.bytes, tokenFolder + "/cert.pem", QStringLiteral("Declarant")));
+            }
         }
     }
 }

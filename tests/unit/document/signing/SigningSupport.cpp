@@ -12,6 +12,9 @@
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <cstdlib>
 #include <zip.h>
 #include <mutex>
@@ -107,6 +110,54 @@ bool signatureVerifies(const QByteArray &xml, const QString &id, const QString &
     xmlFree(uri);
     xmlFreeDoc(doc);
     return ok;
+}
+
+bool xmlsec1Verifies(const QByteArray &xml, const QString &certPem, const QString &idElement)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(xml) != xml.size() || !file.flush())
+        return false;
+    QProcess xmlsec1;
+    xmlsec1.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--pubkey-cert-pem"), certPem,
+                                              QStringLiteral("--id-attr:ID"), idElement, file.fileName()});
+    return xmlsec1.waitForFinished(30000) && xmlsec1.exitStatus() == QProcess::NormalExit && xmlsec1.exitCode() == 0;
+}
+
+QByteArray signedAgainByXmlsec(const QByteArray &signedXml, const QString &tokenFolder)
+{
+    initXmlsec();
+    static const QRegularExpression values(QStringLiteral("<(DigestValue|SignatureValue|X509Certificate)>[^<]*</\\1>"));
+    const QByteArray emptied = QString::fromUtf8(signedXml).replace(values, QStringLiteral("<\\1></\\1>")).toUtf8();
+    xmlDocPtr doc = xmlReadMemory(emptied.constData(), int(emptied.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlNodePtr sig = doc ? xmlSecFindNode(xmlDocGetRootElement(doc), xmlSecNodeSignature, xmlSecDSigNs) : nullptr;
+    QByteArray result;
+    if (sig) {
+        registerIds(doc, xmlDocGetRootElement(doc));
+        xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
+        ctx->signKey = xmlSecCryptoAppKeyLoad((tokenFolder + "/key.pem").toUtf8().constData(), xmlSecKeyDataFormatPem,
+                                              nullptr, nullptr, nullptr);
+        if (ctx->signKey
+            && xmlSecCryptoAppKeyCertLoad(ctx->signKey, (tokenFolder + "/cert.pem").toUtf8().constData(),
+                                          xmlSecKeyDataFormatPem) == 0
+            && xmlSecDSigCtxSign(ctx, sig) == 0) {
+            xmlChar *text = nullptr;
+            int size = 0;
+            xmlDocDumpMemoryEnc(doc, &text, &size, "UTF-8");
+            result = QByteArray(reinterpret_cast<const char *>(text), size);
+            xmlFree(text);
+        }
+        xmlSecDSigCtxDestroy(ctx);
+    }
+    xmlFreeDoc(doc);
+    return result;
+}
+
+QByteArray withoutSignatureValue(QByteArray bytes)
+{
+    const qsizetype from = bytes.indexOf("<SignatureValue>");
+    const qsizetype to = bytes.indexOf("</SignatureValue>");
+    return from < 0 || to < from ? bytes : bytes.remove(from, to - from);
 }
 
 QByteArray sampleEnvelope(const QString &id)

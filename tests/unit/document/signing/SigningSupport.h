@@ -29,6 +29,18 @@ QString buildBinDir();
 // that verifies with the public key of certPem. Line ends and a BOM are allowed.
 bool signatureVerifies(const QByteArray &xml, const QString &id, const QString &certPem);
 
+// True when `xmlsec1 --verify` accepts the XML with the public key of certPem; idElement is the
+// [namespace-uri:]name of the element whose ID attribute the reference names.
+bool xmlsec1Verifies(const QByteArray &xml, const QString &certPem, const QString &idElement);
+
+// What xmlsec's own signing writes in place of the reference components: their signed output
+// with the digest, the signature value and the certificate emptied, signed again by xmlsec with
+// the token's key and written as they write it. Empty when xmlsec fails.
+QByteArray signedAgainByXmlsec(const QByteArray &signedXml, const QString &tokenFolder);
+
+// The signed XML without its signature value, which differs at every signing.
+QByteArray withoutSignatureValue(QByteArray bytes);
+
 // A small envelope-like document whose element Declarant carries the ID.
 QByteArray sampleEnvelope(const QString &id);
 
