@@ -2,7 +2,9 @@
 
 #include "platform/Clipboard.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <libxml/tree.h>
 
 namespace {
@@ -47,33 +49,78 @@ xmlNodePtr findPlainChild(xmlNodePtr parent, const QByteArray &name)
     return findElementChild(parent, name, *uri ? NamespaceRule::Equal : NamespaceRule::Any, uri);
 }
 
-xmlNodePtr findAlternative(xmlNodePtr current, QStringView alternative)
+// One alternative of a path step, its names already in UTF-8.
+struct Alternative {
+    QByteArray prefix;    // before the colon; empty when there is none
+    QByteArray name;      // after the colon, as written
+    QByteArray anyName;   // name without its leading '-' when it has one
+    bool anyNamespace = false;
+};
+using Step = QVarLengthArray<Alternative, 2>;
+using CompiledPath = QList<Step>;
+
+CompiledPath compile(QStringView path)
 {
-    QStringView name = alternative;
-    if (const qsizetype colon = alternative.indexOf(u':'); colon >= 0) {
-        name = alternative.mid(colon + 1);
-        const QByteArray prefix = alternative.left(colon).toUtf8();
-        xmlNsPtr ns = prefix.isEmpty()
-            ? nullptr
-            : xmlSearchNs(current->doc, current, reinterpret_cast<const xmlChar *>(prefix.constData()));
-        if (ns && ns->href && *ns->href)
-            return findElementChild(current, name.toUtf8(), NamespaceRule::Equal, ns->href);
+    CompiledPath steps;
+    while (!path.isEmpty()) {
+        const qsizetype slash = path.indexOf(u'/');
+        QStringView step = slash < 0 ? path : path.left(slash);
+        path = slash < 0 ? QStringView() : path.mid(slash + 1);
+        Step alternatives;
+        for (;;) {
+            const qsizetype comma = step.indexOf(u',');
+            const QStringView text = comma < 0 ? step : step.left(comma);
+            Alternative alternative;
+            QStringView name = text;
+            if (const qsizetype colon = text.indexOf(u':'); colon >= 0) {
+                name = text.mid(colon + 1);
+                alternative.prefix = text.left(colon).toUtf8();
+            }
+            alternative.name = name.toUtf8();
+            alternative.anyNamespace = name.startsWith(u'-');
+            if (alternative.anyNamespace)
+                alternative.anyName = name.mid(1).toUtf8();
+            alternatives.append(alternative);
+            if (comma < 0)
+                break;
+            step = step.mid(comma + 1);
+        }
+        steps.append(alternatives);
     }
-    if (name.startsWith(u'-'))
-        return findElementChild(current, name.mid(1).toUtf8(), NamespaceRule::Any, nullptr);
-    return findPlainChild(current, name.toUtf8());
+    return steps;
 }
 
-xmlNodePtr findStep(xmlNodePtr current, QStringView step)
+// Readers read a few dozen literal paths, each over thousands of goods items: a path is split
+// and converted once per thread. Paths built at run time could be many, so the cache is bounded.
+const CompiledPath &compiled(const QString &path)
 {
-    for (;;) {
-        const qsizetype comma = step.indexOf(u',');
-        if (xmlNodePtr found = findAlternative(current, comma < 0 ? step : step.left(comma)))
-            return found;
-        if (comma < 0)
-            return nullptr;
-        step = step.mid(comma + 1);
+    constexpr qsizetype maxPaths = 256;
+    thread_local QHash<QString, CompiledPath> paths;
+    if (const auto found = paths.constFind(path); found != paths.cend())
+        return *found;
+    if (paths.size() >= maxPaths)
+        paths.clear();
+    return *paths.insert(path, compile(path));
+}
+
+xmlNodePtr findAlternative(xmlNodePtr current, const Alternative &alternative)
+{
+    if (!alternative.prefix.isEmpty()) {
+        xmlNsPtr ns = xmlSearchNs(current->doc, current, reinterpret_cast<const xmlChar *>(alternative.prefix.constData()));
+        if (ns && ns->href && *ns->href)
+            return findElementChild(current, alternative.name, NamespaceRule::Equal, ns->href);
     }
+    if (alternative.anyNamespace)
+        return findElementChild(current, alternative.anyName, NamespaceRule::Any, nullptr);
+    return findPlainChild(current, alternative.name);
+}
+
+xmlNodePtr findStep(xmlNodePtr current, const Step &step)
+{
+    for (const Alternative &alternative : step)
+        if (xmlNodePtr found = findAlternative(current, alternative))
+            return found;
+    return nullptr;
 }
 
 qint64 unzipLimit = 512LL * 1024 * 1024;
@@ -84,12 +131,12 @@ QString serviceNamespace = QStringLiteral("http://customs.zotra.example/CustomsS
 XmlNode findNodeByPath(XmlNode start, const QString &path)
 {
     xmlNodePtr current = start.isElement() ? start.raw() : nullptr;
-    QStringView rest = path;
-    while (current && !rest.isEmpty()) {
-        const qsizetype slash = rest.indexOf(u'/');
-        const QStringView step = slash < 0 ? rest : rest.left(slash);
-        rest = slash < 0 ? QStringView() : rest.mid(slash + 1);
+    if (!current || path.isEmpty())
+        return XmlNode(current);
+    for (const Step &step : compiled(path)) {
         current = findStep(current, step);
+        if (!current)
+            break;
     }
     return XmlNode(current);
 }

@@ -113,4 +113,35 @@ TEST(NodeText, ReadsFromAnyStartNode)
     EXPECT_EQ(getNodeText(a, QStringLiteral("C"), QStringLiteral("не определено")), QStringLiteral("не определено"));
 }
 
+// A path is read once and kept, but what its prefixes stand for is looked up in each tree, at
+// each node: the same path over trees and elements that bind p differently finds each one's own.
+TEST(NodePath, KeptPathsResolvePrefixesWhereTheyAreRead)
+{
+    const QString path = QStringLiteral("p:Item/p:Code");
+    const XmlDocument first = parseXml(R"(<Root xmlns:p="urn:one" xmlns:q="urn:two">
+        <q:Item><q:Code>two</q:Code></q:Item><p:Item><p:Code>one</p:Code></p:Item></Root>)");
+    const XmlDocument second = parseXml(R"(<Root xmlns:p="urn:two" xmlns:q="urn:one">
+        <q:Item><q:Code>one</q:Code></q:Item><p:Item><p:Code>two</p:Code></p:Item></Root>)");
+    const XmlDocument nested = parseXml(R"(<Root xmlns:p="urn:one"><Group xmlns:p="urn:two">
+        <p:Item><p:Code>inner</p:Code></p:Item></Group><p:Item><p:Code>outer</p:Code></p:Item></Root>)");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(getDocText(first, path, QString()), QStringLiteral("one"));
+        EXPECT_EQ(getDocText(second, path, QString()), QStringLiteral("two"));
+        EXPECT_EQ(getDocText(nested, path, QString()), QStringLiteral("outer"));
+        EXPECT_EQ(getNodeText(findNodeByPath(nested.documentElement(), QStringLiteral("Group")), path, QString()),
+                  QStringLiteral("inner"));
+    }
+}
+
+// Paths made at run time, more than are kept, still read as written.
+TEST(NodePath, ManyDifferentPathsAllResolve)
+{
+    const XmlDocument doc = parseXml(tree);
+    for (int i = 0; i < 600; ++i) {
+        const QString path = QStringLiteral("Z%1,A/B").arg(i);
+        ASSERT_EQ(getDocText(doc, path, QStringLiteral("default")), QStringLiteral("ab")) << i;
+        ASSERT_EQ(getDocText(doc, QStringLiteral("A/Z%1").arg(i), QStringLiteral("default")), QStringLiteral("default")) << i;
+    }
+}
+
 } // namespace
