@@ -129,6 +129,8 @@ const Case cases[] = {
     {"signature not last, elements around it",
      "<r><a ID=\"s\"><x>1</x>SIG<y>2</y>\n  <z/></a><after/></r>"},
     {"the whole document element signed", "<a ID=\"s\" xmlns=\"urn:a\" xmlns:p=\"urn:p\"><p:b/>SIG</a>"},
+    {"more attributes than are sorted on the stack",
+     "<r xmlns:p=\"urn:p\"><a ID=\"s\" a20=\"20\" a19=\"19\" a18=\"18\" a17=\"17\" a16=\"16\" a15=\"15\" a14=\"14\" a13=\"13\" a12=\"12\" a11=\"11\" a10=\"10\" a09=\"9\" a08=\"8\" a07=\"7\" a06=\"6\" a05=\"5\" a04=\"4\" a03=\"3\" a02=\"2\" a01=\"1\" p:b03=\"3\" p:b02=\"2\" p:b01=\"1\">SIG</a></r>"},
     {"empty elements and attributes", "<r><a ID=\"s\" e=\"\"><b></b><c/>SIG</a></r>"},
     {"entity reference in an attribute value",
      "<!DOCTYPE r [<!ENTITY e \"v&#38;#38;w\">]><r><a ID=\"s\" x=\"1&e;2\">SIG</a></r>"},
