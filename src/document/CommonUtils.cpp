@@ -106,7 +106,8 @@ const CompiledPath &compiled(const QString &path)
 xmlNodePtr findAlternative(xmlNodePtr current, const Alternative &alternative)
 {
     if (!alternative.prefix.isEmpty()) {
-        xmlNsPtr ns = xmlSearchNs(current->doc, current, reinterpret_cast<const xmlChar *>(alternative.prefix.constData()));
+        const auto *prefix = reinterpret_cast<const xmlChar *>(alternative.prefix.constData());
+        xmlNsPtr ns = xmlSearchNs(current->doc, current, prefix);
         if (ns && ns->href && *ns->href)
             return findElementChild(current, alternative.name, NamespaceRule::Equal, ns->href);
     }

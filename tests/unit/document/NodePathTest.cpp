@@ -140,7 +140,9 @@ TEST(NodePath, ManyDifferentPathsAllResolve)
     for (int i = 0; i < 600; ++i) {
         const QString path = QStringLiteral("Z%1,A/B").arg(i);
         ASSERT_EQ(getDocText(doc, path, QStringLiteral("default")), QStringLiteral("ab")) << i;
-        ASSERT_EQ(getDocText(doc, QStringLiteral("A/Z%1").arg(i), QStringLiteral("default")), QStringLiteral("default")) << i;
+        ASSERT_EQ(getDocText(doc, QStringLiteral("A/Z%1").arg(i), QStringLiteral("default")),
+                  QStringLiteral("default"))
+            << i;
     }
 }
 

@@ -112,7 +112,8 @@ const Case cases[] = {
     {"default namespace redeclared, undeclared and declared again",
      "<r xmlns=\"urn:r\"><a ID=\"s\"><b xmlns=\"urn:r\"/><c xmlns=\"urn:other\"><d xmlns=\"urn:r\"/></c>"
      "<e xmlns=\"\"><f/><g xmlns=\"urn:r\"/></e>SIG</a></r>"},
-    {"signed element without namespace inside a default one", "<r xmlns=\"urn:r\"><a xmlns=\"\" ID=\"s\"><b/>SIG</a></r>"},
+    {"signed element without namespace inside a default one",
+     "<r xmlns=\"urn:r\"><a xmlns=\"\" ID=\"s\"><b/>SIG</a></r>"},
     {"signed element without any namespace", "<r><a ID=\"s\"><b xmlns=\"urn:b\"><c xmlns=\"\"/></b>SIG</a></r>"},
     {"attributes sorted by namespace URI then name, prefix reused below",
      "<r xmlns:z=\"urn:a\" xmlns:a=\"urn:z\"><e ID=\"s\" b=\"2\" a=\"1\" z:y=\"3\" a:x=\"4\">"
@@ -124,17 +125,20 @@ const Case cases[] = {
     {"comments left out, processing instructions kept",
      "<?top x?><!-- before --><r><a ID=\"s\"><!-- gone --><?pi  data with  spaces ?><?empty?><b><!--x-->t</b>SIG</a>"
      "</r><!-- after -->"},
-    {"xml: attributes of the element only", "<r xml:lang=\"ru\"><a ID=\"s\" xml:space=\"preserve\"><b xml:lang=\"en\"/>SIG</a></r>"},
+    {"xml: attributes of the element only",
+     "<r xml:lang=\"ru\"><a ID=\"s\" xml:space=\"preserve\"><b xml:lang=\"en\"/>SIG</a></r>"},
     {"Cyrillic names and text", "<r xmlns:д=\"urn:tovar\"><д:Товар ID=\"s\" д:Код=\"№ 5\">Счёт-фактура «Ромашка»SIG</д:Товар></r>"},
     {"signature not last, elements around it",
      "<r><a ID=\"s\"><x>1</x>SIG<y>2</y>\n  <z/></a><after/></r>"},
     {"the whole document element signed", "<a ID=\"s\" xmlns=\"urn:a\" xmlns:p=\"urn:p\"><p:b/>SIG</a>"},
     {"more attributes than are sorted on the stack",
-     "<r xmlns:p=\"urn:p\"><a ID=\"s\" a20=\"20\" a19=\"19\" a18=\"18\" a17=\"17\" a16=\"16\" a15=\"15\" a14=\"14\" a13=\"13\" a12=\"12\" a11=\"11\" a10=\"10\" a09=\"9\" a08=\"8\" a07=\"7\" a06=\"6\" a05=\"5\" a04=\"4\" a03=\"3\" a02=\"2\" a01=\"1\" p:b03=\"3\" p:b02=\"2\" p:b01=\"1\">SIG</a></r>"},
+     "<r xmlns:p=\"urn:p\"><a ID=\"s\" a20=\"20\" a19=\"19\" a18=\"18\" a17=\"17\" a16=\"16\" a15=\"15\" a14=\"14\" a13=\"13\" a12=\"12\" a11=\"11\" "
+     "a10=\"10\" a09=\"9\" a08=\"8\" a07=\"7\" a06=\"6\" a05=\"5\" a04=\"4\" a03=\"3\" a02=\"2\" a01=\"1\" p:b03=\"3\" p:b02=\"2\" p:b01=\"1\">SIG</a></r>"},
     {"empty elements and attributes", "<r><a ID=\"s\" e=\"\"><b></b><c/>SIG</a></r>"},
     {"entity reference in an attribute value",
      "<!DOCTYPE r [<!ENTITY e \"v&#38;#38;w\">]><r><a ID=\"s\" x=\"1&e;2\">SIG</a></r>"},
-    {"entity reference in text (refused by both)", "<!DOCTYPE r [<!ENTITY e \"value\">]><r><a ID=\"s\">&e;SIG</a></r>", true},
+    {"entity reference in text (refused by both)",
+     "<!DOCTYPE r [<!ENTITY e \"value\">]><r><a ID=\"s\">&e;SIG</a></r>", true},
     {"entity reference outside the signed element (refused by both)",
      "<!DOCTYPE r [<!ENTITY e \"value\">]><r><x>&e;</x><a ID=\"s\">SIG</a></r>", true},
     {"relative namespace URI (refused by both)", "<r><a ID=\"s\" xmlns:q=\"relative/path\"><q:b/>SIG</a></r>", true},
@@ -186,7 +190,8 @@ TEST(CanonicalForm, EqualsLibxml2sOnWindows1251Documents)
         QString xml = c.xml;
         xml.replace(QStringLiteral("SIG"), QString::fromLatin1(signatureElement));
         xml.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        const QByteArray bytes = encoder.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n") + xml);
+        const QByteArray bytes =
+            encoder.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n") + xml);
         ASSERT_FALSE(encoder.hasError()) << c.name;
         expectSameForm(bytes, c.name, c.refused);
     }
@@ -220,7 +225,8 @@ TEST(CanonicalForm, LongOutputCrossesChunksIntact)
 {
     QByteArray xml = "<r xmlns:p=\"urn:p\"><p:a ID=\"s\">";
     for (int i = 0; i < 5000; ++i)
-        xml += "<p:item n=\"" + QByteArray::number(i) + "\" t=\"a&amp;b\">text &lt; " + QByteArray::number(i) + "</p:item>";
+        xml += "<p:item n=\"" + QByteArray::number(i) + "\" t=\"a&amp;b\">text &lt; " + QByteArray::number(i)
+               + "</p:item>";
     xml += "<long>" + QByteArray(200000, 'x') + "&amp;" + QByteArray(70000, 'y') + "</long>";
     xml += QByteArray(signatureElement) + "</p:a></r>";
     expectSameForm(xml, "long");
