@@ -10,6 +10,7 @@
 #include "gui/main/SettingsTab.h"
 #include "settings/Keyring.h"
 #include "gui/main/TrayNotifier.h"
+#include "gui/main/WindowSending.h"
 #include "certificates/KeyPresence.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
@@ -45,12 +46,12 @@ void MainWindow::readSettings()
     const AppSettings &s = m_settings;
     if (s.trayIcon)
         buildTrayIcon();
-    m_sending.doDeleteDocument = s.deleteCompletedDocuments;
+    m_sending->state().doDeleteDocument = s.deleteCompletedDocuments;
     Log::setEnabled(s.logging);
     const bool folderWork = m_folderWorkHeld.isEmpty();
     refreshCycle().applySettings({folderWork ? s.uvdInbox : QString(), folderWork ? s.uvdOutbox : QString(),
                                   s.pingInterval, s.autoMode, tray != nullptr});
-    m_sending.documentsPath = s.documentsPath;
+    m_sending->state().documentsPath = s.documentsPath;
     m_evenStyle = s.evenStyle;
     m_oddStyle = s.oddStyle;
     applyRowStyles();
@@ -178,8 +179,8 @@ void MainWindow::saveSettingsAtClose()
     session.password = m_session->user.uPass;
     session.restriction = m_session->user.restriction;
     session.barcodeTemplate = m_settings.barcodeTemplate;
-    session.documentsPath = m_sending.documentsPath;
-    session.doDeleteDocument = m_sending.doDeleteDocument;
+    session.documentsPath = m_sending->state().documentsPath;
+    session.doDeleteDocument = m_sending->state().doDeleteDocument;
     session.saveStyles = m_saveStyles;
     session.evenStyle = m_evenStyle;
     session.oddStyle = m_oddStyle;

@@ -9,6 +9,10 @@
 #include "gui/main/SettingsTab.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
+#include "gui/main/WindowRefresh.h"
+#include "gui/main/WindowRevocation.h"
+#include "gui/main/WindowSearch.h"
+#include "gui/main/WindowSending.h"
 #include "document/CommonUtils.h"
 #include "platform/BusyCursor.h"
 #include "platform/Log.h"
@@ -68,8 +72,6 @@ void MainWindow::buildWindow()
     setMinimumSize(820, 600);
     setFont(QFont(QStringLiteral("Segoe UI"), 8));
 
-    buildRefreshCycle();
-
     buildActions();
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -93,6 +95,7 @@ void MainWindow::buildWindow()
     tabs->addTab(settingsTab, QStringLiteral("Настройки"));
     setCentralWidget(tabs);
     connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+    buildHosts();
 
     userPane = new QLabel(this);
     updatePane = new QLabel(this);
@@ -149,8 +152,8 @@ void MainWindow::buildActions()
     connect(copyAppNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::appNo); });
     connect(viewLastNoticeAction, &QAction::triggered, this, [this] { runInteractive([this] { viewLastNotice(); }); });
     connect(copyBoxDAction, &QAction::triggered, this, [this] { runInteractive([this] { copyBoxD(); }); });
-    connect(revokeAction, &QAction::triggered, this, [this] { runInteractive([this] { revokeSelectedDocument(); }); });
-    connect(changeEpiRouteAction, &QAction::triggered, this, [this] { runInteractive([this] { changeRouteOfSelected(); }); });
+    connect(revokeAction, &QAction::triggered, this, [this] { runInteractive([this] { m_revocation->revokeSelected(); }); });
+    connect(changeEpiRouteAction, &QAction::triggered, this, [this] { runInteractive([this] { m_revocation->changeRouteOfSelected(); }); });
 }
 
 QWidget *MainWindow::buildDocumentsTab()
@@ -188,7 +191,7 @@ QWidget *MainWindow::buildDocumentsTab()
     searchEpiButton->setToolTip(QStringLiteral("Поиск ЭПИ"));
     searchEpiButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogStart));
     searchEpiButton->hide();
-    connect(searchEpiButton, &QToolButton::clicked, this, [this] { runInteractive([this] { searchEpi(); }); });
+    connect(searchEpiButton, &QToolButton::clicked, this, [this] { runInteractive([this] { m_search->run(); }); });
     for (QAction *a : {copyRegNumberAction, copyAppNumberAction, copyBoxDAction, revokeAction, changeEpiRouteAction, viewLastNoticeAction})
         toolButton(a);
     answerRequestButton = toolButton(answerRequestAction);
@@ -200,7 +203,7 @@ QWidget *MainWindow::buildDocumentsTab()
     newDocumentButton = new QPushButton(QStringLiteral("Передача документов"));
     newDocumentButton->setObjectName(QStringLiteral("newDocumentButton"));
     documentsPanel->addButtonInFront(newDocumentButton);
-    connect(newDocumentButton, &QPushButton::clicked, this, [this] { runInteractive([this] { onNewDocumentClicked(); }); });
+    connect(newDocumentButton, &QPushButton::clicked, this, [this] { runInteractive([this] { m_sending->pickAndSend(); }); });
     return documentsPanel;
 }
 
