@@ -16,7 +16,7 @@
 
 void MainWindow::viewLastNotice()
 {
-    const DocumentRow *row = documentsPanel->selectedRow();
+    const DocumentRow *row = m_documentsPanel->selectedRow();
     if (!row)
         return;
     const RefreshPause pause(*m_tickTimer);
@@ -87,7 +87,7 @@ void MainWindow::showFilesList(int rqId, const QString &fileName, bool isArchive
 
 void MainWindow::copyBoxD()
 {
-    const DocumentRow *row = documentsPanel->selectedRow();
+    const DocumentRow *row = m_documentsPanel->selectedRow();
     if (!row)
         return;
     const int rqId = row->rqId;

@@ -12,7 +12,7 @@ void MainWindow::updateOutboxPane()
     const QString folder = refreshCycle().outboxFolder();
     const OutboxLedger &ledger = m_sending->outboxLedger();
     const qsizetype waiting = folder.isEmpty() ? 0 : ledger.waitingCount(folder);
-    outboxPane->setVisible(waiting > 0);
+    m_outboxPane->setVisible(waiting > 0);
     if (waiting == 0)
         return;
     QString text = QStringLiteral("Исходящие: %1").arg(waiting);
@@ -20,8 +20,8 @@ void MainWindow::updateOutboxPane()
     if (retry.inOutage())
         text += QStringLiteral(" (нет связи с сервером, следующая попытка в %1)")
                     .arg(retry.nextAttempt().toString(QStringLiteral("hh:mm:ss")));
-    if (outboxPane->text() != text)
-        outboxPane->setText(text);
+    if (m_outboxPane->text() != text)
+        m_outboxPane->setText(text);
 }
 
 void MainWindow::openOutboxWindow()

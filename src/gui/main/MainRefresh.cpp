@@ -20,38 +20,38 @@ using MainWindowText::caption;
 
 void MainWindow::buildHosts()
 {
-    refreshTimer = new QTimer(this);
-    refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
-    refreshTimer->setInterval(RefreshRules::tickMilliseconds);
-    m_tickTimer = std::make_unique<QTimerTickTimer>(refreshTimer);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
+    m_refreshTimer->setInterval(RefreshRules::tickMilliseconds);
+    m_tickTimer = std::make_unique<QTimerTickTimer>(m_refreshTimer);
     const DisplayMessage display = [this](const QString &msg, int flags, bool withLog) {
         displayMessage(msg, flags, withLog);
     };
     const auto refresh = [this](bool enforceRefresh) { refreshData(enforceRefresh); };
     m_sending = std::make_unique<WindowSending>(*this, *m_session, *m_tickTimer, display, refresh);
-    m_refresh = std::make_unique<WindowRefresh>(*tabs, *documentsPanel, *archivePanel, *m_session, *m_sending,
+    m_refresh = std::make_unique<WindowRefresh>(*m_tabs, *m_documentsPanel, *m_archivePanel, *m_session, *m_sending,
                                                 *m_tickTimer);
     m_revocation =
-        std::make_unique<WindowRevocation>(*this, *m_session, *documentsPanel, *m_tickTimer, display, refresh);
+        std::make_unique<WindowRevocation>(*this, *m_session, *m_documentsPanel, *m_tickTimer, display, refresh);
     m_search = std::make_unique<WindowSearch>(*this, *m_session, *m_tickTimer, display);
 
     RefreshCycle *cycle = &m_refresh->cycle();
-    connect(refreshTimer, &QTimer::timeout, cycle, &RefreshCycle::tick);
+    connect(m_refreshTimer, &QTimer::timeout, cycle, &RefreshCycle::tick);
     connect(cycle, &RefreshCycle::countdownChanged, this,
             [this](int, const QString &paneText, bool refreshLinkVisible) {
-                if (updatePane->text() != paneText)
-                    updatePane->setText(paneText);
-                doUpdatePane->setVisible(refreshLinkVisible);
+                if (m_updatePane->text() != paneText)
+                    m_updatePane->setText(paneText);
+                m_doUpdatePane->setVisible(refreshLinkVisible);
             });
     connect(cycle, &RefreshCycle::restoreRequested, this, [this] {
-        if (tray)
-            tray->restoreFromTray();
+        if (m_tray)
+            m_tray->restoreFromTray();
     });
     connect(cycle, &RefreshCycle::outboxScanned, this, &MainWindow::updateOutboxPane);
     connect(cycle, &RefreshCycle::changeAnnounced, this,
             [this](const LatestChange &latest, const QString &balloonText) {
-                if (tray)
-                    tray->announce(latest.id, caption, balloonText);
+                if (m_tray)
+                    m_tray->announce(latest.id, caption, balloonText);
             });
 }
 
@@ -72,7 +72,7 @@ QString MainWindow::rejectedFiles() const
 
 bool MainWindow::isRefreshTimerActive() const
 {
-    return refreshTimer->isActive();
+    return m_refreshTimer->isActive();
 }
 
 void MainWindow::refreshData(bool enforceRefresh)
@@ -91,8 +91,8 @@ void MainWindow::displayMessage(const QString &msg, int flags, bool withLog)
 void MainWindow::onBalloonClicked(int tag)
 {
     activateFromAnotherStart();
-    documentsPanel->selectDocument(tag);
-    documentsPanel->focusGrid();
+    m_documentsPanel->selectDocument(tag);
+    m_documentsPanel->focusGrid();
 }
 
 // ---- Window --------------------------------------------------------------------------

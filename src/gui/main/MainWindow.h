@@ -57,7 +57,7 @@ public:
 
     Session &session() { return *m_session; }
     LoginDialog *loginForm() const { return m_loginForm; }
-    TrayNotifier *trayNotifier() const { return tray; }
+    TrayNotifier *trayNotifier() const { return m_tray; }
 
     // The refresh cycle, driven by the timer "refreshTimer" (which the modal work pauses).
     RefreshCycle &refreshCycle();
@@ -104,37 +104,37 @@ private:
     void applyRowStyles();
 
     // Tabs and status bar panes.
-    QTabWidget *tabs;
-    VehicleSearchTab *vehicleSearchTab;
-    SettingsTab *settingsTab;
-    QLabel *userPane;
-    QLabel *updatePane;
-    QLabel *doUpdatePane = nullptr;
-    QLabel *outboxPane = nullptr; // "Исходящие: N", hidden while nothing waits
-    QLabel *versionPane;
-    TrayNotifier *tray = nullptr; // null when the TrayIcon setting is "0"
+    QTabWidget *m_tabs;
+    VehicleSearchTab *m_vehicleSearchTab;
+    SettingsTab *m_settingsTab;
+    QLabel *m_userPane;
+    QLabel *m_updatePane;
+    QLabel *m_doUpdatePane = nullptr;
+    QLabel *m_outboxPane = nullptr; // "Исходящие: N", hidden while nothing waits
+    QLabel *m_versionPane;
+    TrayNotifier *m_tray = nullptr; // null when the TrayIcon setting is "0"
 
     // Actions of the selected current document.
-    QAction *copyRegNumberAction;
-    QAction *copyAppNumberAction;
-    QAction *printBarcodeAction;
-    QAction *revokeAction;
-    QAction *changeEpiRouteAction;
-    QAction *viewLastNoticeAction;
-    QAction *copyBoxDAction;
-    QAction *answerRequestAction;
+    QAction *m_copyRegNumberAction;
+    QAction *m_copyAppNumberAction;
+    QAction *m_printBarcodeAction;
+    QAction *m_revokeAction;
+    QAction *m_changeEpiRouteAction;
+    QAction *m_viewLastNoticeAction;
+    QAction *m_copyBoxDAction;
+    QAction *m_answerRequestAction;
 
-    QTimer *refreshTimer;
+    QTimer *m_refreshTimer;
 
     // The document lists (tabs "Документы" and "Архив документов").
-    DocumentListPanel *documentsPanel;
-    DocumentListPanel *archivePanel;
-    QWidget *currentTab;
-    QWidget *archiveTab;
-    QPushButton *newDocumentButton;
-    QToolButton *searchEpiButton;
-    QToolButton *answerRequestButton;
-    QMenu *documentMenu;
+    DocumentListPanel *m_documentsPanel;
+    DocumentListPanel *m_archivePanel;
+    QWidget *m_currentTab;
+    QWidget *m_archiveTab;
+    QPushButton *m_newDocumentButton;
+    QToolButton *m_searchEpiButton;
+    QToolButton *m_answerRequestButton;
+    QMenu *m_documentMenu;
 
     void readSettings();
     void buildWindow();
