@@ -1,13 +1,13 @@
 #include "RefreshCycle.h"
 
-#include "refresh/OutboxSender.h"
+#include "platform/BusyCursor.h"
 #include "platform/RefreshPause.h"
+#include "platform/TickTimer.h"
+#include "refresh/OutboxSender.h"
+#include "refresh/RefreshRules.h"
 #include "refresh/RefreshServer.h"
 #include "refresh/RefreshView.h"
-#include "refresh/RefreshRules.h"
-#include "platform/TickTimer.h"
 #include "submission/OutboxLedger.h"
-#include "platform/BusyCursor.h"
 
 #include <QDir>
 #include <QScopeGuard>
