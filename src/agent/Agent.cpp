@@ -12,7 +12,7 @@
 #include "platform/MachineKey.h"
 #include "platform/TerminationSignal.h"
 #include "refresh/RefreshCycle.h"
-#include "refresh/TickTimer.h"
+#include "platform/TickTimer.h"
 #include "server/DocumentListCalls.h"
 #include "server/FileCalls.h"
 #include "server/SessionLogin.h"
@@ -106,7 +106,7 @@ int Agent::run()
     QTimer timer;
     timer.setInterval(RefreshRules::tickMilliseconds);
     QTimerTickTimer tickTimer(&timer);
-    RefreshCycle cycle(host, tickTimer, [] { return QDateTime::currentDateTime(); });
+    RefreshCycle cycle(host.server(), host, host, tickTimer, [] { return QDateTime::currentDateTime(); });
     RefreshSettings settings{m_settings.uvdInbox, m_settings.uvdOutbox, m_settings.pingInterval,
                              // The agent is the automatic mode; AutoMode 0 still switches the download off.
                              m_settings.autoMode == 0 ? 0 : 2, false};

@@ -5,7 +5,6 @@
 #include "DocumentJson.h"
 #include "OutcomeJson.h"
 #include "platform/Log.h"
-#include "refresh/InboxReceiver.h"
 #include "server/DocumentListCalls.h"
 #include "server/Session.h"
 #include "submission/ResultCodes.h"
@@ -16,37 +15,15 @@
 
 AgentRefresh::AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
                            AgentSending &sendingHost)
-    : m_session(session), m_output(output), m_sending(sending), m_sendingHost(sendingHost)
+    : m_session(session)
+    , m_output(output)
+    , m_server(session,
+               [&output](const QString &fileName) {
+                   output.event(QStringLiteral("notice"), {{QStringLiteral("file"), fileName}});
+               })
+    , m_sending(sending)
+    , m_sendingHost(sendingHost)
 {
-}
-
-void AgentRefresh::ping()
-{
-    m_session.connection.ping();
-}
-
-LatestChange AgentRefresh::latestChange()
-{
-    return DocumentListCalls(m_session).latestChange();
-}
-
-QString AgentRefresh::statusName(int status)
-{
-    return m_session.statusTypes.findStatusNameById(status);
-}
-
-QString AgentRefresh::autoDownload()
-{
-    return m_session.user.autoDownload;
-}
-
-void AgentRefresh::receiveInboxFiles(const QString &inboxFolder)
-{
-    InboxReceiver receiver(m_session);
-    receiver.setStoredHandler([this](const QString &fileName) {
-        m_output.event(QStringLiteral("notice"), {{QStringLiteral("file"), fileName}});
-    });
-    receiver.receive(inboxFolder);
 }
 
 void AgentRefresh::reloadDocumentList()
@@ -58,7 +35,7 @@ void AgentRefresh::reloadDocumentList()
         if (seen != m_seen.constEnd() && seen->status == row.status && seen->updated == row.updated)
             continue;
         if (m_listRead)
-            m_output.event(QStringLiteral("document"), documentJson(row, statusName(row.status)));
+            m_output.event(QStringLiteral("document"), documentJson(row, m_server.statusName(row.status)));
         m_seen.insert(row.rqId, {row.status, row.updated});
     }
     m_listRead = true;

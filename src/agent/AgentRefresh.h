@@ -1,5 +1,7 @@
 #pragma once
-#include "refresh/RefreshHost.h"
+#include "refresh/OutboxSender.h"
+#include "refresh/RefreshView.h"
+#include "refresh/SessionRefreshServer.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -14,17 +16,14 @@ struct SendingState;
 // documents changed (one event each), every notice written to the inbox is told, and every
 // outgoing file goes through the sending workflow in automatic mode, its outcome told in one
 // line (a file the ledger leaves alone is not handed over, so it gives none).
-class AgentRefresh : public RefreshHost
+class AgentRefresh : public RefreshView, public OutboxSender
 {
 public:
     AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
                  AgentSending &sendingHost);
 
-    void ping() override;
-    LatestChange latestChange() override;
-    QString statusName(int status) override;
-    QString autoDownload() override;
-    void receiveInboxFiles(const QString &inboxFolder) override;
+    // The server half, shared with the window; it tells every notice it writes.
+    RefreshServer &server() { return m_server; }
 
     bool documentsTabActive() override { return true; }
     bool archiveShown() override { return false; }
@@ -44,6 +43,7 @@ private:
 
     Session &m_session;
     AgentOutput &m_output;
+    SessionRefreshServer m_server;
     SendingState &m_sending;
     AgentSending &m_sendingHost;
     QHash<int, Seen> m_seen;

@@ -1,16 +1,20 @@
 #include "RefreshCycle.h"
 
-#include "refresh/RefreshHost.h"
-#include "refresh/RefreshRules.h"
-#include "refresh/TickTimer.h"
-#include "submission/OutboxLedger.h"
 #include "platform/BusyCursor.h"
+#include "platform/RefreshPause.h"
+#include "platform/TickTimer.h"
+#include "refresh/OutboxSender.h"
+#include "refresh/RefreshRules.h"
+#include "refresh/RefreshServer.h"
+#include "refresh/RefreshView.h"
+#include "submission/OutboxLedger.h"
 
 #include <QDir>
 #include <QScopeGuard>
 
-RefreshCycle::RefreshCycle(RefreshHost &host, TickTimer &timer, Clock clock, QObject *parent)
-    : QObject(parent), m_host(host), m_timer(timer), m_clock(std::move(clock))
+RefreshCycle::RefreshCycle(RefreshServer &server, RefreshView &view, OutboxSender &outbox, TickTimer &timer,
+                           Clock clock, QObject *parent)
+    : QObject(parent), m_server(server), m_view(view), m_outbox(outbox), m_timer(timer), m_clock(std::move(clock))
 {
 }
 
@@ -25,7 +29,7 @@ void RefreshCycle::logError(const QString &prefix, const std::exception &e)
     // An error line that cannot be written is lost; a throw from here would leave the
     // handler and end the tick half done.
     try {
-        m_host.log(prefix + QString::fromUtf8(e.what()));
+        m_view.log(prefix + QString::fromUtf8(e.what()));
     } catch (const std::exception &) {
     }
 }
@@ -33,9 +37,9 @@ void RefreshCycle::logError(const QString &prefix, const std::exception &e)
 void RefreshCycle::ping(bool logSuccess)
 {
     try {
-        m_host.ping();
+        m_server.ping();
         if (logSuccess)
-            m_host.log(QStringLiteral("Ping"));
+            m_view.log(QStringLiteral("Ping"));
         m_pingTime = m_clock();
         serverAnswered();
     } catch (const std::exception &e) {
@@ -49,17 +53,17 @@ void RefreshCycle::tick()
     if (m_inTick)
         return;
     m_inTick = true;
-    m_timer.stop();
     // The tick ends and the timer runs again whatever leaves the tick; otherwise the cycle
-    // would be dead for the rest of the run.
-    const auto endTick = qScopeGuard([this] {
+    // would be dead for the rest of the run. The archive keeps it stopped.
+    RefreshPause pause(m_timer);
+    const auto endTick = qScopeGuard([this, &pause] {
         m_inTick = false;
-        if (!m_host.archiveShown())
-            m_timer.start();
+        if (m_view.archiveShown())
+            pause.keepStopped();
     });
     try {
         const QDateTime now = m_clock();
-        if (m_host.documentsTabActive()) {
+        if (m_view.documentsTabActive()) {
             const int left = RefreshRules::secondsUntil(now, m_nextRefreshTime);
             emit countdownChanged(left, RefreshRules::updatePaneText(left), RefreshRules::refreshLinkVisible(left));
             if (now > m_nextRefreshTime)
@@ -77,33 +81,33 @@ void RefreshCycle::tick()
 
 bool RefreshCycle::inboxDownloadOn()
 {
-    return m_settings.autoMode > 0 && m_host.autoDownload() == QLatin1String("1")
+    return m_settings.autoMode > 0 && m_server.autoDownload() == QLatin1String("1")
         && !m_settings.inboxFolder.isEmpty() && QDir(m_settings.inboxFolder).exists();
 }
 
 void RefreshCycle::refreshData(bool enforceRefresh)
 {
-    m_host.log(QStringLiteral("refreshData: entry"));
+    m_view.log(QStringLiteral("refreshData: entry"));
     BusyCursor busy;
     ping(false);
     try {
-        const LatestChange latest = m_host.latestChange();
+        const LatestChange latest = m_server.latestChange();
         serverAnswered();
         const RefreshRules::ChangeDecision change =
             RefreshRules::decideChange(enforceRefresh, latest, m_lastMaxUpdated, m_settings.trayOn);
         if (change.reloadList) {
-            m_host.log(QStringLiteral("Refresh documents"));
-            m_host.reloadDocumentList();
+            m_view.log(QStringLiteral("Refresh documents"));
+            m_view.reloadDocumentList();
             if (change.changed && m_settings.trayOn) {
                 emit restoreRequested();
                 if (change.announce)
-                    emit changeAnnounced(latest, RefreshRules::balloonText(latest, m_host.statusName(latest.status)));
+                    emit changeAnnounced(latest, RefreshRules::balloonText(latest, m_server.statusName(latest.status)));
             }
             m_lastMaxUpdated = latest.updated;
         }
         if (inboxDownloadOn())
-            m_host.receiveInboxFiles(m_settings.inboxFolder);
-        m_host.updatePaging();
+            m_server.receiveInboxFiles(m_settings.inboxFolder);
+        m_view.updatePaging();
     } catch (const std::exception &e) {
         logError(QStringLiteral("ERROR: "), e);
     }
@@ -112,12 +116,12 @@ void RefreshCycle::refreshData(bool enforceRefresh)
 
 void RefreshCycle::serverAnswered()
 {
-    m_host.outboxLedger().retry().succeeded();
+    m_outbox.outboxLedger().retry().succeeded();
 }
 
 void RefreshCycle::scanOutbox(const QString &folder)
 {
-    OutboxLedger &ledger = m_host.outboxLedger();
+    OutboxLedger &ledger = m_outbox.outboxLedger();
     // The server could not be reached: nothing goes before the back-off's next attempt.
     if (ledger.retry().due(m_clock())) {
         const QStringList files = m_outboxScanner.candidates(folder, ledger);
@@ -127,7 +131,7 @@ void RefreshCycle::scanOutbox(const QString &folder)
         for (const QString &path : files) {
             if (m_settings.trayOn)
                 emit restoreRequested();
-            m_host.sendDocumentFile(path, m_settings.autoMode == 2);
+            m_outbox.sendDocumentFile(path, m_settings.autoMode == 2);
             // The server went away with this file: the others wait for the next attempt.
             const OutboxEntry *outcome = ledger.find(path);
             if (outcome && outcome->outcome == OutboxEntry::Outcome::TransportFailure)

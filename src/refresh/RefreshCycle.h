@@ -7,7 +7,9 @@
 #include <QObject>
 #include <functional>
 
-class RefreshHost;
+class OutboxSender;
+class RefreshServer;
+class RefreshView;
 class TickTimer;
 
 // The settings of the run the cycle works with.
@@ -33,7 +35,8 @@ class RefreshCycle : public QObject
 public:
     using Clock = std::function<QDateTime()>;
 
-    RefreshCycle(RefreshHost &host, TickTimer &timer, Clock clock, QObject *parent = nullptr);
+    RefreshCycle(RefreshServer &server, RefreshView &view, OutboxSender &outbox, TickTimer &timer, Clock clock,
+                 QObject *parent = nullptr);
 
     // The settings read at start-up; the first automatic refresh is due a period from now.
     void applySettings(const RefreshSettings &settings);
@@ -67,7 +70,9 @@ private:
     bool inboxDownloadOn();
     void logError(const QString &prefix, const std::exception &e);
 
-    RefreshHost &m_host;
+    RefreshServer &m_server;
+    RefreshView &m_view;
+    OutboxSender &m_outbox;
     TickTimer &m_timer;
     Clock m_clock;
     RefreshSettings m_settings;

@@ -4,6 +4,7 @@
 #include "document/CommonUtils.h"
 #include "document/DocumentError.h"
 #include "platform/FolderPath.h"
+#include "platform/RefreshPause.h"
 #include "platform/WholeFile.h"
 
 #include <QSaveFile>
@@ -67,11 +68,7 @@ QString EpiSearchRules::foundMessage(const EpiRow &row)
 
 void EpiSearch::run()
 {
-    m_host.stopRefreshTimer();
-    struct Restart {
-        EpiSearchHost &host;
-        ~Restart() { host.startRefreshTimer(); }
-    } restart{m_host};
+    const RefreshPause pause(m_host.refreshTimer());
     search();
 }
 

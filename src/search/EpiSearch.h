@@ -5,6 +5,7 @@
 #include <optional>
 
 class SearchService;
+class TickTimer;
 struct EpiRow;
 
 // What the preliminary-information search shows, decided without widgets.
@@ -37,14 +38,13 @@ public:
     virtual QString askSavePath(const QString &proposedName) = 0;
     virtual void displayMessage(const QString &msg, UserPrompts::Icon icon) = 0;
     // The refresh timer, paused for the whole search, dialogs included.
-    virtual void stopRefreshTimer() = 0;
-    virtual void startRefreshTimer() = 0;
+    virtual TickTimer &refreshTimer() = 0;
 };
 
 // Finds a preliminary information by the last seven characters of its unique number, saves
 // the first one found as XML and names its sender. Server errors and a file that cannot be
 // written are thrown to the caller (the window's error report); the timer restarts however
-// the search ends.
+// the search ends, when it ran before.
 class EpiSearch
 {
 public:

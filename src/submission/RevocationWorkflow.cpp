@@ -5,6 +5,7 @@
 #include "SubmissionService.h"
 #include "document/Document.h"
 #include "document/XmlDom.h"
+#include "platform/RefreshPause.h"
 #include "server/Session.h"
 
 #include <QBuffer>
@@ -50,11 +51,7 @@ RevocationWorkflow::RevocationWorkflow(SubmissionService &calls, RevocationHost 
 
 ResultStatus RevocationWorkflow::revokeDocument(int rqId)
 {
-    m_host.stopRefreshTimer();
-    struct Restart {
-        RevocationHost &host;
-        ~Restart() { host.startRefreshTimer(); }
-    } restart{m_host};
+    const RefreshPause pause(m_host.refreshTimer());
     return revoke(rqId);
 }
 

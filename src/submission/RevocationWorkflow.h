@@ -4,6 +4,7 @@
 
 class RouteChoice;
 class SubmissionService;
+class TickTimer;
 
 // What revocation and rerouting need of the main window besides its message boxes.
 class RevocationHost : public SubmissionHost
@@ -12,8 +13,7 @@ public:
     // Shows the office selection over the choice; true when the user sent it with "Отправить".
     virtual bool chooseRoute(RouteChoice &choice) = 0;
     // The refresh timer, paused while the revocation runs.
-    virtual void stopRefreshTimer() = 0;
-    virtual void startRefreshTimer() = 0;
+    virtual TickTimer &refreshTimer() = 0;
 };
 
 // Acting on a document already on the server, chosen by its record id (rq_id):
@@ -27,7 +27,8 @@ public:
     RevocationWorkflow(SubmissionService &calls, RevocationHost &host);
 
     // Asks first; only a document the server still holds in status 3 ("Принят") is revoked.
-    // The refresh timer is stopped for the whole action and started again however it ends.
+    // The refresh timer is stopped for the whole action and started again however it ends,
+    // when it ran before.
     ResultStatus revokeDocument(int rqId);
     // The refresh timer keeps running. A stored document that cannot be read, or lacks the
     // elements the rewrite needs, throws DocumentError and nothing is sent.

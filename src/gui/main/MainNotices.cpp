@@ -1,6 +1,5 @@
 #include "gui/main/MainWindow.h"
 #include "gui/main/MessageFlags.h"
-#include "gui/main/TimerRestore.h"
 
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
@@ -9,19 +8,18 @@
 #include "gui/notices/NoticeWindow.h"
 #include "notices/NoticeReader.h"
 #include "platform/BusyCursor.h"
+#include "platform/RefreshPause.h"
 #include "server/FileCalls.h"
 #include "server/Session.h"
 
-#include <QTimer>
 #include <limits>
 
 void MainWindow::viewLastNotice()
 {
-    const DocumentRow *row = documentsPanel->selectedRow();
+    const DocumentRow *row = m_documentsPanel->selectedRow();
     if (!row)
         return;
-    refreshTimer->stop();
-    const TimerRestore restart {refreshTimer, true};
+    const RefreshPause pause(*m_tickTimer);
     // A copy: getLastFile runs the event loop, in which the list may be read again.
     const DocumentRow document = *row;
     const int rqId = document.rqId;
@@ -80,8 +78,7 @@ void MainWindow::showFilesList(int rqId, const QString &fileName, bool isArchive
 {
     if (rqId <= 0)
         return;
-    const TimerRestore restore {refreshTimer, refreshTimer->isActive()};
-    refreshTimer->stop();
+    const RefreshPause pause(*m_tickTimer);
     FilesListDialog form(this, session(), rqId, fileName, isArchive);
     form.setTypeItems(session().fileTypes);
     form.setRowColors(rowColors());
@@ -90,12 +87,11 @@ void MainWindow::showFilesList(int rqId, const QString &fileName, bool isArchive
 
 void MainWindow::copyBoxD()
 {
-    const DocumentRow *row = documentsPanel->selectedRow();
+    const DocumentRow *row = m_documentsPanel->selectedRow();
     if (!row)
         return;
     const int rqId = row->rqId;
-    refreshTimer->stop();
-    const TimerRestore restart {refreshTimer, true};
+    const RefreshPause pause(*m_tickTimer);
     int code = 0;
     std::optional<QByteArray> file;
     {

@@ -1,98 +1,83 @@
-// The refresh cycle as the window shows it: the countdown, the balloon and the list reload
-// the cycle asks for, and the window's message boxes.
+// The window's hosts and how the refresh cycle shows: the countdown, the balloon and the
+// outbox pane; and the window's message boxes.
 #include "gui/main/MainWindow.h"
 #include "gui/main/MainWindowText.h"
 
 #include "gui/main/DocumentListPanel.h"
-#include "refresh/InboxReceiver.h"
 #include "gui/main/MessageFlags.h"
-#include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
-#include "platform/Log.h"
+#include "gui/main/WindowRefresh.h"
+#include "gui/main/WindowRevocation.h"
+#include "gui/main/WindowSearch.h"
+#include "gui/main/WindowSending.h"
+#include "refresh/RefreshRules.h"
 #include "platform/UserPrompts.h"
-#include "server/DocumentListCalls.h"
-#include "server/Session.h"
-#include "submission/SendingWorkflow.h"
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
 
 using MainWindowText::caption;
 
-// The session and the main window as the refresh cycle sees them.
-class MainWindowRefresh : public RefreshHost
+void MainWindow::buildHosts()
 {
-public:
-    explicit MainWindowRefresh(MainWindow &form) : m_form(form) {}
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
+    m_refreshTimer->setInterval(RefreshRules::tickMilliseconds);
+    m_tickTimer = std::make_unique<QTimerTickTimer>(m_refreshTimer);
+    const DisplayMessage display = [this](const QString &msg, int flags, bool withLog) {
+        displayMessage(msg, flags, withLog);
+    };
+    const auto refresh = [this](bool enforceRefresh) { refreshData(enforceRefresh); };
+    m_sending = std::make_unique<WindowSending>(*this, *m_session, *m_tickTimer, display, refresh);
+    m_refresh = std::make_unique<WindowRefresh>(*m_tabs, *m_documentsPanel, *m_archivePanel, *m_session, *m_sending,
+                                                *m_tickTimer);
+    m_revocation =
+        std::make_unique<WindowRevocation>(*this, *m_session, *m_documentsPanel, *m_tickTimer, display, refresh);
+    m_search = std::make_unique<WindowSearch>(*this, *m_session, *m_tickTimer, display);
 
-    void ping() override { m_form.session().connection.ping(); }
-    LatestChange latestChange() override { return DocumentListCalls(m_form.session()).latestChange(); }
-    QString statusName(int status) override { return m_form.session().statusTypes.findStatusNameById(status); }
-    QString autoDownload() override { return m_form.session().user.autoDownload; }
-    void receiveInboxFiles(const QString &inboxFolder) override { InboxReceiver(m_form.session()).receive(inboxFolder); }
-
-    bool documentsTabActive() override { return m_form.tabs->currentWidget() == m_form.currentTab; }
-    bool archiveShown() override { return m_form.tabs->currentWidget() == m_form.archiveTab; }
-    void reloadDocumentList() override { m_form.reloadDocumentList(); }
-    void updatePaging() override { m_form.documentsPanel->updatePaging(); }
-    void log(const QString &message) override { m_form.addStatusMessage(message); }
-
-    OutboxLedger &outboxLedger() override { return m_form.m_sending.ledger; }
-    void sendDocumentFile(const QString &path, bool automatic) override
-    {
-        m_form.sendDocumentFile(path, automatic, SendingWorkflow::Origin::Outbox);
-    }
-
-private:
-    MainWindow &m_form;
-};
-
-void MainWindow::buildRefreshCycle()
-{
-    refreshTimer = new QTimer(this);
-    refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
-    refreshTimer->setInterval(RefreshRules::tickMilliseconds);
-    m_refreshHost = std::make_unique<MainWindowRefresh>(*this);
-    m_tickTimer = std::make_unique<QTimerTickTimer>(refreshTimer);
-    m_refreshCycle = std::make_unique<RefreshCycle>(*m_refreshHost, *m_tickTimer,
-                                                    [] { return QDateTime::currentDateTime(); });
-    connect(refreshTimer, &QTimer::timeout, m_refreshCycle.get(), &RefreshCycle::tick);
-    connect(m_refreshCycle.get(), &RefreshCycle::countdownChanged, this,
+    RefreshCycle *cycle = &m_refresh->cycle();
+    connect(m_refreshTimer, &QTimer::timeout, cycle, &RefreshCycle::tick);
+    connect(cycle, &RefreshCycle::countdownChanged, this,
             [this](int, const QString &paneText, bool refreshLinkVisible) {
-                if (updatePane->text() != paneText)
-                    updatePane->setText(paneText);
-                doUpdatePane->setVisible(refreshLinkVisible);
+                if (m_updatePane->text() != paneText)
+                    m_updatePane->setText(paneText);
+                m_doUpdatePane->setVisible(refreshLinkVisible);
             });
-    connect(m_refreshCycle.get(), &RefreshCycle::restoreRequested, this, [this] {
-        if (tray)
-            tray->restoreFromTray();
+    connect(cycle, &RefreshCycle::restoreRequested, this, [this] {
+        if (m_tray)
+            m_tray->restoreFromTray();
     });
-    connect(m_refreshCycle.get(), &RefreshCycle::outboxScanned, this, &MainWindow::updateOutboxPane);
-    connect(m_refreshCycle.get(), &RefreshCycle::changeAnnounced, this,
+    connect(cycle, &RefreshCycle::outboxScanned, this, &MainWindow::updateOutboxPane);
+    connect(cycle, &RefreshCycle::changeAnnounced, this,
             [this](const LatestChange &latest, const QString &balloonText) {
-                if (tray)
-                    tray->announce(latest.id, caption, balloonText);
+                if (m_tray)
+                    m_tray->announce(latest.id, caption, balloonText);
             });
+}
+
+RefreshCycle &MainWindow::refreshCycle()
+{
+    return m_refresh->cycle();
+}
+
+void MainWindow::setDocumentsPath(const QString &path)
+{
+    m_sending->state().documentsPath = path;
+}
+
+QString MainWindow::rejectedFiles() const
+{
+    return m_sending->state().ledger.rejectedFiles();
 }
 
 bool MainWindow::isRefreshTimerActive() const
 {
-    return refreshTimer->isActive();
+    return m_refreshTimer->isActive();
 }
 
 void MainWindow::refreshData(bool enforceRefresh)
 {
-    m_refreshCycle->refreshData(enforceRefresh);
-}
-
-void MainWindow::reloadDocumentList()
-{
-    documentsPanel->reload(
-        [this](const QString &search, int skip) { return DocumentListCalls(*m_session).currentPage(search, skip); });
+    m_refresh->cycle().refreshData(enforceRefresh);
 }
 
 void MainWindow::displayMessage(const QString &msg, int flags, bool withLog)
@@ -103,16 +88,11 @@ void MainWindow::displayMessage(const QString &msg, int flags, bool withLog)
         addStatusMessage(msg);
 }
 
-void MainWindow::displayErrorMessage(const QString &msg)
-{
-    displayMessage(msg, MessageFlags::iconError, false);
-}
-
 void MainWindow::onBalloonClicked(int tag)
 {
     activateFromAnotherStart();
-    documentsPanel->selectDocument(tag);
-    documentsPanel->focusGrid();
+    m_documentsPanel->selectDocument(tag);
+    m_documentsPanel->focusGrid();
 }
 
 // ---- Window --------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "gui/main/SettingsTab.h"
 #include "settings/Keyring.h"
 #include "gui/main/TrayNotifier.h"
+#include "gui/main/WindowSending.h"
 #include "certificates/KeyPresence.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
@@ -45,23 +46,23 @@ void MainWindow::readSettings()
     const AppSettings &s = m_settings;
     if (s.trayIcon)
         buildTrayIcon();
-    m_sending.doDeleteDocument = s.deleteCompletedDocuments;
+    m_sending->state().doDeleteDocument = s.deleteCompletedDocuments;
     Log::setEnabled(s.logging);
     const bool folderWork = m_folderWorkHeld.isEmpty();
     refreshCycle().applySettings({folderWork ? s.uvdInbox : QString(), folderWork ? s.uvdOutbox : QString(),
-                                  s.pingInterval, s.autoMode, tray != nullptr});
-    m_sending.documentsPath = s.documentsPath;
+                                  s.pingInterval, s.autoMode, m_tray != nullptr});
+    m_sending->state().documentsPath = s.documentsPath;
     m_evenStyle = s.evenStyle;
     m_oddStyle = s.oddStyle;
     applyRowStyles();
-    settingsTab->setRowStyles(m_evenStyle, m_oddStyle);
+    m_settingsTab->setRowStyles(m_evenStyle, m_oddStyle);
     s.applyTo(*m_session);
 }
 
 void MainWindow::applyRowStyles()
 {
-    documentsPanel->model()->setRowStyles(m_evenStyle, m_oddStyle);
-    archivePanel->model()->setRowStyles(m_evenStyle, m_oddStyle);
+    m_documentsPanel->model()->setRowStyles(m_evenStyle, m_oddStyle);
+    m_archivePanel->model()->setRowStyles(m_evenStyle, m_oddStyle);
 }
 
 bool MainWindow::startUp()
@@ -74,8 +75,8 @@ bool MainWindow::startUp()
     writeLog(windowTitle());
     DesktopKeyring keyring;
     const QString rememberedPassword = ::rememberedPassword(m_settings, m_settingsPath, m_machineKey, &keyring);
-    if (tray)
-        tray->setHint(QStringLiteral("Vorlent ") + m_session->version);
+    if (m_tray)
+        m_tray->setHint(QStringLiteral("Vorlent ") + m_session->version);
 
     // The session starts with the first refresh, forced, before the dialog closes.
     const auto startSession = [this] {
@@ -100,42 +101,42 @@ bool MainWindow::startUp()
         statusBar()->showMessage(text, folderWorkHeldMilliseconds);
     }
     refreshCycle().markPinged();
-    if (tabs->currentWidget() != archiveTab)
-        refreshTimer->start();
-    tabs->setTabVisible(tabs->indexOf(vehicleSearchTab), m_session->user.entpId == 1);
+    if (m_tabs->currentWidget() != m_archiveTab)
+        m_refreshTimer->start();
+    m_tabs->setTabVisible(m_tabs->indexOf(m_vehicleSearchTab), m_session->user.entpId == 1);
     return true;
 }
 
 void MainWindow::fillStatusBar()
 {
-    userPane->setText(QStringLiteral("Пользователь: ") + m_session->user.uName);
+    m_userPane->setText(QStringLiteral("Пользователь: ") + m_session->user.uName);
     QString version = QStringLiteral("Версия: ") + m_session->version
         + (m_session->setup.useCryptoXML ? QStringLiteral(" (CryptoXML)") : QStringLiteral(" (STBCrypt)"));
     if (m_session->setup.isUpdateAvailable) {
         version += QStringLiteral(" (Доступно обновление)");
-        QFont f = versionPane->font();
+        QFont f = m_versionPane->font();
         f.setBold(true);
         f.setUnderline(true);
-        versionPane->setFont(f);
-        versionPane->setCursor(Qt::PointingHandCursor);
+        m_versionPane->setFont(f);
+        m_versionPane->setCursor(Qt::PointingHandCursor);
     }
-    versionPane->setText(version);
-    if (tray)
-        tray->setHint(tray->hint() + QStringLiteral(" - ") + m_session->user.uName);
+    m_versionPane->setText(version);
+    if (m_tray)
+        m_tray->setHint(m_tray->hint() + QStringLiteral(" - ") + m_session->user.uName);
 }
 
 void MainWindow::prepareForUser()
 {
     addStatusMessage(QStringLiteral("Вход в систему выполнен успешно"));
-    documentsPanel->setSkip(0);
-    archivePanel->setSkip(0);
-    searchEpiButton->setVisible(m_session->user.epiSearchEnabled);
-    tabs->setTabEnabled(tabs->indexOf(settingsTab), (m_session->user.restriction & 1) == 0);
+    m_documentsPanel->setSkip(0);
+    m_archivePanel->setSkip(0);
+    m_searchEpiButton->setVisible(m_session->user.epiSearchEnabled);
+    m_tabs->setTabEnabled(m_tabs->indexOf(m_settingsTab), (m_session->user.restriction & 1) == 0);
     if (m_session->user.restriction & 2)
         m_session->user.uSaveSettings = false;
-    documentsPanel->setStatusNames(m_session->statusTypes);
-    archivePanel->setStatusNames(m_session->statusTypes);
-    documentsPanel->showPaging();
+    m_documentsPanel->setStatusNames(m_session->statusTypes);
+    m_archivePanel->setStatusNames(m_session->statusTypes);
+    m_documentsPanel->showPaging();
 }
 
 void MainWindow::addStatusMessage(const QString &message)
@@ -156,7 +157,7 @@ void MainWindow::activateFromAnotherStart()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    refreshTimer->stop();
+    m_refreshTimer->stop();
     saveSettingsAtClose();
     QMainWindow::closeEvent(event);
 }
@@ -178,8 +179,8 @@ void MainWindow::saveSettingsAtClose()
     session.password = m_session->user.uPass;
     session.restriction = m_session->user.restriction;
     session.barcodeTemplate = m_settings.barcodeTemplate;
-    session.documentsPath = m_sending.documentsPath;
-    session.doDeleteDocument = m_sending.doDeleteDocument;
+    session.documentsPath = m_sending->state().documentsPath;
+    session.doDeleteDocument = m_sending->state().doDeleteDocument;
     session.saveStyles = m_saveStyles;
     session.evenStyle = m_evenStyle;
     session.oddStyle = m_oddStyle;

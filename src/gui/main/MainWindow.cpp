@@ -9,6 +9,10 @@
 #include "gui/main/SettingsTab.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
+#include "gui/main/WindowRefresh.h"
+#include "gui/main/WindowRevocation.h"
+#include "gui/main/WindowSearch.h"
+#include "gui/main/WindowSending.h"
 #include "document/CommonUtils.h"
 #include "platform/BusyCursor.h"
 #include "platform/Log.h"
@@ -52,7 +56,7 @@ MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
 MainWindow::~MainWindow()
 {
     // The lists' signals reach this window and the session: they go first.
-    delete tabs;
+    delete m_tabs;
     // Freeing the session closes the connection; nothing it raises may escape.
     try {
         m_session.reset();
@@ -68,59 +72,58 @@ void MainWindow::buildWindow()
     setMinimumSize(820, 600);
     setFont(QFont(QStringLiteral("Segoe UI"), 8));
 
-    buildRefreshCycle();
-
     buildActions();
-    tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("tabs"));
-    currentTab = buildDocumentsTab();
-    archiveTab = buildArchiveTab();
-    vehicleSearchTab = new VehicleSearchTab(*m_session, tabs);
-    connect(vehicleSearchTab, &VehicleSearchTab::permissionNoticeRequested, this, &MainWindow::viewCstmNotice);
-    settingsTab = new SettingsTab(
-        *m_session, [this](const QString &text, int flags) { displayMessage(text, flags, false); }, tabs);
-    connect(settingsTab, &SettingsTab::rowStylesChanged, this, [this](const RowStyle &even, const RowStyle &odd) {
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_currentTab = buildDocumentsTab();
+    m_archiveTab = buildArchiveTab();
+    m_vehicleSearchTab = new VehicleSearchTab(*m_session, m_tabs);
+    connect(m_vehicleSearchTab, &VehicleSearchTab::permissionNoticeRequested, this, &MainWindow::viewCstmNotice);
+    m_settingsTab = new SettingsTab(
+        *m_session, [this](const QString &text, int flags) { displayMessage(text, flags, false); }, m_tabs);
+    connect(m_settingsTab, &SettingsTab::rowStylesChanged, this, [this](const RowStyle &even, const RowStyle &odd) {
         m_evenStyle = even;
         m_oddStyle = odd;
         applyRowStyles();
     });
-    connect(settingsTab, &SettingsTab::rowStylesToBeSaved, this, [this] { m_saveStyles = true; });
-    vehicleSearchTab->setObjectName(QStringLiteral("vehicleSearchTab"));
-    settingsTab->setObjectName(QStringLiteral("settingsTab"));
-    tabs->addTab(currentTab, QStringLiteral("Документы"));
-    tabs->addTab(archiveTab, QStringLiteral("Архив документов"));
-    tabs->addTab(vehicleSearchTab, QStringLiteral("CSTMViewer"));
-    tabs->addTab(settingsTab, QStringLiteral("Настройки"));
-    setCentralWidget(tabs);
-    connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+    connect(m_settingsTab, &SettingsTab::rowStylesToBeSaved, this, [this] { m_saveStyles = true; });
+    m_vehicleSearchTab->setObjectName(QStringLiteral("vehicleSearchTab"));
+    m_settingsTab->setObjectName(QStringLiteral("settingsTab"));
+    m_tabs->addTab(m_currentTab, QStringLiteral("Документы"));
+    m_tabs->addTab(m_archiveTab, QStringLiteral("Архив документов"));
+    m_tabs->addTab(m_vehicleSearchTab, QStringLiteral("CSTMViewer"));
+    m_tabs->addTab(m_settingsTab, QStringLiteral("Настройки"));
+    setCentralWidget(m_tabs);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+    buildHosts();
 
-    userPane = new QLabel(this);
-    updatePane = new QLabel(this);
-    doUpdatePane = new QLabel(QStringLiteral("Обновить данные"), this);
+    m_userPane = new QLabel(this);
+    m_updatePane = new QLabel(this);
+    m_doUpdatePane = new QLabel(QStringLiteral("Обновить данные"), this);
     QFont linkFont(QStringLiteral("Tahoma"));
     linkFont.setUnderline(true);
-    doUpdatePane->setFont(linkFont);
-    doUpdatePane->setCursor(Qt::PointingHandCursor);
-    doUpdatePane->hide();
-    doUpdatePane->installEventFilter(this);
-    outboxPane = new QLabel(this);
-    outboxPane->setObjectName(QStringLiteral("outboxPane"));
-    outboxPane->setFont(linkFont);
-    outboxPane->setCursor(Qt::PointingHandCursor);
-    outboxPane->setToolTip(QStringLiteral("Файлы папки исходящих, которые ждут изменения или повторной попытки"));
-    outboxPane->hide();
-    outboxPane->installEventFilter(this);
-    versionPane = new QLabel(this);
-    versionPane->installEventFilter(this);
-    userPane->setObjectName(QStringLiteral("userPane"));
-    updatePane->setObjectName(QStringLiteral("updatePane"));
-    doUpdatePane->setObjectName(QStringLiteral("doUpdatePane"));
-    versionPane->setObjectName(QStringLiteral("versionPane"));
-    statusBar()->addWidget(userPane);
-    statusBar()->addWidget(updatePane);
-    statusBar()->addWidget(doUpdatePane);
-    statusBar()->addWidget(outboxPane);
-    statusBar()->addPermanentWidget(versionPane);
+    m_doUpdatePane->setFont(linkFont);
+    m_doUpdatePane->setCursor(Qt::PointingHandCursor);
+    m_doUpdatePane->hide();
+    m_doUpdatePane->installEventFilter(this);
+    m_outboxPane = new QLabel(this);
+    m_outboxPane->setObjectName(QStringLiteral("outboxPane"));
+    m_outboxPane->setFont(linkFont);
+    m_outboxPane->setCursor(Qt::PointingHandCursor);
+    m_outboxPane->setToolTip(QStringLiteral("Файлы папки исходящих, которые ждут изменения или повторной попытки"));
+    m_outboxPane->hide();
+    m_outboxPane->installEventFilter(this);
+    m_versionPane = new QLabel(this);
+    m_versionPane->installEventFilter(this);
+    m_userPane->setObjectName(QStringLiteral("userPane"));
+    m_updatePane->setObjectName(QStringLiteral("updatePane"));
+    m_doUpdatePane->setObjectName(QStringLiteral("doUpdatePane"));
+    m_versionPane->setObjectName(QStringLiteral("versionPane"));
+    statusBar()->addWidget(m_userPane);
+    statusBar()->addWidget(m_updatePane);
+    statusBar()->addWidget(m_doUpdatePane);
+    statusBar()->addWidget(m_outboxPane);
+    statusBar()->addPermanentWidget(m_versionPane);
 }
 
 void MainWindow::buildActions()
@@ -132,42 +135,42 @@ void MainWindow::buildActions()
         a->setEnabled(false);
         return a;
     };
-    copyRegNumberAction = action("copyRegNumberAction", "Копировать регистрационный номер", QStyle::SP_FileDialogDetailedView);
-    copyAppNumberAction = action("copyAppNumberAction", "Копировать номер разрешения (свидетельства)", QStyle::SP_FileDialogInfoView);
-    printBarcodeAction = action("printBarcodeAction", "Печать штрих-кода (СМГС)", QStyle::SP_DriveFDIcon);
-    revokeAction = action("revokeAction", "Отзыв документа", QStyle::SP_DialogCancelButton);
-    changeEpiRouteAction = action("changeEpiRouteAction", "Изменение РПТО (для ЭПИ)", QStyle::SP_BrowserReload);
-    viewLastNoticeAction = action("viewLastNoticeAction", "Просмотр последнего извещения", QStyle::SP_FileDialogContentsView);
-    copyBoxDAction = action("copyBoxDAction", "Копировать графу D", QStyle::SP_FileIcon);
-    answerRequestAction = action("answerRequestAction", "Причина невозможности выполнения требования", QStyle::SP_MessageBoxQuestion);
+    m_copyRegNumberAction = action("copyRegNumberAction", "Копировать регистрационный номер", QStyle::SP_FileDialogDetailedView);
+    m_copyAppNumberAction = action("copyAppNumberAction", "Копировать номер разрешения (свидетельства)", QStyle::SP_FileDialogInfoView);
+    m_printBarcodeAction = action("printBarcodeAction", "Печать штрих-кода (СМГС)", QStyle::SP_DriveFDIcon);
+    m_revokeAction = action("revokeAction", "Отзыв документа", QStyle::SP_DialogCancelButton);
+    m_changeEpiRouteAction = action("changeEpiRouteAction", "Изменение РПТО (для ЭПИ)", QStyle::SP_BrowserReload);
+    m_viewLastNoticeAction = action("viewLastNoticeAction", "Просмотр последнего извещения", QStyle::SP_FileDialogContentsView);
+    m_copyBoxDAction = action("copyBoxDAction", "Копировать графу D", QStyle::SP_FileIcon);
+    m_answerRequestAction = action("answerRequestAction", "Причина невозможности выполнения требования", QStyle::SP_MessageBoxQuestion);
 
     const auto copyColumn = [this](QString DocumentRow::*column) {
-        if (const DocumentRow *row = documentsPanel->selectedRow())
+        if (const DocumentRow *row = m_documentsPanel->selectedRow())
             copyToClipboardRu(row->*column);
     };
-    connect(copyRegNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::regNo); });
-    connect(copyAppNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::appNo); });
-    connect(viewLastNoticeAction, &QAction::triggered, this, [this] { runInteractive([this] { viewLastNotice(); }); });
-    connect(copyBoxDAction, &QAction::triggered, this, [this] { runInteractive([this] { copyBoxD(); }); });
-    connect(revokeAction, &QAction::triggered, this, [this] { runInteractive([this] { revokeSelectedDocument(); }); });
-    connect(changeEpiRouteAction, &QAction::triggered, this, [this] { runInteractive([this] { changeRouteOfSelected(); }); });
+    connect(m_copyRegNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::regNo); });
+    connect(m_copyAppNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::appNo); });
+    connect(m_viewLastNoticeAction, &QAction::triggered, this, [this] { runInteractive([this] { viewLastNotice(); }); });
+    connect(m_copyBoxDAction, &QAction::triggered, this, [this] { runInteractive([this] { copyBoxD(); }); });
+    connect(m_revokeAction, &QAction::triggered, this, [this] { runInteractive([this] { m_revocation->revokeSelected(); }); });
+    connect(m_changeEpiRouteAction, &QAction::triggered, this, [this] { runInteractive([this] { m_revocation->changeRouteOfSelected(); }); });
 }
 
 QWidget *MainWindow::buildDocumentsTab()
 {
-    documentsPanel = new DocumentListPanel(DocumentListPanel::Kind::CurrentDocuments, tabs);
-    documentMenu = new QMenu(this);
-    documentMenu->addAction(copyRegNumberAction);
-    documentMenu->addAction(copyAppNumberAction);
-    documentMenu->addAction(copyBoxDAction);
+    m_documentsPanel = new DocumentListPanel(DocumentListPanel::Kind::CurrentDocuments, m_tabs);
+    m_documentMenu = new QMenu(this);
+    m_documentMenu->addAction(m_copyRegNumberAction);
+    m_documentMenu->addAction(m_copyAppNumberAction);
+    m_documentMenu->addAction(m_copyBoxDAction);
     // "Печать штрих-кода (СМГС)" has no operation behind it and is not offered.
-    printBarcodeAction->setVisible(false);
-    documentsPanel->setContextMenu(documentMenu);
-    connect(documentsPanel, &DocumentListPanel::rowActivated, this, [this] { runInteractive([this] { viewLastNotice(); }); });
-    connect(documentsPanel, &DocumentListPanel::selectionChanged, this, &MainWindow::updateDocumentActions);
+    m_printBarcodeAction->setVisible(false);
+    m_documentsPanel->setContextMenu(m_documentMenu);
+    connect(m_documentsPanel, &DocumentListPanel::rowActivated, this, [this] { runInteractive([this] { viewLastNotice(); }); });
+    connect(m_documentsPanel, &DocumentListPanel::selectionChanged, this, &MainWindow::updateDocumentActions);
     // A page of the current list is read by a forced refresh.
-    connect(documentsPanel, &DocumentListPanel::pageRequested, this, [this] { refreshData(true); });
-    connect(documentsPanel, &DocumentListPanel::filesRequested, this,
+    connect(m_documentsPanel, &DocumentListPanel::pageRequested, this, [this] { refreshData(true); });
+    connect(m_documentsPanel, &DocumentListPanel::filesRequested, this,
             [this] { runInteractive([this] { showFilesOfSelected(false); }); });
 
     auto *buttons = new QWidget;
@@ -183,45 +186,45 @@ QWidget *MainWindow::buildDocumentsTab()
         buttonColumn->addWidget(b);
         return b;
     };
-    searchEpiButton = toolButton(nullptr);
-    searchEpiButton->setObjectName(QStringLiteral("searchEpiButton"));
-    searchEpiButton->setToolTip(QStringLiteral("Поиск ЭПИ"));
-    searchEpiButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogStart));
-    searchEpiButton->hide();
-    connect(searchEpiButton, &QToolButton::clicked, this, [this] { runInteractive([this] { searchEpi(); }); });
-    for (QAction *a : {copyRegNumberAction, copyAppNumberAction, copyBoxDAction, revokeAction, changeEpiRouteAction, viewLastNoticeAction})
+    m_searchEpiButton = toolButton(nullptr);
+    m_searchEpiButton->setObjectName(QStringLiteral("searchEpiButton"));
+    m_searchEpiButton->setToolTip(QStringLiteral("Поиск ЭПИ"));
+    m_searchEpiButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogStart));
+    m_searchEpiButton->hide();
+    connect(m_searchEpiButton, &QToolButton::clicked, this, [this] { runInteractive([this] { m_search->run(); }); });
+    for (QAction *a : {m_copyRegNumberAction, m_copyAppNumberAction, m_copyBoxDAction, m_revokeAction, m_changeEpiRouteAction, m_viewLastNoticeAction})
         toolButton(a);
-    answerRequestButton = toolButton(answerRequestAction);
-    answerRequestButton->setObjectName(QStringLiteral("answerRequestButton"));
-    answerRequestButton->hide();
+    m_answerRequestButton = toolButton(m_answerRequestAction);
+    m_answerRequestButton->setObjectName(QStringLiteral("answerRequestButton"));
+    m_answerRequestButton->hide();
     buttonColumn->addStretch();
-    documentsPanel->addSideWidget(buttons);
+    m_documentsPanel->addSideWidget(buttons);
 
-    newDocumentButton = new QPushButton(QStringLiteral("Передача документов"));
-    newDocumentButton->setObjectName(QStringLiteral("newDocumentButton"));
-    documentsPanel->addButtonInFront(newDocumentButton);
-    connect(newDocumentButton, &QPushButton::clicked, this, [this] { runInteractive([this] { onNewDocumentClicked(); }); });
-    return documentsPanel;
+    m_newDocumentButton = new QPushButton(QStringLiteral("Передача документов"));
+    m_newDocumentButton->setObjectName(QStringLiteral("newDocumentButton"));
+    m_documentsPanel->addButtonInFront(m_newDocumentButton);
+    connect(m_newDocumentButton, &QPushButton::clicked, this, [this] { runInteractive([this] { m_sending->pickAndSend(); }); });
+    return m_documentsPanel;
 }
 
 QWidget *MainWindow::buildArchiveTab()
 {
-    archivePanel = new DocumentListPanel(DocumentListPanel::Kind::Archive, tabs);
-    connect(archivePanel, &DocumentListPanel::rowActivated, this, [this] { runInteractive([this] { showFilesOfSelected(true); }); });
-    connect(archivePanel, &DocumentListPanel::filesRequested, this,
+    m_archivePanel = new DocumentListPanel(DocumentListPanel::Kind::Archive, m_tabs);
+    connect(m_archivePanel, &DocumentListPanel::rowActivated, this, [this] { runInteractive([this] { showFilesOfSelected(true); }); });
+    connect(m_archivePanel, &DocumentListPanel::filesRequested, this,
             [this] { runInteractive([this] { showFilesOfSelected(true); }); });
     // The archive's pages are read directly.
-    connect(archivePanel, &DocumentListPanel::pageRequested, this, [this] { runInteractive([this] { refreshArchive(); }); });
-    return archivePanel;
+    connect(m_archivePanel, &DocumentListPanel::pageRequested, this, [this] { runInteractive([this] { refreshArchive(); }); });
+    return m_archivePanel;
 }
 
 void MainWindow::buildTrayIcon()
 {
-    tray = new TrayNotifier(this);
-    connect(tray, &TrayNotifier::balloonClicked, this, &MainWindow::onBalloonClicked);
-    connect(tray, &TrayNotifier::exitRequested, this, &QWidget::close);
+    m_tray = new TrayNotifier(this);
+    connect(m_tray, &TrayNotifier::balloonClicked, this, &MainWindow::onBalloonClicked);
+    connect(m_tray, &TrayNotifier::exitRequested, this, &QWidget::close);
     // As long as a balloon would show.
-    connect(tray, &TrayNotifier::statusMessage, this,
+    connect(m_tray, &TrayNotifier::statusMessage, this,
             [this](const QString &text) { statusBar()->showMessage(text, TrayNotifier::balloonMilliseconds); });
 }
 
@@ -235,46 +238,46 @@ void MainWindow::runInteractive(const std::function<void()> &action)
 void MainWindow::refreshArchive()
 {
     BusyCursor busy;
-    archivePanel->reload([this](const QString &search, int skip) {
+    m_archivePanel->reload([this](const QString &search, int skip) {
         return DocumentListCalls(*m_session).archivePage(search, skip);
     });
-    archivePanel->updatePaging();
+    m_archivePanel->updatePaging();
 }
 
 void MainWindow::updateDocumentActions()
 {
     const DocumentActionStates a =
-        documentActionStates(selectedDocument(documentsPanel->selectedRow()), m_session->statusTypes);
-    copyRegNumberAction->setEnabled(a.copyRegNumber);
-    copyAppNumberAction->setEnabled(a.copyAppNumber);
-    printBarcodeAction->setEnabled(a.printBarcode);
-    revokeAction->setEnabled(a.revokeDocument);
-    changeEpiRouteAction->setEnabled(a.changeEpiRoute);
-    viewLastNoticeAction->setEnabled(a.viewLastFile);
-    copyBoxDAction->setEnabled(a.copyGText);
-    answerRequestAction->setEnabled(a.answerForRequest);
+        documentActionStates(selectedDocument(m_documentsPanel->selectedRow()), m_session->statusTypes);
+    m_copyRegNumberAction->setEnabled(a.copyRegNumber);
+    m_copyAppNumberAction->setEnabled(a.copyAppNumber);
+    m_printBarcodeAction->setEnabled(a.printBarcode);
+    m_revokeAction->setEnabled(a.revokeDocument);
+    m_changeEpiRouteAction->setEnabled(a.changeEpiRoute);
+    m_viewLastNoticeAction->setEnabled(a.viewLastFile);
+    m_copyBoxDAction->setEnabled(a.copyGText);
+    m_answerRequestAction->setEnabled(a.answerForRequest);
 }
 
 void MainWindow::showFilesOfSelected(bool isArchive)
 {
-    if (const DocumentRow *row = (isArchive ? archivePanel : documentsPanel)->selectedRow())
+    if (const DocumentRow *row = (isArchive ? m_archivePanel : m_documentsPanel)->selectedRow())
         showFilesList(row->rqId, row->fileGuid, isArchive);
 }
 
 void MainWindow::onTabChanged(int index)
 {
-    QWidget *shown = tabs->widget(index);
-    if (shown == archiveTab) {
-        refreshTimer->stop();
+    QWidget *shown = m_tabs->widget(index);
+    if (shown == m_archiveTab) {
+        m_refreshTimer->stop();
         if (!m_archiveRead) {
-            archivePanel->showPaging();
+            m_archivePanel->showPaging();
             runInteractive([this] {
                 refreshArchive();
                 m_archiveRead = true;
             });
         }
-    } else if (m_lastTab == archiveTab && m_loggedIn) {
-        refreshTimer->start();
+    } else if (m_lastTab == m_archiveTab && m_loggedIn) {
+        m_refreshTimer->start();
     }
     m_lastTab = shown;
 }
@@ -283,15 +286,15 @@ void MainWindow::onTabChanged(int index)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == doUpdatePane && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_doUpdatePane && event->type() == QEvent::MouseButtonRelease) {
         refreshData(false);
         return true;
     }
-    if (watched == outboxPane && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_outboxPane && event->type() == QEvent::MouseButtonRelease) {
         openOutboxWindow();
         return true;
     }
-    if (watched == versionPane && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_versionPane && event->type() == QEvent::MouseButtonRelease) {
         if (const auto page = SettingsTabRules::updatePageToOpen(m_session->setup.isUpdateAvailable,
                                                                  m_session->setup.updateURL))
             QDesktopServices::openUrl(QUrl(*page));

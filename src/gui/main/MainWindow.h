@@ -1,10 +1,8 @@
 #pragma once
 #include "settings/AppSettings.h"
+#include "platform/TickTimer.h"
 #include "refresh/RefreshCycle.h"
-#include "refresh/RefreshHost.h"
-#include "refresh/TickTimer.h"
 #include "gui/search/VehicleSearchTab.h"
-#include "submission/SendingWorkflow.h"
 #include "gui/notices/RowColors.h"
 
 #include <QDateTime>
@@ -26,6 +24,10 @@ class DocumentListPanel;
 class LoginDialog;
 class TrayNotifier;
 class SettingsTab;
+class WindowRefresh;
+class WindowRevocation;
+class WindowSearch;
+class WindowSending;
 
 // The main window: owns the session object, the settings of the run, the document lists and
 // shows the refresh cycle. The decisions it acts on live in widget-free helpers (PageText,
@@ -55,16 +57,16 @@ public:
 
     Session &session() { return *m_session; }
     LoginDialog *loginForm() const { return m_loginForm; }
-    TrayNotifier *trayNotifier() const { return tray; }
+    TrayNotifier *trayNotifier() const { return m_tray; }
 
-    // The refresh cycle, driven by the timer "refreshTimer" (which the modal workflows stop and start too).
-    RefreshCycle &refreshCycle() { return *m_refreshCycle; }
+    // The refresh cycle, driven by the timer "refreshTimer" (which the modal work pauses).
+    RefreshCycle &refreshCycle();
     bool isRefreshTimerActive() const;
 
     // The folder the sending offers first; written back at close.
-    void setDocumentsPath(const QString &path) { m_sending.documentsPath = path; }
+    void setDocumentsPath(const QString &path);
     // Outgoing files refused before the dialog or cancelled, each path preceded by ";".
-    QString rejectedFiles() const { return m_sending.ledger.rejectedFiles(); }
+    QString rejectedFiles() const;
 
 public slots:
     // The permission notice behind a row of the vehicle search (its file id b_id), shown as a
@@ -76,26 +78,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class MainWindowRefresh;
-    friend class MainWindowSending;
-    friend class MainWindowRevocation;
-    friend class MainWindowEpiSearch;
-
     // Prepares the window for the logged-in user (called by the login).
     void prepareForUser();
     void addStatusMessage(const QString &message);
-
-    // The sending workflow (MainSending.cpp): one outgoing file end to end, and the
-    // button "Передача документов".
-    void sendDocumentFile(const QString &fileName, bool autoMode,
-                          SendingWorkflow::Origin origin = SendingWorkflow::Origin::UserPick);
-    void onNewDocumentClicked();
-
-    // Revocation and rerouting of the selected current document (MainRevocation.cpp).
-    void revokeSelectedDocument();
-    void changeRouteOfSelected();
-    // The preliminary-information search of the button "Поиск ЭПИ" (MainSearch.cpp).
-    void searchEpi();
 
     // Server messages of the given type filter, owned by owner (MainMessages.cpp).
     void showServerMessages(QWidget *owner, int typeFilter);
@@ -108,11 +93,8 @@ private:
     void showNotice(int code, const QByteArray &file);
     RowColors rowColors() const;
 
-    // Reads the current list again (its search text and page) and selects its current row.
-    void reloadDocumentList();
     // Message boxes captioned "Vorlent"; none in automatic mode (AutoMode 2). flags: MessageFlags.
     void displayMessage(const QString &msg, int flags, bool withLog);
-    void displayErrorMessage(const QString &msg);
 
     // Reads the archive's page.
     void refreshArchive();
@@ -122,37 +104,37 @@ private:
     void applyRowStyles();
 
     // Tabs and status bar panes.
-    QTabWidget *tabs;
-    VehicleSearchTab *vehicleSearchTab;
-    SettingsTab *settingsTab;
-    QLabel *userPane;
-    QLabel *updatePane;
-    QLabel *doUpdatePane = nullptr;
-    QLabel *outboxPane = nullptr; // "Исходящие: N", hidden while nothing waits
-    QLabel *versionPane;
-    TrayNotifier *tray = nullptr; // null when the TrayIcon setting is "0"
+    QTabWidget *m_tabs;
+    VehicleSearchTab *m_vehicleSearchTab;
+    SettingsTab *m_settingsTab;
+    QLabel *m_userPane;
+    QLabel *m_updatePane;
+    QLabel *m_doUpdatePane = nullptr;
+    QLabel *m_outboxPane = nullptr; // "Исходящие: N", hidden while nothing waits
+    QLabel *m_versionPane;
+    TrayNotifier *m_tray = nullptr; // null when the TrayIcon setting is "0"
 
     // Actions of the selected current document.
-    QAction *copyRegNumberAction;
-    QAction *copyAppNumberAction;
-    QAction *printBarcodeAction;
-    QAction *revokeAction;
-    QAction *changeEpiRouteAction;
-    QAction *viewLastNoticeAction;
-    QAction *copyBoxDAction;
-    QAction *answerRequestAction;
+    QAction *m_copyRegNumberAction;
+    QAction *m_copyAppNumberAction;
+    QAction *m_printBarcodeAction;
+    QAction *m_revokeAction;
+    QAction *m_changeEpiRouteAction;
+    QAction *m_viewLastNoticeAction;
+    QAction *m_copyBoxDAction;
+    QAction *m_answerRequestAction;
 
-    QTimer *refreshTimer;
+    QTimer *m_refreshTimer;
 
     // The document lists (tabs "Документы" and "Архив документов").
-    DocumentListPanel *documentsPanel;
-    DocumentListPanel *archivePanel;
-    QWidget *currentTab;
-    QWidget *archiveTab;
-    QPushButton *newDocumentButton;
-    QToolButton *searchEpiButton;
-    QToolButton *answerRequestButton;
-    QMenu *documentMenu;
+    DocumentListPanel *m_documentsPanel;
+    DocumentListPanel *m_archivePanel;
+    QWidget *m_currentTab;
+    QWidget *m_archiveTab;
+    QPushButton *m_newDocumentButton;
+    QToolButton *m_searchEpiButton;
+    QToolButton *m_answerRequestButton;
+    QMenu *m_documentMenu;
 
     void readSettings();
     void buildWindow();
@@ -163,7 +145,8 @@ private:
     void fillStatusBar();
     void saveSettingsAtClose();
 
-    void buildRefreshCycle();
+    // The hosts of the refresh, the sending, the revocation and the search (MainRefresh.cpp).
+    void buildHosts();
     // The outbox files that wait for a change or a retry (MainOutbox.cpp).
     void updateOutboxPane();
     void openOutboxWindow();
@@ -189,10 +172,11 @@ private:
     bool m_saveStyles = false;
     RowStyle m_evenStyle;
     RowStyle m_oddStyle;
-    // State of the sending workflow kept between files.
-    SendingState m_sending;
-    // Destroyed in reverse order: the cycle before what it uses.
-    std::unique_ptr<RefreshHost> m_refreshHost;
-    std::unique_ptr<TickTimer> m_tickTimer;
-    std::unique_ptr<RefreshCycle> m_refreshCycle;
+    // The timer of the refresh cycle, paused by the modal work of every host.
+    std::unique_ptr<QTimerTickTimer> m_tickTimer;
+    // Destroyed in reverse order: the cycle before the sending it hands files to.
+    std::unique_ptr<WindowSending> m_sending;
+    std::unique_ptr<WindowRefresh> m_refresh;
+    std::unique_ptr<WindowRevocation> m_revocation;
+    std::unique_ptr<WindowSearch> m_search;
 };

@@ -1,3 +1,4 @@
+#include "RecordingTimer.h"
 // zotra/demo-seed on a private server loaded with the demo data: the demo user ends up with a
 // document of every notice kind, made from real signed uploads, and nothing left for the
 // demo's customs to reject.
@@ -214,11 +215,12 @@ TEST_F(DemoSeed, EveryPlannedDocumentEndsItsRoadAndNothingIsLeftForCustoms)
         void displayMessage(const QString &, UserPrompts::Icon, bool) override {}
         void displayErrorMessage(const QString &msg) override { errors << msg; }
         void refreshData(bool) override {}
-        void stopRefreshTimer() override {}
-        void startRefreshTimer() override {}
+        TickTimer &refreshTimer() override { return timer; }
         qsizetype offices = -1;
         QString xmlPto;
         QStringList errors;
+        QStringList timerCalls;
+        RecordingTimer timer{timerCalls};
     } host;
     SubmissionService calls(session);
     EXPECT_EQ(RevocationWorkflow(calls, host).changeEpiRoute(heldEpi).errCode, -99);

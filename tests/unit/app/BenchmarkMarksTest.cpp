@@ -1,7 +1,9 @@
 #include "app/BenchmarkMarks.h"
 #include "refresh/RefreshCycle.h"
-#include "refresh/RefreshHost.h"
-#include "refresh/TickTimer.h"
+#include "refresh/OutboxSender.h"
+#include "refresh/RefreshServer.h"
+#include "refresh/RefreshView.h"
+#include "platform/TickTimer.h"
 #include "server/DocumentListCalls.h"
 #include "submission/OutboxLedger.h"
 
@@ -23,7 +25,7 @@ class MainWindow : public QObject
 };
 
 // A session that answers at once, on the documents tab, with no outbox.
-class QuietHost : public RefreshHost
+class QuietHost : public RefreshServer, public RefreshView, public OutboxSender
 {
 public:
     void ping() override {}
@@ -89,7 +91,7 @@ TEST_F(Marks, EveryTickRefreshesAtTheGivenIntervalAndTheStallSpansTheTick)
     QuietHost host;
     QTimer timer;
     QTimerTickTimer tickTimer(&timer);
-    RefreshCycle cycle(host, tickTimer, [] { return QDateTime::currentDateTime(); });
+    RefreshCycle cycle(host, host, host, tickTimer, [] { return QDateTime::currentDateTime(); });
     cycle.applySettings({}); // the first refresh three minutes away
     QObject::connect(&timer, &QTimer::timeout, &cycle, &RefreshCycle::tick);
     // The clock stands still while the probe runs and moves 40 ms during each tick.
@@ -116,7 +118,7 @@ TEST_F(Marks, WithoutATickIntervalOnlyTicksThatRefreshAreMarked)
     QuietHost host;
     QTimer timer;
     QTimerTickTimer tickTimer(&timer);
-    RefreshCycle cycle(host, tickTimer, [] { return QDateTime::currentDateTime(); });
+    RefreshCycle cycle(host, host, host, tickTimer, [] { return QDateTime::currentDateTime(); });
     cycle.applySettings({});
     QObject::connect(&timer, &QTimer::timeout, &cycle, &RefreshCycle::tick);
     timer.setInterval(1);

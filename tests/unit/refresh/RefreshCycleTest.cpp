@@ -1,6 +1,8 @@
 #include "refresh/RefreshCycle.h"
-#include "refresh/RefreshHost.h"
-#include "refresh/TickTimer.h"
+#include "refresh/OutboxSender.h"
+#include "refresh/RefreshServer.h"
+#include "refresh/RefreshView.h"
+#include "platform/TickTimer.h"
 #include "submission/OutboxLedger.h"
 
 #include <QDir>
@@ -44,7 +46,7 @@ private:
 };
 
 // Records every call of the cycle, in order, as one line each.
-class FakeHost : public RefreshHost
+class FakeHost : public RefreshServer, public RefreshView, public OutboxSender
 {
 public:
     void ping() override
@@ -118,7 +120,7 @@ class RefreshCycleTest : public ::testing::Test
 {
 protected:
     RefreshCycleTest()
-        : cycle(host, timer, [this] { return now; })
+        : cycle(host, host, host, timer, [this] { return now; })
     {
         timer.cycle = &cycle;
         QObject::connect(&cycle, &RefreshCycle::countdownChanged, [this](int left, const QString &text, bool link) {

@@ -1,4 +1,5 @@
 #include "RecordingPrompts.h"
+#include "RecordingTimer.h"
 #include "ScriptedSearch.h"
 
 #include "document/CommonUtils.h"
@@ -30,13 +31,13 @@ public:
         messages << msg;
         icons << icon;
     }
-    void stopRefreshTimer() override { timer << QStringLiteral("stop"); }
-    void startRefreshTimer() override { timer << QStringLiteral("start"); }
+    TickTimer &refreshTimer() override { return recordingTimer; }
 
     std::optional<QString> typed = QStringLiteral("0000042");
     QString savePath;
     QStringList proposedNames, messages, timer, timerWhileAsked;
     QList<UserPrompts::Icon> icons;
+    RecordingTimer recordingTimer{timer};
 };
 
 EpiRow row(const QString &number, const QString &senderCode, const QByteArray &xml = "<ЭПИ/>")

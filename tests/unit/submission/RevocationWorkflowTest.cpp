@@ -1,3 +1,4 @@
+#include "RecordingTimer.h"
 #include "SendingFixture.h"
 
 #include "document/CommonUtils.h"
@@ -36,10 +37,10 @@ public:
     void displayMessage(const QString &msg, UserPrompts::Icon, bool) override { messages << msg; }
     void displayErrorMessage(const QString &msg) override { errors << msg; }
     void refreshData(bool enforce) override { refreshes << enforce; }
-    void stopRefreshTimer() override { timer << QStringLiteral("stop"); }
-    void startRefreshTimer() override { timer << QStringLiteral("start"); }
+    TickTimer &refreshTimer() override { return recordingTimer; }
 
     QStringList messages, errors, timer;
+    RecordingTimer recordingTimer{timer};
     QList<bool> refreshes;
     int routeChoices = 0;
     std::function<bool(RouteChoice &)> choose;

@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The main window's message boxes as its hosts reach them (MainWindow::displayMessage): the
+// text, its MessageFlags, and whether the text goes to the log too.
+using DisplayMessage = std::function<void(const QString &msg, int flags, bool withLog)>;
