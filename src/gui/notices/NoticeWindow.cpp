@@ -1,5 +1,6 @@
 #include "NoticeWindow.h"
 
+#include "gui/common/WrappingHeader.h"
 #include "ControlLogModel.h"
 #include "notices/NoticeReader.h"
 #include "platform/BusyCursor.h"
@@ -247,6 +248,7 @@ QWidget *NoticeWindow::buildControlLog()
     errorGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     errorGrid->horizontalHeader()->setSectionsMovable(false);
     errorGrid->horizontalHeader()->setStretchLastSection(true);
+    WrappingHeader::install(errorGrid);
     for (int c = 0; c < ControlLogModel::ColumnCount; ++c)
         errorGrid->setColumnWidth(c, ControlLogModel::columnWidth(c));
     if (errorModel->rowCount() > 0)
@@ -270,6 +272,7 @@ QWidget *NoticeWindow::buildRequirementGrid()
     requirementGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     requirementGrid->verticalHeader()->hide();
     requirementGrid->horizontalHeader()->setStretchLastSection(true);
+    WrappingHeader::install(requirementGrid);
     column->addWidget(requirementGrid, 1);
     return area;
 }

@@ -1,0 +1,176 @@
+// Every window and dialog at the size it opens with: no label, button or grid header text is cut
+// (measured with the widgets' font metrics). CTest runs this binary at scale factor 1 and 2.
+#include "GuaranteeUiFixture.h"
+#include "LoggedInMainWindow.h"
+#include "SendingFixture.h"
+#include "TextFit.h"
+
+#include "document/Document.h"
+#include "gui/certificates/CertificateManagerWindow.h"
+#include "gui/guarantee/GuaranteeDialog.h"
+#include "gui/guarantee/GuaranteeErrorListDialog.h"
+#include "gui/guarantee/SelectContractDialog.h"
+#include "gui/guarantee/SelectVehicleDialog.h"
+#include "gui/login/LoginDialog.h"
+#include "gui/main/DocumentListPanel.h"
+#include "gui/messages/MessageListViewer.h"
+#include "gui/messages/SimpleMessageViewer.h"
+#include "gui/notices/FilesListDialog.h"
+#include "gui/notices/NoticeWindow.h"
+#include "gui/search/EpiSearchDialog.h"
+#include "gui/submission/OutboxWindow.h"
+#include "gui/submission/SelectDeclarationDialog.h"
+#include "gui/submission/SelectRouteDialog.h"
+#include "gui/submission/SendDocumentDialog.h"
+#include "guarantee/GuaranteeSearch.h"
+#include "guarantee/LocalDatabase.h"
+#include "NoticeFixtures.h"
+#include "submission/OutboxLedger.h"
+#include "submission/RouteChoice.h"
+#include "submission/SendingChoice.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The window shown at its own size; what does not fit, one line each.
+QStringList shownFailures(QWidget &window)
+{
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    return TextFit::failures(window);
+}
+
+// The window, and each page of each of its tab widgets in turn.
+void expectFits(QWidget &window, const QString &name)
+{
+    QStringList failures = shownFailures(window);
+    for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == shown || !tabs->isTabEnabled(page) || !tabs->isVisible())
+                continue;
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            for (const QString &f : TextFit::failures(*tabs->widget(page)))
+                failures << tabs->tabText(page) + QStringLiteral(": ") + f;
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    failures.removeDuplicates();
+    EXPECT_TRUE(failures.isEmpty()) << name.toStdString() << " at scale " << window.devicePixelRatio() << ":\n  "
+                                    << failures.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The main window of the demo user at its default size, every tab, and the windows it opens
+// over its lists.
+class MainWindowTextFit : public LoggedInMainWindow
+{
+};
+
+TEST_F(MainWindowTextFit, EveryTabAndTheFilesList)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    expectFits(*form, QStringLiteral("main window"));
+
+    const DocumentRow *row = child<DocumentListPanel>("documentsPanel")->selectedRow();
+    ASSERT_TRUE(row);
+    FilesListDialog files(form.get(), form->session(), row->rqId, row->fileGuid, false);
+    files.setTypeItems(form->session().fileTypes);
+    expectFits(files, QStringLiteral("files list"));
+}
+
+TEST(WindowTextFit, LoginDialog)
+{
+    Session session;
+    LoginDialog dialog(session, [] {}, [](QWidget *) {});
+    expectFits(dialog, QStringLiteral("login dialog"));
+}
+
+TEST(WindowTextFit, EveryNoticeWindow)
+{
+    for (const auto &[code, name] : NoticeFixtures::everyKind) {
+        const std::unique_ptr<NoticeWindow> window = createFileViewer(nullptr, code, NoticeFixtures::read(name));
+        ASSERT_TRUE(window) << name;
+        expectFits(*window, QStringLiteral("notice %1 (%2)").arg(code).arg(QString::fromUtf8(name)));
+    }
+}
+
+TEST(WindowTextFit, MessageViewers)
+{
+    MessageListViewer list(nullptr, 0);
+    expectFits(list, QStringLiteral("server messages"));
+    SimpleMessageViewer single(nullptr, {7, QStringLiteral("Срок действия сертификата истекает через 3 дня."),
+                                         QStringLiteral("Сертификат")});
+    expectFits(single, QStringLiteral("message template"));
+}
+
+TEST(WindowTextFit, CertificateManager)
+{
+    QTemporaryDir dir;
+    CertificateManagerWindow window(dir.path());
+    expectFits(window, QStringLiteral("certificate manager"));
+}
+
+TEST(WindowTextFit, EpiSearchDialog)
+{
+    EpiSearchDialog dialog(nullptr);
+    expectFits(dialog, QStringLiteral("preliminary information search"));
+}
+
+class GuaranteeTextFit : public GuaranteeUiTest
+{
+protected:
+    LocalDatabase db{file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
+};
+
+TEST_F(GuaranteeTextFit, GuaranteeDialogAndItsPickLists)
+{
+    GuaranteeDialog dialog(nullptr, setup, nullptr, QStringLiteral("06650/161226/0000001"),
+                           [](const QString &) { return false; });
+    expectFits(dialog, QStringLiteral("guarantee dialog"));
+
+    SelectContractDialog contracts(nullptr, db.connection(), 1, QString::fromLatin1(GuaranteeSearch::carrierContractTypes));
+    expectFits(contracts, QStringLiteral("contract pick-list"));
+    SelectVehicleDialog vehicles(nullptr, db.connection(), GuaranteeDemoKeys::contract, 1);
+    expectFits(vehicles, QStringLiteral("vehicle pick-list"));
+
+    GuaranteeErrorListDialog errors(nullptr, QStringLiteral("Сведения о перевозчике не полны"));
+    expectFits(errors, QStringLiteral("guarantee error list"));
+}
+
+class SubmissionTextFit : public SendingTest
+{
+};
+
+TEST_F(SubmissionTextFit, SendingRouteAndDeclarationDialogs)
+{
+    calls.offices = {{QStringLiteral("06111"), QStringLiteral("Дорвань")},
+                     {QStringLiteral("06611"), QStringLiteral("Велигорск")}};
+    calls.dtList = {{QDateTime(QDate(2026, 3, 1), QTime(10, 0)), "ДТ-1", "F1", "DOC-GUID-1", "R1"}};
+    auto doc = load(QStringLiteral("esad-im-default.xml"));
+    SendingChoice sending(*doc, true, calls);
+    SendDocumentDialog send(nullptr, sending);
+    expectFits(send, QStringLiteral("new document"));
+
+    auto work = load(QStringLiteral("work-process-default.xml"));
+    SelectDeclarationDialog declarations(nullptr, *work, calls);
+    expectFits(declarations, QStringLiteral("declaration pick-list"));
+
+    auto epi = load(QStringLiteral("../signing/esad-epi.xml"), QStringLiteral("epi.xml"));
+    RouteChoice route(*epi, calls);
+    SelectRouteDialog routes(nullptr, route);
+    expectFits(routes, QStringLiteral("route choice"));
+
+    OutboxLedger ledger;
+    OutboxWindow outbox(nullptr, ledger, this->outbox.path(), [](const QString &) {});
+    expectFits(outbox, QStringLiteral("outbox"));
+}
+
+} // namespace
