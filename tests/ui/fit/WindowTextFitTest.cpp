@@ -1,5 +1,6 @@
 // Every window and dialog at the size it opens with: no label, button or grid header text is cut
 // (measured with the widgets' font metrics). CTest runs this binary at scale factor 1 and 2.
+#include "DarkPalette.h"
 #include "GuaranteeUiFixture.h"
 #include "LoggedInMainWindow.h"
 #include "SendingFixture.h"
@@ -12,6 +13,7 @@
 #include "gui/guarantee/SelectContractDialog.h"
 #include "gui/guarantee/SelectVehicleDialog.h"
 #include "gui/login/LoginDialog.h"
+#include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
 #include "gui/messages/MessageListViewer.h"
 #include "gui/messages/SimpleMessageViewer.h"
@@ -33,6 +35,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +87,44 @@ TEST_F(MainWindowTextFit, EveryTabAndTheFilesList)
     FilesListDialog files(form.get(), form->session(), row->rqId, row->fileGuid, false);
     files.setTypeItems(form->session().fileTypes);
     expectFits(files, QStringLiteral("files list"));
+}
+
+// The colour a grid row's text is drawn in over the colour behind it, as the views draw them.
+double rowContrast(const QAbstractItemModel &model, int row, const QPalette &palette)
+{
+    const QVariant background = model.index(row, 0).data(Qt::BackgroundRole);
+    const QVariant text = model.index(row, 0).data(Qt::ForegroundRole);
+    return RowColors::contrast(background.isValid() ? background.value<QColor>() : palette.color(QPalette::Base),
+                               text.isValid() ? text.value<QColor>() : palette.color(QPalette::Text));
+}
+
+// On a dark desktop the default row colours (white and light grey) keep dark text, in the lists,
+// in the settings tab's samples and in the files list; the texts still fit.
+TEST_F(MainWindowTextFit, RowsReadOnADarkPalette)
+{
+    const DarkPalette dark;
+    login(QStringLiteral("demo"), QStringLiteral("demo"));
+    expectFits(*form, QStringLiteral("main window, dark"));
+    auto *view = child<QTableView>("documentsView");
+    ASSERT_GT(view->model()->rowCount(), 1);
+    for (int row : {0, 1})
+        EXPECT_GE(rowContrast(*view->model(), row, view->palette()), RowColors::minimumContrast) << row;
+    for (const char *name : {"evenSample", "oddSample"}) {
+        const QPalette sample = child<QLineEdit>(name)->palette();
+        EXPECT_GE(RowColors::contrast(sample.color(QPalette::Base), sample.color(QPalette::Text)),
+                  RowColors::minimumContrast) << name;
+    }
+
+    const DocumentRow *row = child<DocumentListPanel>("documentsPanel")->selectedRow();
+    ASSERT_TRUE(row);
+    FilesListDialog files(form.get(), form->session(), row->rqId, row->fileGuid, false);
+    files.setTypeItems(form->session().fileTypes);
+    files.setRowColors(rowColorsOf(defaultEvenRowStyle, defaultOddRowStyle)); // the settings file names none
+    expectFits(files, QStringLiteral("files list, dark"));
+    auto *grid = ::child<QTableView>(files, "grid");
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        EXPECT_GE(rowContrast(*grid->model(), r, grid->palette()), RowColors::minimumContrast) << r;
 }
 
 TEST(WindowTextFit, LoginDialog)
