@@ -141,34 +141,46 @@ inline void checkButton(const QAbstractButton &button, QStringList &failures)
         failures << failure(button, text, needs, room.width());
 }
 
+// The style option a header paints a section with (the caption, its alignment as the model
+// or the header gives it), reached through a pointer to the protected member.
+struct HeaderOptions : QHeaderView
+{
+    static QStyleOptionHeader of(const QHeaderView &header, int section)
+    {
+        QStyleOptionHeader option;
+        option.initFrom(&header);
+        (header.*(&HeaderOptions::initStyleOptionForIndex))(&option, section);
+        option.rect = QRect(0, 0, header.sectionSize(section), header.height());
+        return option;
+    }
+};
+
 inline void checkHeader(const QHeaderView &header, QStringList &failures)
 {
-    const QAbstractItemModel *model = header.model();
     // The document grid's banded header draws (and elides) its captions per cell itself;
     // DocumentGridFit measures those.
-    if (!model || header.orientation() != Qt::Horizontal || header.inherits("BandedHeader"))
+    if (!header.model() || header.orientation() != Qt::Horizontal || header.inherits("BandedHeader"))
         return;
     const QFontMetrics metrics(header.font());
-    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
-    const bool wraps = header.defaultAlignment() & Qt::TextWordWrap;
     for (int section = 0; section < header.count(); ++section) {
         if (header.isSectionHidden(section))
             continue;
-        const QString text = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (text.isEmpty())
+        const QStyleOptionHeader option = HeaderOptions::of(header, section);
+        if (option.text.isEmpty())
             continue;
-        const int room = header.sectionSize(section) - 2 * margin;
-        if (!wraps) {
-            if (metrics.horizontalAdvance(text) > room)
-                failures << failure(header, text, metrics.horizontalAdvance(text), room);
+        const QRect room = header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header);
+        if (!(option.textAlignment & Qt::TextWordWrap)) {
+            if (metrics.horizontalAdvance(option.text) > room.width())
+                failures << failure(header, option.text, metrics.horizontalAdvance(option.text), room.width());
             continue;
         }
-        const int word = widestWord(metrics, text);
-        const int height = metrics.boundingRect(QRect(0, 0, qMax(room, 1), INT_MAX), Qt::TextWordWrap, text).height();
-        if (word > room)
-            failures << failure(header, text, word, room);
-        else if (height > header.height() - 2 * margin)
-            failures << failure(header, text, height, header.height() - 2 * margin, "high");
+        const int word = widestWord(metrics, option.text);
+        const int height =
+            metrics.boundingRect(QRect(0, 0, qMax(room.width(), 1), INT_MAX), Qt::TextWordWrap, option.text).height();
+        if (word > room.width())
+            failures << failure(header, option.text, word, room.width());
+        else if (height > room.height())
+            failures << failure(header, option.text, height, room.height(), "high");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QRegularExpression>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTreeView>
 
@@ -9,7 +10,7 @@
 
 WrappingHeader::WrappingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
-    setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
+    setDefaultAlignment(Qt::Alignment::fromInt(wrapping));
     connect(this, &QHeaderView::sectionCountChanged, this, &WrappingHeader::widenSections);
     connect(this, &QHeaderView::sectionResized, this, &WrappingHeader::updateHeight);
 }
@@ -44,8 +45,14 @@ QSize WrappingHeader::sectionSizeFromContents(int logicalIndex) const
     for (const QString &word : caption.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         widestWord = qMax(widestWord, metrics.horizontalAdvance(word));
     const int room = qMax(widestWord, sectionSize(logicalIndex) - frame);
-    const int lines = metrics.boundingRect(QRect(0, 0, room, INT_MAX), defaultAlignment().toInt(), caption).height();
+    const int lines = metrics.boundingRect(QRect(0, 0, room, INT_MAX), wrapping, caption).height();
     return {widestWord + frame, oneLine.height() + qMax(0, lines - metrics.height())};
+}
+
+void WrappingHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    option->textAlignment |= Qt::Alignment::fromInt(Qt::TextWordWrap);
 }
 
 void WrappingHeader::showEvent(QShowEvent *event)

@@ -19,10 +19,13 @@ public:
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
+    // Wraps also where the model gives its captions an alignment of their own.
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    static constexpr int wrapping = Qt::AlignCenter | Qt::TextWordWrap;
     // Widens the sections narrower than their longest word, then follows the height.
     void widenSections();
     // Lets the view give the header the height its captions need now.

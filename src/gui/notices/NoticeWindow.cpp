@@ -249,7 +249,8 @@ QWidget *NoticeWindow::buildControlLog()
     errorGrid->horizontalHeader()->setSectionsMovable(false);
     errorGrid->horizontalHeader()->setStretchLastSection(true);
     WrappingHeader::install(errorGrid);
-    for (int c = 0; c < ControlLogModel::ColumnCount; ++c)
+    // The last column stretches over what the others leave: a fixed width there would scroll.
+    for (int c = 0; c < ControlLogModel::ColumnCount - 1; ++c)
         errorGrid->setColumnWidth(c, ControlLogModel::columnWidth(c));
     if (errorModel->rowCount() > 0)
         errorGrid->setCurrentIndex(errorModel->index(0, 0));

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -140,6 +141,10 @@ TEST(WindowTextFit, EveryNoticeWindow)
         const std::unique_ptr<NoticeWindow> window = createFileViewer(nullptr, code, NoticeFixtures::read(name));
         ASSERT_TRUE(window) << name;
         expectFits(*window, QStringLiteral("notice %1 (%2)").arg(code).arg(QString::fromUtf8(name)));
+        // The control log's columns fill its width without scrolling sideways.
+        if (auto *grid = window->findChild<QTableView *>(QStringLiteral("errorGrid"))) {
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << name;
+        }
     }
 }
 
