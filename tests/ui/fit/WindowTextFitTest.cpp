@@ -32,8 +32,6 @@
 #include "submission/SendingChoice.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -42,19 +40,14 @@
 
 namespace {
 
-// The window shown at its own size; what does not fit, one line each.
-QStringList shownFailures(QWidget &window)
+// The window shown at its own size, and each page of each of its tab widgets in turn: every
+// text that does not fit, one line each.
+void expectFits(QWidget &window, const QString &name)
 {
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
-    return TextFit::failures(window);
-}
-
-// The window, and each page of each of its tab widgets in turn.
-void expectFits(QWidget &window, const QString &name)
-{
-    QStringList failures = shownFailures(window);
+    QStringList failures = TextFit::failures(window);
     for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
         const int shown = tabs->currentIndex();
         for (int page = 0; page < tabs->count(); ++page) {
@@ -74,14 +67,13 @@ void expectFits(QWidget &window, const QString &name)
 
 // The main window of the demo user at its default size, every tab, and the windows it opens
 // over its lists.
-class MainWindowTextFit : public LoggedInMainWindow
-{
-};
+using MainWindowTextFit = LoggedInMainWindow;
 
 TEST_F(MainWindowTextFit, EveryTabAndTheFilesList)
 {
     login(QStringLiteral("demo"), QStringLiteral("demo"));
     expectFits(*form, QStringLiteral("main window"));
+    EXPECT_EQ(form->size(), QSize(984, 662));
 
     const DocumentRow *row = child<DocumentListPanel>("documentsPanel")->selectedRow();
     ASSERT_TRUE(row);
@@ -191,9 +183,7 @@ TEST_F(GuaranteeTextFit, GuaranteeDialogAndItsPickLists)
     expectFits(errors, QStringLiteral("guarantee error list"));
 }
 
-class SubmissionTextFit : public SendingTest
-{
-};
+using SubmissionTextFit = SendingTest;
 
 TEST_F(SubmissionTextFit, SendingRouteAndDeclarationDialogs)
 {
