@@ -32,6 +32,8 @@
 #include "submission/SendingChoice.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -118,6 +120,33 @@ TEST_F(MainWindowTextFit, RowsReadOnADarkPalette)
     ASSERT_GT(grid->model()->rowCount(), 0);
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         EXPECT_GE(rowContrast(*grid->model(), r, grid->palette()), RowColors::minimumContrast) << r;
+}
+
+// The measure itself: a cut label or button is reported, a wrapped or elided one is not.
+TEST(WindowTextFit, TheMeasureFindsCutTextsOnly)
+{
+    const QString text = QStringLiteral("Срок действия полиса");
+    QWidget window;
+    auto *cut = new QLabel(text, &window);
+    auto *wrapped = new QLabel(text, &window);
+    wrapped->setWordWrap(true);
+    auto *elided = new QLabel(QStringLiteral("Срок…"), &window);
+    auto *button = new QPushButton(text, &window);
+    const int narrow = QFontMetrics(cut->font()).horizontalAdvance(text) / 2;
+    cut->setGeometry(0, 0, narrow, 40);
+    wrapped->setGeometry(0, 50, narrow + 20, 60);
+    elided->setGeometry(0, 120, narrow, 40);
+    button->setGeometry(0, 170, narrow, 30);
+    window.resize(400, 220);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList failures = TextFit::failures(window);
+    ASSERT_EQ(failures.size(), 2) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("QLabel"))) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].startsWith(QStringLiteral("QPushButton"))) << failures[1].toStdString();
+
+    wrapped->resize(narrow + 20, QFontMetrics(wrapped->font()).height()); // one line high: cut below
+    EXPECT_EQ(TextFit::failures(window).size(), 3);
 }
 
 TEST(WindowTextFit, LoginDialog)
