@@ -1,5 +1,6 @@
 #include "CertificateManagerWindow.h"
 
+#include "gui/common/WrappingHeader.h"
 #include "certificates/Certificate.h"
 #include "certificates/CertificateStore.h"
 #include "certificates/CertificateView.h"
@@ -27,7 +28,7 @@ CertificateManagerWindow::CertificateManagerWindow(const QString &storeLocation,
         list->setRootIsDecorated(false);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setHeaderLabels(CertificateView::columnCaptions());
-        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        WrappingHeader::install(list)->setSectionResizeMode(0, QHeaderView::Stretch);
         stores->addTab(list, CertificateView::storeTitle(storeName));
         connect(list, &QTreeWidget::itemSelectionChanged, this, &CertificateManagerWindow::updateButtons);
         connect(list, &QTreeWidget::itemDoubleClicked, this, &CertificateManagerWindow::showDetails);

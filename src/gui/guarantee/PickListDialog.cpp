@@ -1,5 +1,6 @@
 #include "PickListDialog.h"
 
+#include "gui/common/WrappingHeader.h"
 #include "GuaranteeRowsModel.h"
 #include "guarantee/GuaranteeSearch.h"
 #include "guarantee/LocalDatabaseError.h"
@@ -48,6 +49,7 @@ void PickListDialog::buildPickList(GuaranteeRowsModel *model)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    WrappingHeader::install(m_grid);
     connect(m_grid, &QTableView::doubleClicked, this, &PickListDialog::takeAndClose);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { onCurrentRowChanged(); });

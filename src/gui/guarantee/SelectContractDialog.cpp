@@ -1,5 +1,6 @@
 #include "SelectContractDialog.h"
 
+#include "gui/common/WrappingHeader.h"
 #include "GuaranteeRowsModel.h"
 #include "guarantee/LocalDatabaseError.h"
 #include "platform/UserPrompts.h"
@@ -28,6 +29,7 @@ SelectContractDialog::SelectContractDialog(QWidget *owner, const QSqlDatabase &d
     m_vehicleGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_vehicleGrid->verticalHeader()->hide();
     m_vehicleGrid->horizontalHeader()->setStretchLastSection(true);
+    WrappingHeader::install(m_vehicleGrid);
     m_vehicleGrid->installEventFilter(this);
     buildPickList(m_contracts);
 

@@ -14,6 +14,12 @@ WinColor qColorToWinColor(const QColor &color)
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
+RowColors rowColorsOf(const RowStyle &even, const RowStyle &odd)
+{
+    return {winColorToQColor(even.background), winColorToQColor(even.textColor), winColorToQColor(odd.background),
+            winColorToQColor(odd.textColor)};
+}
+
 DocumentListModel::DocumentListModel(QList<GridBand> bands, bool blankOfficeForEdt, QObject *parent)
     : QAbstractTableModel(parent)
     , m_bands(std::move(bands))
@@ -42,8 +48,7 @@ void DocumentListModel::fitContents(const QFont &cellFont, const QFont &headerFo
 
 void DocumentListModel::setRowStyles(const RowStyle &even, const RowStyle &odd)
 {
-    m_even = even;
-    m_odd = odd;
+    m_colors = rowColorsOf(even, odd);
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -117,7 +122,6 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const int row = index.row();
-    const RowStyle &style = row % 2 == 0 ? m_even : m_odd;
     switch (role) {
     case BandTextsRole:
         return bandTexts(row, index.column());
@@ -129,14 +133,9 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
             lines.append(f->caption + QStringLiteral(": ") + fieldText(row, f->field));
         return lines.join(QLatin1Char('\n'));
     }
-    case Qt::BackgroundRole: {
-        const QColor c = winColorToQColor(style.background);
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
-    case Qt::ForegroundRole: {
-        const QColor c = winColorToQColor(style.textColor);
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        return m_colors.forRow(row, role);
     default:
         return {};
     }

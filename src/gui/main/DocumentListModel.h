@@ -1,6 +1,7 @@
 #pragma once
 #include "settings/AppSettings.h"
 #include "gui/main/DocumentGridLayout.h"
+#include "gui/notices/RowColors.h"
 #include "server/DocumentRow.h"
 
 #include <QAbstractTableModel>
@@ -14,6 +15,8 @@ class DocumentStatuses;
 QColor winColorToQColor(WinColor color);
 // The Windows form of a colour the user chose.
 WinColor qColorToWinColor(const QColor &color);
+// The lists' colours of the stored row styles.
+RowColors rowColorsOf(const RowStyle &even, const RowStyle &odd);
 
 // One page of a document list, held as a snapshot of its rows, as a table whose columns are the
 // bands of its grid. Each cell holds the texts of the band's columns; the delegate draws them in
@@ -59,6 +62,5 @@ private:
     QList<GridBand> m_bands;
     bool m_blankOfficeForEdt;
     QHash<int, QString> m_statusNames;
-    RowStyle m_even = defaultEvenRowStyle;
-    RowStyle m_odd = defaultOddRowStyle;
+    RowColors m_colors = rowColorsOf(defaultEvenRowStyle, defaultOddRowStyle);
 };

@@ -53,8 +53,7 @@ void MainWindow::showNotice(int code, const QByteArray &file)
 
 RowColors MainWindow::rowColors() const
 {
-    return {winColorToQColor(m_evenStyle.background), winColorToQColor(m_evenStyle.textColor),
-            winColorToQColor(m_oddStyle.background), winColorToQColor(m_oddStyle.textColor)};
+    return rowColorsOf(m_evenStyle, m_oddStyle);
 }
 
 void MainWindow::viewCstmNotice(qint64 fileId)

@@ -290,14 +290,16 @@ void SettingsTab::pickColour(WinColor &colour, bool isText)
 
 void SettingsTab::paintSamples()
 {
-    const auto paint = [](QLineEdit *sample, const RowStyle &style) {
+    // The samples show what the lists show.
+    const RowColors colors = rowColorsOf(m_even, m_odd);
+    const auto paint = [&colors](QLineEdit *sample, int row) {
         QPalette p = sample->palette();
-        const QColor background = winColorToQColor(style.background);
-        const QColor text = winColorToQColor(style.textColor);
-        p.setColor(QPalette::Base, background.isValid() ? background : QPalette().color(QPalette::Base));
-        p.setColor(QPalette::Text, text.isValid() ? text : QPalette().color(QPalette::Text));
+        const QVariant background = colors.forRow(row, Qt::BackgroundRole);
+        const QVariant text = colors.forRow(row, Qt::ForegroundRole);
+        p.setColor(QPalette::Base, background.isValid() ? background.value<QColor>() : QPalette().color(QPalette::Base));
+        p.setColor(QPalette::Text, text.isValid() ? text.value<QColor>() : QPalette().color(QPalette::Text));
         sample->setPalette(p);
     };
-    paint(evenSample, m_even);
-    paint(oddSample, m_odd);
+    paint(evenSample, 0);
+    paint(oddSample, 1);
 }

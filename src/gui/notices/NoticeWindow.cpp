@@ -1,5 +1,6 @@
 #include "NoticeWindow.h"
 
+#include "gui/common/WrappingHeader.h"
 #include "ControlLogModel.h"
 #include "notices/NoticeReader.h"
 #include "platform/BusyCursor.h"
@@ -247,7 +248,9 @@ QWidget *NoticeWindow::buildControlLog()
     errorGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     errorGrid->horizontalHeader()->setSectionsMovable(false);
     errorGrid->horizontalHeader()->setStretchLastSection(true);
-    for (int c = 0; c < ControlLogModel::ColumnCount; ++c)
+    WrappingHeader::install(errorGrid);
+    // The last column stretches over what the others leave: a fixed width there would scroll.
+    for (int c = 0; c < ControlLogModel::ColumnCount - 1; ++c)
         errorGrid->setColumnWidth(c, ControlLogModel::columnWidth(c));
     if (errorModel->rowCount() > 0)
         errorGrid->setCurrentIndex(errorModel->index(0, 0));
@@ -270,6 +273,7 @@ QWidget *NoticeWindow::buildRequirementGrid()
     requirementGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     requirementGrid->verticalHeader()->hide();
     requirementGrid->horizontalHeader()->setStretchLastSection(true);
+    WrappingHeader::install(requirementGrid);
     column->addWidget(requirementGrid, 1);
     return area;
 }

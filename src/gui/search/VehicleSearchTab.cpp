@@ -1,5 +1,6 @@
 #include "VehicleSearchTab.h"
 
+#include "gui/common/WrappingHeader.h"
 #include "VehicleListModel.h"
 #include "gui/printing/PermissionSheetPrinter.h"
 #include "platform/BusyCursor.h"
@@ -50,6 +51,7 @@ VehicleSearchTab::VehicleSearchTab(Session &session, QWidget *parent)
     m_vehicleGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_vehicleGrid->setWordWrap(true);
     m_vehicleGrid->verticalHeader()->hide();
+    WrappingHeader::install(m_vehicleGrid);
     const QList<int> widths = VehicleListModel::columnWidths();
     for (int c = 0; c < widths.size(); ++c)
         m_vehicleGrid->setColumnWidth(c, widths[c]);

@@ -1,5 +1,6 @@
 #include "SelectDeclarationDialog.h"
 
+#include "gui/common/WrappingHeader.h"
 #include "SubmissionService.h"
 #include "document/Document.h"
 #include "platform/UserPrompts.h"
@@ -48,6 +49,7 @@ SelectDeclarationDialog::SelectDeclarationDialog(QWidget *owner, Document &mainD
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->horizontalHeader()->setStretchLastSection(true);
+    WrappingHeader::install(grid);
     grid->verticalHeader()->hide();
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { onSelectClicked(); });
 

@@ -81,9 +81,12 @@ TEST_F(DocumentListModelTest, RowsAlternateTheConfiguredStyles)
     EXPECT_EQ(model.data(model.index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
     EXPECT_EQ(model.data(model.index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(0, 0, 255));
-    // The system's window-text colour is left to the palette.
-    EXPECT_FALSE(model.data(model.index(1, 1), Qt::ForegroundRole).isValid());
+    // The system's window-text colour is left to the palette where it reads well over the row;
+    // the palette's black would not over blue.
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
     EXPECT_EQ(model.data(model.index(2, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    model.setRowStyles({0x0000FF, 0x00FF00}, {0xEFEFEF, -16777208});
+    EXPECT_FALSE(model.data(model.index(1, 1), Qt::ForegroundRole).isValid());
 }
 
 TEST_F(DocumentListModelTest, ANewPageReplacesTheRowsWithAReset)

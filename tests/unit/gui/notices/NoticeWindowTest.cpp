@@ -1,10 +1,10 @@
 #include "ChildByName.h"
+#include "NoticeFixtures.h"
 #include "gui/notices/ControlLogModel.h"
 #include "gui/notices/NoticeWindow.h"
 #include "notices/NoticeReader.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,13 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile f(QStringLiteral(VORLENT_FIXTURES "/notices/") + QString::fromUtf8(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 QString shownText(QWidget *box)
 {
@@ -39,7 +32,7 @@ QString shownText(QWidget *box)
 void openCheckAndClose(int code, const char *name)
 {
     SCOPED_TRACE(std::string(name) + " as " + std::to_string(code));
-    const std::unique_ptr<NoticeWindow> window = createFileViewer(nullptr, code, fixture(name));
+    const std::unique_ptr<NoticeWindow> window = createFileViewer(nullptr, code, NoticeFixtures::read(name));
     ASSERT_TRUE(window);
     const NoticeView &view = window->view();
     EXPECT_EQ(window->windowTitle(), view.caption);
@@ -82,29 +75,19 @@ void openCheckAndClose(int code, const char *name)
 
 TEST(NoticeWindow, EveryKindOpensWithItsViewAndClosesWithEscape)
 {
-    const std::vector<std::pair<int, const char *>> cases {
-        {2, "rejection.xml"},         {3, "acceptance.xml"},       {5, "registration.xml"},
-        {5, "registration-none.xml"}, {6, "requirement.xml"},      {7, "refusal.xml"},
-        {8, "permission-correction.xml"}, {8, "permission-transit.xml"}, {9, "fault.xml"},
-        {10, "missing.xml"},          {11, "non-entry.xml"},       {15, "return.xml"},
-        {17, "abort.xml"},            {20, "cancellation.xml"},    {27, "review-results.xml"},
-        {28, "requirement28.xml"},    {73, "uinp.xml"},            {74, "epi-errors.xml"},
-        {75, "epi-arrival.txt"},      {76, "epi-permission.txt"},  {76, "epi-permission-otkaz.txt"},
-        {78, "epi-arrival.xml"},      {79, "epi-registration-refused.xml"}, {80, "epi-release.xml"},
-    };
-    for (const auto &[code, name] : cases)
+    for (const auto &[code, name] : NoticeFixtures::everyKind)
         openCheckAndClose(code, name);
 }
 
 TEST(NoticeWindow, KindsWithoutAWindowGiveNone)
 {
     for (int code : {0, -1, 4, 12, 13, 14, 21, 22, 71, 72, 77})
-        EXPECT_FALSE(createFileViewer(nullptr, code, fixture("acceptance.xml"))) << code;
+        EXPECT_FALSE(createFileViewer(nullptr, code, NoticeFixtures::read("acceptance.xml"))) << code;
 }
 
 TEST(NoticeWindow, CloseButtonClosesAndSwitchedLabelsShow)
 {
-    const std::unique_ptr<NoticeWindow> window = createFileViewer(nullptr, 80, fixture("epi-release-refused.xml"));
+    const std::unique_ptr<NoticeWindow> window = createFileViewer(nullptr, 80, NoticeFixtures::read("epi-release-refused.xml"));
     window->show();
     EXPECT_EQ(child<QLabel>(*window, "cxRegistrationNumberLabel")->text(), QStringLiteral("Причина отказа"));
     EXPECT_EQ(child<QLineEdit>(*window, "cxRegistrationNumber")->text(), QStringLiteral("Товары подлежат досмотру"));
@@ -114,7 +97,7 @@ TEST(NoticeWindow, CloseButtonClosesAndSwitchedLabelsShow)
 
 TEST(NoticeWindow, RemarksButtonOpensTheControlLogAboveTheNotice)
 {
-    const std::unique_ptr<NoticeWindow> window = createFileViewer(nullptr, 3, fixture("acceptance.xml"));
+    const std::unique_ptr<NoticeWindow> window = createFileViewer(nullptr, 3, NoticeFixtures::read("acceptance.xml"));
     window->show();
     QString caption, header;
     int rows = -1;
@@ -155,15 +138,15 @@ TEST(NoticeWindow, TypeIconsAreFourDistinctPictures)
 
 TEST(NoticeWindow, PermissionPanelsShowOneAtATime)
 {
-    const std::unique_ptr<NoticeWindow> correction = createFileViewer(nullptr, 8, fixture("permission-correction.xml"));
+    const std::unique_ptr<NoticeWindow> correction = createFileViewer(nullptr, 8, NoticeFixtures::read("permission-correction.xml"));
     correction->show();
     EXPECT_TRUE(child<QWidget>(*correction, "corrPanel")->isVisible());
     EXPECT_FALSE(child<QWidget>(*correction, "tdPanel")->isVisible());
     EXPECT_FALSE(child<QLineEdit>(*correction, "cxPermissionLNP")->isVisible());
     EXPECT_TRUE(child<QLabel>(*correction, "cxPermissionLNPLabel")->isVisible());
-    EXPECT_EQ(correction->copyText(), NoticeReader::read(8, fixture("permission-correction.xml"))->copyText);
+    EXPECT_EQ(correction->copyText(), NoticeReader::read(8, NoticeFixtures::read("permission-correction.xml"))->copyText);
 
-    const std::unique_ptr<NoticeWindow> transit = createFileViewer(nullptr, 8, fixture("permission-transit.xml"));
+    const std::unique_ptr<NoticeWindow> transit = createFileViewer(nullptr, 8, NoticeFixtures::read("permission-transit.xml"));
     transit->show();
     EXPECT_TRUE(child<QWidget>(*transit, "tdPanel")->isVisible());
     EXPECT_FALSE(child<QWidget>(*transit, "corrPanel")->isVisible());
