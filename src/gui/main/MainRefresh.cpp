@@ -12,6 +12,7 @@
 #include "platform/UserPrompts.h"
 #include "server/DocumentListCalls.h"
 #include "server/Session.h"
+#include "settings/AutoMode.h"
 #include "submission/SendingWorkflow.h"
 
 #include <QLabel>
@@ -97,7 +98,7 @@ void MainWindow::reloadDocumentList()
 
 void MainWindow::displayMessage(const QString &msg, int flags, bool withLog)
 {
-    if (m_settings.autoMode != 2 && !msg.isEmpty())
+    if (m_settings.autoMode != AutoMode::unattended && !msg.isEmpty())
         UserPrompts::instance().message(caption, msg, MessageFlags::iconOf(flags));
     if (withLog)
         addStatusMessage(msg);

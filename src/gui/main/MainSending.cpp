@@ -2,6 +2,7 @@
 #include "gui/main/MessageFlags.h"
 
 #include "messages/ServerMessages.h"
+#include "server/MessageCalls.h"
 #include "gui/messages/SimpleMessageViewer.h"
 #include "gui/submission/SendDocumentDialog.h"
 #include "server/Session.h"
@@ -52,7 +53,7 @@ void MainWindow::onNewDocumentClicked()
     refreshTimer->stop();
     // The cycle resumes however the sending ends.
     const std::unique_ptr<QTimer, void (*)(QTimer *)> restart(refreshTimer, [](QTimer *t) { t->start(); });
-    showServerMessages(this, 2);
+    showServerMessages(this, MessageFilter::serverOnly);
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Выбор документа для отправки"),
                                                       m_sending.documentsPath, documentFilter());
     if (!file.isEmpty())

@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/MachineKey.h"
 #include "platform/UserPrompts.h"
+#include "server/MessageCalls.h"
 #include "server/Session.h"
 
 #include <QCloseEvent>
@@ -82,7 +83,8 @@ bool MainWindow::startUp()
         prepareForUser();
         refreshData(true);
     };
-    LoginDialog login(*m_session, startSession, [this](QWidget *owner) { showServerMessages(owner, 0); });
+    LoginDialog login(*m_session, startSession,
+                      [this](QWidget *owner) { showServerMessages(owner, MessageFilter::atLogin); });
     m_loginForm = &login;
     login.prefill(m_settings.userName, rememberedPassword, m_settings.restrictedWorkstation);
     const bool loggedIn = login.exec() == QDialog::Accepted;
@@ -92,7 +94,7 @@ bool MainWindow::startUp()
     m_loggedIn = true;
 
     if (m_settings.restrictedWorkstation)
-        m_session->user.restriction = 4;
+        m_session->user.restriction = Restriction::restrictedWorkstation;
     fillStatusBar();
     if (!m_folderWorkHeld.isEmpty()) {
         const QString text = m_folderWorkHeld + QStringLiteral(" Это окно не работает с папками входящих и исходящих документов.");
@@ -102,7 +104,7 @@ bool MainWindow::startUp()
     refreshCycle().markPinged();
     if (tabs->currentWidget() != archiveTab)
         refreshTimer->start();
-    tabs->setTabVisible(tabs->indexOf(vehicleSearchTab), m_session->user.entpId == 1);
+    tabs->setTabVisible(tabs->indexOf(vehicleSearchTab), m_session->user.entpId == operatorEnterpriseId);
     return true;
 }
 
@@ -130,8 +132,8 @@ void MainWindow::prepareForUser()
     documentsPanel->setSkip(0);
     archivePanel->setSkip(0);
     searchEpiButton->setVisible(m_session->user.epiSearchEnabled);
-    tabs->setTabEnabled(tabs->indexOf(settingsTab), (m_session->user.restriction & 1) == 0);
-    if (m_session->user.restriction & 2)
+    tabs->setTabEnabled(tabs->indexOf(settingsTab), (m_session->user.restriction & Restriction::noSettingsTab) == 0);
+    if (m_session->user.restriction & Restriction::noRememberedCredentials)
         m_session->user.uSaveSettings = false;
     documentsPanel->setStatusNames(m_session->statusTypes);
     archivePanel->setStatusNames(m_session->statusTypes);

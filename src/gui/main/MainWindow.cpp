@@ -9,7 +9,7 @@
 #include "gui/main/SettingsTab.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
-#include "document/CommonUtils.h"
+#include "gui/common/SystemClipboard.h"
 #include "platform/BusyCursor.h"
 #include "platform/Log.h"
 #include "server/DocumentListCalls.h"
@@ -143,7 +143,7 @@ void MainWindow::buildActions()
 
     const auto copyColumn = [this](QString DocumentRow::*column) {
         if (const DocumentRow *row = documentsPanel->selectedRow())
-            copyToClipboardRu(row->*column);
+            copyToClipboard(row->*column);
     };
     connect(copyRegNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::regNo); });
     connect(copyAppNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::appNo); });

@@ -1,7 +1,7 @@
 #include "RecordingPrompts.h"
 #include "ScriptedSearch.h"
 
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "search/EpiSearch.h"
 #include "server/ZotraError.h"
 
