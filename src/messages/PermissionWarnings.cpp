@@ -33,7 +33,7 @@ ServerMessageList permissionWarnings(const QList<Permission> &permissions, int w
     for (const Permission &p : permissions) {
         if (isDue(p, periodSeconds, active, now)) {
             ServerMessage warning;
-            warning.msgType = MessageType::willExpire;   // expired ones too
+            warning.msgType = MessageType::willExpire;   // expired or not
             warning.msgDateOf = now;
             warning.msgText = fillTemplate(
                 templates.getMsgText(permissionWarningTemplate(p, now)),

@@ -29,7 +29,7 @@ QList<XmlNode> elementChildren(XmlNode parent)
 
 bool isServiceNamespace(const QString &uri)
 {
-    // The configured namespace always ends so as well.
+    // The settings accept a configured namespace only with this ending, so it is covered.
     return uri.endsWith(QLatin1String("/CustomsService"), Qt::CaseInsensitive);
 }
 

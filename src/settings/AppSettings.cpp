@@ -166,7 +166,8 @@ QStringList writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QB
     } else {
         out.string(setup, QStringLiteral("UserName"), QString());
         out.string(setup, QStringLiteral("UserPass"), QString());
-        out.string(setup, QStringLiteral("User"), (s.restriction & Restriction::restrictedWorkstation) ? restrictedMode : QStringLiteral("$00"));
+        const bool restricted = (s.restriction & Restriction::restrictedWorkstation) != 0;
+        out.string(setup, QStringLiteral("User"), restricted ? restrictedMode : QStringLiteral("$00"));
     }
     if (s.saveStyles) {
         out.integer(styles, QStringLiteral("BackgroundEven"), s.evenStyle.background);
