@@ -9,7 +9,6 @@
 #include "refresh/OutboxScanner.h"
 #include "submission/OutboxLedger.h"
 #include "ZotraTestServer.h"
-#include "document/CommonUtils.h"
 #include "platform/Log.h"
 #include "server/FileCalls.h"
 #include "server/Session.h"

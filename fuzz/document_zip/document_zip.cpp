@@ -2,21 +2,17 @@
 // client does, then read as a document.
 #include "FuzzDocument.h"
 #include "FuzzInput.h"
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool limited = [] {
-        setMaxUnzippedSize(4 * 1024 * 1024);   // a bomb must be refused, not allocated
-        return true;
-    }();
-    (void)limited;
+    constexpr qint64 limit = 4 * 1024 * 1024;   // a bomb must be refused, not allocated
     const QByteArray archive = FuzzInput::bytes(data, size);
     try {
         QBuffer streamed;
         streamed.open(QIODevice::WriteOnly);
-        (void)unzipFirstTo(archive, streamed);
-        if (const std::optional<QByteArray> first = unzipFirst(archive))
+        (void)unzipFirstTo(archive, streamed, limit);
+        if (const std::optional<QByteArray> first = unzipFirst(archive, limit))
             FuzzDocument::readAndEnvelope(*first);
     } catch (const std::exception &) {
     }

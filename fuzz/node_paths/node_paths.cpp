@@ -2,7 +2,9 @@
 // pattern), the rest an XML document.
 #include "FuzzDocument.h"
 #include "FuzzInput.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
+#include "document/TextValues.h"
+#include "settings/DepartmentBranch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,21 +2,16 @@
 // first line names the kind the upload declares; the rest is the stored archive.
 #include "FuzzInput.h"
 #include "UploadInspection.h"
-#include "document/CommonUtils.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool limited = [] {
-        setMaxUnzippedSize(4 * 1024 * 1024);
-        return true;
-    }();
-    (void)limited;
     const auto [kind, archive] = FuzzInput::firstLine(FuzzInput::bytes(data, size));
     const QDateTime now(QDate(2026, 12, 16), QTime(10, 20, 30), QTimeZone::utc());
-    const Intake intake = inspectUpload(archive, QString::fromUtf8(kind), QStringLiteral("2900000000000101"), now);
+    const Intake intake = inspectUpload(archive, QString::fromUtf8(kind), QStringLiteral("2900000000000101"), now,
+                                        4 * 1024 * 1024);
     (void)intake.accepted();
     return 0;
 }

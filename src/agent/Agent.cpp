@@ -3,7 +3,6 @@
 #include "AgentRefresh.h"
 #include "AgentSending.h"
 #include "DocumentJson.h"
-#include "document/CommonUtils.h"
 #include "lists/PageText.h"
 #include "notices/FilesListRules.h"
 #include "platform/FolderWorkLock.h"
@@ -16,6 +15,7 @@
 #include "server/DocumentListCalls.h"
 #include "server/FileCalls.h"
 #include "server/SessionLogin.h"
+#include "settings/AutoMode.h"
 #include "settings/RememberedPassword.h"
 #include "submission/SubmissionService.h"
 
@@ -109,7 +109,8 @@ int Agent::run()
     RefreshCycle cycle(host.server(), host, host, tickTimer, [] { return QDateTime::currentDateTime(); });
     RefreshSettings settings{m_settings.uvdInbox, m_settings.uvdOutbox, m_settings.pingInterval,
                              // The agent is the automatic mode; AutoMode 0 still switches the download off.
-                             m_settings.autoMode == 0 ? 0 : 2, false};
+                             m_settings.autoMode == AutoMode::noDownload ? AutoMode::noDownload : AutoMode::unattended,
+                             false};
     if (m_options.refreshPeriod > 0)
         settings.refreshPeriod = m_options.refreshPeriod;
     cycle.applySettings(settings);

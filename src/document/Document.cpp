@@ -1,6 +1,7 @@
 #include "Document.h"
-#include "CommonUtils.h"
 #include "DocumentError.h"
+#include "NodePath.h"
+#include "ZipArchive.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,32 +9,32 @@
 
 namespace {
 
-DocumentError tooLarge()
+DocumentError tooLarge(qint64 maxSize)
 {
-    return DocumentError(QStringLiteral("Файл больше допустимого размера (%1 байт)").arg(maxUnzippedSize()));
+    return DocumentError(QStringLiteral("Файл больше допустимого размера (%1 байт)").arg(maxSize));
 }
 
 // The device's content piece by piece, refused once it passes the size limit (a device of
 // known size is refused before anything is read).
-XmlDocument::Reader limitedReader(QIODevice &device)
+XmlDocument::Reader limitedReader(QIODevice &device, qint64 maxSize)
 {
-    if (!device.isSequential() && device.size() - device.pos() > maxUnzippedSize())
-        throw tooLarge();
-    return [&device, total = qint64(0)](char *buffer, qint64 length) mutable {
+    if (!device.isSequential() && device.size() - device.pos() > maxSize)
+        throw tooLarge(maxSize);
+    return [&device, maxSize, total = qint64(0)](char *buffer, qint64 length) mutable {
         const qint64 got = device.read(buffer, length);
         if (got < 0)
             throw DocumentError(QStringLiteral("Ошибка чтения: %1").arg(device.errorString()));
         total += got;
-        if (total > maxUnzippedSize())
-            throw tooLarge();
+        if (total > maxSize)
+            throw tooLarge(maxSize);
         return got;
     };
 }
 
 // The whole content, for an archive that is unpacked in memory.
-QByteArray readLimited(QIODevice &device)
+QByteArray readLimited(QIODevice &device, qint64 maxSize)
 {
-    const XmlDocument::Reader read = limitedReader(device);
+    const XmlDocument::Reader read = limitedReader(device, maxSize);
     QByteArray bytes;
     if (!device.isSequential())
         bytes.reserve(qsizetype(device.size() - device.pos()));
@@ -62,7 +63,8 @@ bool rootMatches(XmlNode root, const QString &name, const QString &namespaceUri)
 
 Document::Document(QObject *owner, const QString &keySerial) : QObject(owner), keySerial(keySerial) {}
 
-Document::Document(QObject *owner, const QString &keySerial, const QString &path) : Document(owner, keySerial)
+Document::Document(QObject *owner, const QString &keySerial, const QString &path, qint64 maxSize)
+    : Document(owner, keySerial)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -74,21 +76,22 @@ Document::Document(QObject *owner, const QString &keySerial, const QString &path
         throw DocumentError(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString()));
     if (!info.fileName().toUpper().endsWith(u".ZIP")) {
         // Parsed straight from the file: the text is never held whole beside its tree.
-        xdoc = XmlDocument::parse(limitedReader(file));
+        xdoc = XmlDocument::parse(limitedReader(file, maxSize));
         classify();
         return;
     }
-    const QByteArray archive = readLimited(file);
+    const QByteArray archive = readLimited(file, maxSize);
     file.close();
-    const std::optional<QByteArray> first = unzipFirst(archive);
+    const std::optional<QByteArray> first = unzipFirst(archive, maxSize);
     if (!first)
         return;
     loadBytes(*first);
 }
 
-Document::Document(QObject *owner, const QString &keySerial, QIODevice &stream) : Document(owner, keySerial)
+Document::Document(QObject *owner, const QString &keySerial, QIODevice &stream, qint64 maxSize)
+    : Document(owner, keySerial)
 {
-    xdoc = XmlDocument::parse(limitedReader(stream));
+    xdoc = XmlDocument::parse(limitedReader(stream, maxSize));
     classify();
     fileName = docId + QStringLiteral(".xml");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "DocumentDefaults.h"
 #include "XmlDom.h"
 #include <QObject>
 #include <QString>
@@ -34,16 +35,19 @@ public:
     // the document reads (for signing).
     Document(QObject *owner, const QString &keySerial);
     // Loads a file (a ".zip" is read from its first entry) and classifies it. A missing file
-    // or an archive without entries leaves the document unrecognised (empty docType).
-    Document(QObject *owner, const QString &keySerial, const QString &fileName);
+    // or an archive without entries leaves the document unrecognised (empty docType). A file,
+    // or an unpacked entry, larger than maxSize is refused.
+    Document(QObject *owner, const QString &keySerial, const QString &fileName,
+             qint64 maxSize = defaultMaxDocumentSize);
     // Loads a stream (a document fetched back from the server) and classifies it;
     // fileName becomes docId + ".xml".
-    Document(QObject *owner, const QString &keySerial, QIODevice &stream);
+    Document(QObject *owner, const QString &keySerial, QIODevice &stream, qint64 maxSize = defaultMaxDocumentSize);
     ~Document() override;
 
-    // A revocation request for the server document revokeDocId, with a new identifier.
+    // A revocation request for the server document revokeDocId, with a new identifier, in the
+    // customs service's namespace serviceNamespace (DocumentWriting.cpp).
     static Document *createRevocation(QObject *owner, const QString &keySerial, qint32 existId,
-                                       const QString &revokeDocId);
+                                       const QString &revokeDocId, const QString &serviceNamespace);
 
     QString fileName;
     QString fileId;         // first 36 characters of the source file's name
@@ -76,10 +80,12 @@ public:
     // Asked before a preliminary information is signed.
     inline static const QString signQuestion = QStringLiteral("Подписать документ?");
 
-    // 1 when one of unp equals the taxpayer number in the certificate (base64 DER), else 0.
+    // 1 when one of unp equals the taxpayer number in the certificate (base64 DER), else 0
+    // (DocumentCheckUnp.cpp).
     static qint32 CheckUNP(const array_of_string &unp, const QString &cert);
 
-    // Signing (implemented with the signing components). The archive is the signed envelope
+    // Signing (DocumentSigning.cpp, with the signing components; the envelope in
+    // DocumentEnvelope.cpp). The archive is the signed envelope
     // packed with zipSingle under the last component of fileName; nullopt when status is not 0.
     // The envelope as the signing components get it: UTF-8 with an XML declaration.
     QByteArray envelopeBytes();
@@ -102,7 +108,7 @@ public:
     std::optional<QByteArray> signTextDll(const QString &documentId, const QByteArray &envelope,
                                           ResultStatus &status);
     // Writes selectedPTO / selectedPTOName into a preliminary information of the ESADout_CU
-    // family and gives it a new DocumentID; throws DocumentError when the elements are missing.
+    // family (DocumentWriting.cpp) and gives it a new DocumentID; throws DocumentError when the elements are missing.
     void changeXMLPto();
 
     // Namespace URIs the root binds to the prefixes of the same name (empty when undeclared).
@@ -114,6 +120,8 @@ private:
 
     void loadBytes(const QByteArray &bytes);
     void classify();
+
+    // The per-kind readers (DocumentReaders.cpp).
 
     void readUvd();
     void readUvdZtk();

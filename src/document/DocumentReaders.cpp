@@ -1,5 +1,6 @@
 // The per-kind readers: each fills the fields of one recognised document kind.
-#include "CommonUtils.h"
+#include "NodePath.h"
+#include "TextValues.h"
 #include "DocumentError.h"
 #include "document/Document.h"
 

@@ -1,5 +1,5 @@
 // Signing the envelope through one of the two components and packing the stored form.
-#include "CommonUtils.h"
+#include "ZipArchive.h"
 #include "document/Document.h"
 #include "SignComponents.h"
 #include "SigningCodes.h"

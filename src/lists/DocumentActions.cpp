@@ -38,10 +38,13 @@ DocumentActionStates documentActionStates(const SelectedDocument &doc, const Doc
     // The barcode print and the answer to a requirement have no operation behind them (no
     // barcode is printed anywhere, and no server procedure takes an answer): never enabled.
     a.printBarcode = false;
-    a.revokeDocument = doc.status == 3 && isRevocableType(doc.type);
-    a.changeEpiRoute = doc.type == QStringLiteral("ЭПИ") && (doc.status == 3 || doc.status == 5 || doc.status == 8);
+    a.revokeDocument = doc.status == DocumentStatus::accepted && isRevocableType(doc.type);
+    a.changeEpiRoute = doc.type == QStringLiteral("ЭПИ")
+                       && (doc.status == DocumentStatus::accepted || doc.status == DocumentStatus::registered
+                           || doc.status == DocumentStatus::permissionIssued);
     a.viewLastFile = !noticeTypes.isEmpty();
-    a.copyGText = doc.appNo.size() >= minGTextAppNoLength && noticeTypes.contains(QStringLiteral("-8-"));
+    a.copyGText = doc.appNo.size() >= minGTextAppNoLength
+                  && noticeTypes.contains(NoticeFileType::filterOf(NoticeFileType::permission));
     a.answerForRequest = false;
     return a;
 }

@@ -20,8 +20,8 @@ int permissionWarningTemplate(const Permission &permission, const QDateTime &now
 {
     const bool expired = isExpired(permission, now);
     if (permission.hasNumericContract())
-        return expired ? 6 : 5;
-    return expired ? 2 : 1;
+        return expired ? WarningTemplate::contractPermissionHasExpired : WarningTemplate::contractPermissionWillExpire;
+    return expired ? WarningTemplate::permissionHasExpired : WarningTemplate::permissionWillExpire;
 }
 
 ServerMessageList permissionWarnings(const QList<Permission> &permissions, int warningPeriodDays,
@@ -33,7 +33,7 @@ ServerMessageList permissionWarnings(const QList<Permission> &permissions, int w
     for (const Permission &p : permissions) {
         if (isDue(p, periodSeconds, active, now)) {
             ServerMessage warning;
-            warning.msgType = 1;
+            warning.msgType = MessageType::willExpire;   // expired or not
             warning.msgDateOf = now;
             warning.msgText = fillTemplate(
                 templates.getMsgText(permissionWarningTemplate(p, now)),

@@ -5,20 +5,16 @@
 #include "server/MessageCalls.h"
 #include "server/Session.h"
 
-namespace {
-constexpr int noMessagesMode = 2;
-}
-
 ServerMessageList collectMessages(Session &session, int typeFilter, const QDateTime &now)
 {
-    if (session.user.msgMode == noMessagesMode)
+    if (session.user.msgMode == MessageMode::none)
         return {};
     ServerMessageList list;
     {
         BusyCursor busy;
         list = MessageCalls(session).getMessages(typeFilter, now);
     }
-    if (typeFilter < 2)
+    if (typeFilter < MessageFilter::serverOnly)
         list += permissionWarnings(session.permissionList.permissions, session.setup.warningPeriod, session.templates, now);
     return list;
 }

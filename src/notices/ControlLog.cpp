@@ -1,6 +1,6 @@
 #include "ControlLog.h"
 
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 
 namespace ControlLog {
 
@@ -29,8 +29,8 @@ QList<XmlNode> elementChildren(XmlNode parent)
 
 bool isServiceNamespace(const QString &uri)
 {
-    return sameNamespace(uri, customsServiceNamespace())
-           || uri.endsWith(QLatin1String("/CustomsService"), Qt::CaseInsensitive);
+    // The settings accept a configured namespace only with this ending, so it is covered.
+    return uri.endsWith(QLatin1String("/CustomsService"), Qt::CaseInsensitive);
 }
 
 XmlNode serviceChild(XmlNode parent, const QString &localName)

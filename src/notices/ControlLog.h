@@ -19,7 +19,7 @@ QList<ControlLogRow> readEpiErrors(XmlNode record);
 
 // The child of parent with that local name in the customs-service namespace; null when none.
 XmlNode serviceChild(XmlNode parent, const QString &localName);
-// True for the configured customs-service namespace and any other URI ending in "/CustomsService".
+// True for any URI ending in "/CustomsService" (the configured namespace always does).
 bool isServiceNamespace(const QString &uri);
 
 } // namespace ControlLog

@@ -1,5 +1,7 @@
 #include "FilesListRules.h"
 
+#include "server/DocumentStatuses.h"
+
 #include <algorithm>
 #include <array>
 
@@ -13,7 +15,7 @@ bool canView(int fileType)
 
 bool canSave(bool hasRows, int fileType)
 {
-    return hasRows && fileType != 3;
+    return hasRows && fileType != NoticeFileType::acceptance;
 }
 
 QString savedFileName(const QString &rqFileName, int fileId, const QString &postfix, const QString &ext)

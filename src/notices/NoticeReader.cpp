@@ -1,8 +1,9 @@
 #include "NoticeReader.h"
 
 #include "ControlLog.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "document/XmlDom.h"
+#include "server/DocumentStatuses.h"
 
 #include <QStringDecoder>
 
@@ -117,7 +118,7 @@ void finishRequirement28(const NoticeKind &, const XmlDocument &doc, NoticeView 
 // 79 and 80: any operation but the positive one is a refusal, with its reason in place of the number.
 void finishEpiDecision(const NoticeKind &kind, const XmlDocument &doc, NoticeView &view)
 {
-    const bool registration = kind.code == 79;
+    const bool registration = kind.code == NoticeFileType::epiRegistration;
     const QString group = registration ? QStringLiteral("GA_0/") : QStringLiteral("GC_0/");
     const QString positive = registration ? QStringLiteral("Регистрация") : QStringLiteral("Выпуск разрешен");
     view.switchableLabels = {QStringLiteral("cxRegistrationNumber"), QStringLiteral("cxRegistrationDate"),
@@ -451,7 +452,7 @@ QString characters(const QString &text, int a, int b)
 
 void readTextRecord(const QString &text, NoticeView &view)
 {
-    if (view.code == 75) {
+    if (view.code == NoticeFileType::epiArrivalText) {
         view.text = QStringLiteral("Номер перевозки (УИНП): ") + characters(text, 1, 18)
                     + QStringLiteral("\n\nДата и время поступления в ПТО: \n") + characters(text, 25, 43);
         return;
@@ -544,7 +545,7 @@ std::optional<NoticeView> read(int code, const QByteArray &file)
     if (!kind)
         return std::nullopt;
     NoticeView view = emptyView(*kind);
-    if (code == 75 || code == 76) {
+    if (NoticeFileType::isText(code)) {
         readTextRecord(streamToText(file), view);
         return view;
     }

@@ -1,6 +1,6 @@
 #include "PermissionSheet.h"
 
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "platform/UserPrompts.h"
 
 #include <exception>

@@ -81,7 +81,7 @@ void RefreshCycle::tick()
 
 bool RefreshCycle::inboxDownloadOn()
 {
-    return m_settings.autoMode > 0 && m_server.autoDownload() == QLatin1String("1")
+    return m_settings.autoMode > AutoMode::noDownload && m_server.autoDownload() == QLatin1String("1")
         && !m_settings.inboxFolder.isEmpty() && QDir(m_settings.inboxFolder).exists();
 }
 
@@ -131,7 +131,7 @@ void RefreshCycle::scanOutbox(const QString &folder)
         for (const QString &path : files) {
             if (m_settings.trayOn)
                 emit restoreRequested();
-            m_outbox.sendDocumentFile(path, m_settings.autoMode == 2);
+            m_outbox.sendDocumentFile(path, m_settings.autoMode == AutoMode::unattended);
             // The server went away with this file: the others wait for the next attempt.
             const OutboxEntry *outcome = ledger.find(path);
             if (outcome && outcome->outcome == OutboxEntry::Outcome::TransportFailure)

@@ -2,6 +2,7 @@
 #include "refresh/OutboxScanner.h"
 #include "refresh/RefreshRules.h"
 #include "server/DocumentListCalls.h"
+#include "settings/AutoMode.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -18,7 +19,7 @@ struct RefreshSettings
     QString inboxFolder;  // UVDInbox
     QString outboxFolder; // UVDOutbox
     int pingInterval = 0; // seconds; 0: pinged only by the refreshes
-    int autoMode = 0;
+    int autoMode = AutoMode::noDownload;
     bool trayOn = false;
     // Seconds between automatic refreshes (an unattended agent may ask for another period).
     int refreshPeriod = RefreshRules::refreshPeriodSeconds;

@@ -1,6 +1,7 @@
 #include "RefreshRules.h"
 
 #include "server/DocumentListCalls.h"
+#include "server/DocumentStatuses.h"
 
 namespace RefreshRules {
 
@@ -11,7 +12,7 @@ ChangeDecision decideChange(bool enforceRefresh, const LatestChange &latest, con
     // An empty answer (no documents) carries no time and is never a change.
     d.changed = latest.updated.isValid() && (!lastSeen.isValid() || latest.updated > lastSeen);
     d.reloadList = enforceRefresh || d.changed;
-    d.announce = d.changed && trayOn && lastSeen.isValid() && latest.status > 1;
+    d.announce = d.changed && trayOn && lastSeen.isValid() && latest.status > DocumentStatus::transferred;
     return d;
 }
 

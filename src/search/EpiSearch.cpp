@@ -1,7 +1,7 @@
 #include "EpiSearch.h"
 
 #include "SearchService.h"
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "document/DocumentError.h"
 #include "platform/FolderPath.h"
 #include "platform/RefreshPause.h"
@@ -24,12 +24,12 @@ constexpr Branch branches[] = {
 };
 
 // The first entry of the archive written whole, or nothing written at all.
-void saveFirstEntry(const QByteArray &archive, const QString &path)
+void saveFirstEntry(const QByteArray &archive, const QString &path, qint64 maxSize)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw DocumentError(QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString()));
-    if (!unzipFirstTo(archive, file))
+    if (!unzipFirstTo(archive, file, maxSize))
         throw DocumentError(QStringLiteral("Архив найденного ЭПИ не содержит файла; файл %1 не сохранен.").arg(path));
     if (!file.commit())
         throw DocumentError(writeFailedText(path, file.errorString()));
@@ -86,6 +86,6 @@ void EpiSearch::search()
     const QString path = m_host.askSavePath(EpiSearchRules::proposedFileName(first));
     if (path.isEmpty())
         return;
-    saveFirstEntry(first.archive, path);
+    saveFirstEntry(first.archive, path, m_calls.maxDocumentSize());
     m_host.displayMessage(EpiSearchRules::foundMessage(first), UserPrompts::Icon::Information);
 }

@@ -1,6 +1,7 @@
 #include "SearchService.h"
 
 #include "platform/BusyCursor.h"
+#include "server/Session.h"
 
 QList<EpiRow> SearchService::getEpiNew(const QString &typed)
 {
@@ -12,4 +13,9 @@ QList<VehicleRow> SearchService::searchCar(const QString &numberCar)
 {
     BusyCursor busy;
     return SearchCalls(m_session).searchCar(numberCar);
+}
+
+qint64 SearchService::maxDocumentSize() const
+{
+    return m_session.setup.maxDocumentSize;
 }

@@ -14,6 +14,9 @@ public:
     virtual QList<EpiRow> getEpiNew(const QString &typed);
     virtual QList<VehicleRow> searchCar(const QString &numberCar);
 
+    // Largest document the settings let the client unpack.
+    qint64 maxDocumentSize() const;
+
 private:
     Session &m_session;
 };

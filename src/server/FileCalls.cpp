@@ -1,7 +1,7 @@
 #include "FileCalls.h"
 
 #include "Session.h"
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "document/DocumentError.h"
 
 std::optional<QByteArray> FileCalls::fetchFile(const QString &sql, const ZotraParams &params)
@@ -10,7 +10,7 @@ std::optional<QByteArray> FileCalls::fetchFile(const QString &sql, const ZotraPa
     if (r.isEmpty())
         return std::nullopt;
     try {
-        return unzipFirst(r.asBytes(0));
+        return unzipFirst(r.asBytes(0), m_session.setup.maxDocumentSize);
     } catch (const DocumentError &) {
         return std::nullopt;   // no archive: asking again gives the same
     }

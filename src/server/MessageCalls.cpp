@@ -1,7 +1,6 @@
 #include "MessageCalls.h"
 
 #include "Session.h"
-#include "document/CommonUtils.h"
 
 QDateTime MessageCalls::checkCertificateDateOff()
 {
@@ -15,12 +14,13 @@ ServerMessageList MessageCalls::getMessages(int typeFilter, const QDateTime &now
     const UserInfo &user = m_session.user;
     ServerMessageList list;
     // Outside the trap below: a failing certificate check reaches the caller.
-    const QDateTime dateOff = typeFilter == 0 ? checkCertificateDateOff() : QDateTime();
+    const QDateTime dateOff = typeFilter == MessageFilter::atLogin ? checkCertificateDateOff() : QDateTime();
     if (dateOff.isValid() && dateOff < now.addMonths(1)) {
         const bool expired = now > dateOff;
         ServerMessage warning;
-        warning.msgType = expired ? 2 : 1;
-        warning.msgText = fillTemplate(m_session.templates.getMsgText(expired ? 4 : 3),
+        warning.msgType = expired ? MessageType::hasExpired : MessageType::willExpire;
+        const int text = expired ? WarningTemplate::certificateHasExpired : WarningTemplate::certificateWillExpire;
+        warning.msgText = fillTemplate(m_session.templates.getMsgText(text),
                                        {{QStringLiteral("%DATEOFF%"), dateOff.toString(QStringLiteral("dd.MM.yyyy"))}});
         warning.msgDateOf = now;
         list.append(warning);

@@ -3,6 +3,22 @@
 #include <QList>
 #include <QString>
 
+// ServerMessage::msgType of the warnings the client builds.
+namespace MessageType {
+constexpr int willExpire = 1;
+constexpr int hasExpired = 2;
+} // namespace MessageType
+
+// Ids of the server's templates of the warnings the client builds.
+namespace WarningTemplate {
+constexpr int permissionWillExpire = 1;
+constexpr int permissionHasExpired = 2;
+constexpr int certificateWillExpire = 3;
+constexpr int certificateHasExpired = 4;
+constexpr int contractPermissionWillExpire = 5;   // a permission under a numeric contract
+constexpr int contractPermissionHasExpired = 6;
+} // namespace WarningTemplate
+
 // A server message, or a warning the client builds itself (id 0).
 struct ServerMessage {
     int id = 0;

@@ -2,11 +2,14 @@
 
 #include "SetupRules.h"
 #include "ZotraError.h"
-#include "document/CommonUtils.h"
 #include "platform/Log.h"
 #include "platform/PlatformInfo.h"
 
 #include <QLocale>
+
+namespace {
+constexpr int epiSearchFeature = 1;   // bit of cs_features: the preliminary-information search
+}
 
 Session::Session() : adapterAddress(getMacAddress()) {}
 
@@ -86,7 +89,8 @@ int Session::authorize(const QString &login, const QString &pass, const QString 
     user.docTypes = r.asString(QStringLiteral("ep_doctypes"));
     user.autoDownload = r.asString(QStringLiteral("cs_auto"));
     user.epiKeyEnabled = r.asInt(QStringLiteral("ep_epikey")) == 1;
-    user.epiSearchEnabled = user.entpId == 1 && (r.asInt(QStringLiteral("cs_features")) & 1) != 0;
+    user.epiSearchEnabled =
+        user.entpId == operatorEnterpriseId && (r.asInt(QStringLiteral("cs_features")) & epiSearchFeature) != 0;
     user.lastMessageId = r.asInt(QStringLiteral("cs_lastmsg"));
     user.entpUnp = r.asString(QStringLiteral("ep_unp"));
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "document/DocumentDefaults.h"
 #include "document/ResultStatus.h"
 
 #include <QByteArray>
@@ -6,6 +7,24 @@
 #include <QString>
 
 #include <bitset>
+
+// Bits of UserInfo::restriction (cs_restr).
+namespace Restriction {
+constexpr int noSettingsTab = 1;
+constexpr int noRememberedCredentials = 2;
+constexpr int restrictedWorkstation = 4;
+} // namespace Restriction
+
+// UserInfo::entpId (ep_id) of the server operator's own enterprise: its users have the vehicle
+// search tab, the preliminary-information search and the carrier details of guarantee certificates.
+constexpr int operatorEnterpriseId = 1;
+
+// Values of UserInfo::msgMode ("ShowMessageMode"): the message window closes only after its
+// countdown at 0, at once above 0; at 2 no server messages are fetched at all.
+namespace MessageMode {
+constexpr int countdown = 0;
+constexpr int none = 2;
+} // namespace MessageMode
 
 // The logged-in user, filled by Session::authorize.
 struct UserInfo {
@@ -17,7 +36,7 @@ struct UserInfo {
     int loginStatus = 0;
     QString ptoDef;
     QString ptoDefEk;
-    int restriction = 0; // bits: 1 no settings tab, 2 no remembered credentials, 4 restricted workstation
+    int restriction = 0; // Restriction bits
     QString keySerial;
     QString docTypes;
     QString autoDownload; // cs_auto: "1" allows the automatic notice download
@@ -25,8 +44,8 @@ struct UserInfo {
     bool epiSearchEnabled = false;
     QString certSerial;
     int lastMessageId = 0;
-    int entpId = 0;
-    int msgMode = 0;
+    int entpId = 0;      // operatorEnterpriseId or a customer enterprise
+    int msgMode = MessageMode::countdown;
     QString entpUnp;
 };
 
@@ -48,6 +67,8 @@ struct SetupInfo {
     QString ptoDepartment;
     int branchId = 0;
     bool useCryptoXML = false;
+    qint64 maxDocumentSize = defaultMaxDocumentSize;                       // "MaxDocumentSizeMB"
+    QString customsServiceNamespace = defaultCustomsServiceNamespace;     // "CustomsServiceNamespace"
 };
 
 

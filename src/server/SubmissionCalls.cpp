@@ -1,7 +1,7 @@
 #include "SubmissionCalls.h"
 
 #include "Session.h"
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 
 CustomsOfficeList SubmissionCalls::getPtoList(const QString &docType, const QString &ptoDef)
 {
@@ -88,7 +88,7 @@ std::optional<QByteArray> SubmissionCalls::getEpiBlob(int rqId)
                                                       << ZotraParams {{QStringLiteral("rqid"), rqId}});
     if (r.isEmpty())
         return std::nullopt;
-    return unzipFirst(r.asBytes(0));
+    return unzipFirst(r.asBytes(0), m_session.setup.maxDocumentSize);
 }
 
 RequestInfo SubmissionCalls::getRQInfo(int rqId)

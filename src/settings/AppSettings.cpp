@@ -1,8 +1,9 @@
 #include "AppSettings.h"
 
+#include "settings/DepartmentBranch.h"
 #include "settings/Keyring.h"
 #include "settings/RememberedPassword.h"
-#include "document/CommonUtils.h"
+#include "document/DocumentDefaults.h"
 #include "document/SignComponents.h"
 #include "platform/IniFile.h"
 #include "server/Session.h"
@@ -58,7 +59,7 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     uvdInbox = ini.readString(setup, QStringLiteral("UVDInbox"), QString());
     uvdOutbox = ini.readString(setup, QStringLiteral("UVDOutbox"), QString());
     trayIcon = ini.readString(setup, QStringLiteral("TrayIcon"), QStringLiteral("1")) != QLatin1String("0");
-    autoMode = ini.readInteger(setup, QStringLiteral("AutoMode"), 1);
+    autoMode = ini.readInteger(setup, QStringLiteral("AutoMode"), AutoMode::download);
     deleteCompletedDocuments = ini.readBool(setup, QStringLiteral("DeleteCompletedDocuments"), true);
     logging = ini.readInteger(setup, QStringLiteral("Logging"), 1) == 1;
     serverPort = ini.readInteger(setup, QStringLiteral("ServerPort"), DefaultServer::port);
@@ -72,11 +73,11 @@ void AppSettings::read(const IniFile &ini, const QByteArray &machineKey)
     pingInterval = ini.readInteger(setup, QStringLiteral("PingInterval"), 0);
     showMessageMode = ini.readInteger(setup, QStringLiteral("ShowMessageMode"), 0);
     cryptoXML = ini.readString(setup, QStringLiteral("CryptoXML"), QStringLiteral("0"));
-    const int maxMiB = ini.readInteger(setup, QStringLiteral("MaxDocumentSizeMB"), 512);
-    maxDocumentSize = (maxMiB > 0 ? maxMiB : 512) * 1024LL * 1024;
+    const int maxMiB = ini.readInteger(setup, QStringLiteral("MaxDocumentSizeMB"), 0);
+    maxDocumentSize = maxMiB > 0 ? maxMiB * 1024LL * 1024 : defaultMaxDocumentSize;
     // The requests' namespace is always a ".../CustomsService" address; anything else keeps the default.
     const QString ns = ini.readString(setup, QStringLiteral("CustomsServiceNamespace"), QString());
-    customsServiceNamespace = ns.endsWith(QLatin1String("/CustomsService")) ? ns : ::customsServiceNamespace();
+    customsServiceNamespace = ns.endsWith(QLatin1String("/CustomsService")) ? ns : defaultCustomsServiceNamespace;
     ptoDBPath = ini.readString(ptodb, QStringLiteral("PTODBPath"), QString());
     ptoDBUser = ini.readString(ptodb, QStringLiteral("PTODBUser"), QStringLiteral("SYSDBA"));
     // Kept scrambled like the other secrets; a value that is not in the scrambled form is an
@@ -165,7 +166,8 @@ QStringList writeSettingsAtClose(IniFile &ini, const SessionAtClose &s, const QB
     } else {
         out.string(setup, QStringLiteral("UserName"), QString());
         out.string(setup, QStringLiteral("UserPass"), QString());
-        out.string(setup, QStringLiteral("User"), (s.restriction & 4) ? restrictedMode : QStringLiteral("$00"));
+        const bool restricted = (s.restriction & Restriction::restrictedWorkstation) != 0;
+        out.string(setup, QStringLiteral("User"), restricted ? restrictedMode : QStringLiteral("$00"));
     }
     if (s.saveStyles) {
         out.integer(styles, QStringLiteral("BackgroundEven"), s.evenStyle.background);
@@ -204,8 +206,8 @@ void AppSettings::applyTo(Session &session) const
     session.user.msgMode = showMessageMode;
     // "CryptoXML" counts only when the signing library's SignXML was found at start.
     session.setup.useCryptoXML = SignComponents::useCryptoXml(SigningLibrary::instance().hasSignXml(), cryptoXML);
-    setMaxUnzippedSize(maxDocumentSize);
-    setCustomsServiceNamespace(customsServiceNamespace);
+    session.setup.maxDocumentSize = maxDocumentSize;
+    session.setup.customsServiceNamespace = customsServiceNamespace;
     session.setup.ptoDBPath = ptoDBPath;
     session.setup.ptoDBUser = ptoDBUser;
     session.setup.ptoDBPassw = ptoDBPassw;

@@ -1,5 +1,7 @@
 #pragma once
+#include "document/DocumentDefaults.h"
 #include "platform/DefaultServer.h"
+#include "settings/AutoMode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,7 +37,7 @@ struct AppSettings
     QString uvdInbox;
     QString uvdOutbox;
     bool trayIcon = true;
-    int autoMode = 1;
+    int autoMode = AutoMode::download;
     bool deleteCompletedDocuments = true;
     bool logging = true;
     int serverPort = DefaultServer::port;
@@ -46,7 +48,7 @@ struct AppSettings
     QString cryptoXML = QStringLiteral("0");
     // Outgoing documents: the largest file or archive entry read, and the customs-service
     // namespace of the requests the client builds.
-    qint64 maxDocumentSize = 512LL * 1024 * 1024;
+    qint64 maxDocumentSize = defaultMaxDocumentSize;
     QString customsServiceNamespace; // read() fills it, from the file or the built-in address
     // [Styles]: "Even" colours records 0, 2, 4 ... (rows 1, 3, 5 ... to the user).
     RowStyle evenStyle = defaultEvenRowStyle;

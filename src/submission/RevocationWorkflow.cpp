@@ -6,15 +6,13 @@
 #include "document/Document.h"
 #include "document/XmlDom.h"
 #include "platform/RefreshPause.h"
+#include "server/DocumentStatuses.h"
 #include "server/Session.h"
 
 #include <QBuffer>
 #include <memory>
 
 namespace {
-
-// The one server status in which a document is revoked.
-constexpr int acceptedStatus = 3;
 
 const QString revocationQuestion =
     QStringLiteral("Вы действительно хотите отправить запрос на отзыв выбранного документа?");
@@ -61,12 +59,13 @@ ResultStatus RevocationWorkflow::revoke(int rqId)
         return {ResultCodes::Stopped, QString()};
     // Asked again: the list may be older than the document's status.
     const RequestInfo info = m_calls.getRQInfo(rqId);
-    if (!info.found || info.rqStatus != acceptedStatus) {
+    if (!info.found || info.rqStatus != DocumentStatus::accepted) {   // the one status a document is revoked in
         showResultError(m_host, ResultCodes::NotRevocable);
         return {ResultCodes::NotRevocable, QString()};
     }
     const std::unique_ptr<Document> request(
-        Document::createRevocation(nullptr, m_calls.session.user.keySerial, rqId, info.rqDocGuid));
+        Document::createRevocation(nullptr, m_calls.session.user.keySerial, rqId, info.rqDocGuid,
+                                   m_calls.session.setup.customsServiceNamespace));
     return report(m_calls.revokeDocument(*request), QStringLiteral("Запрос на отзыв документа передан успешно."));
 }
 
@@ -78,7 +77,7 @@ ResultStatus RevocationWorkflow::changeEpiRoute(int rqId)
     QByteArray bytes = unwrapEnvelope(*stored);
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    Document document(nullptr, m_calls.session.user.keySerial, stream);
+    Document document(nullptr, m_calls.session.user.keySerial, stream, m_calls.session.setup.maxDocumentSize);
     document.existId = rqId;
     if (document.docType != QStringLiteral("ЭПИ")) {
         showResultError(m_host, ResultCodes::UnsupportedType);

@@ -36,7 +36,7 @@ QString defaultOffice(const Document &document, const UserInfo &user)
 
 bool needsCarrierDetails(const Document &document, int entpId)
 {
-    return document.docType == guaranteeKind && entpId == 1;
+    return document.docType == guaranteeKind && entpId == operatorEnterpriseId;
 }
 
 bool canSend(const Document &document, bool isStop, int entpId)

@@ -49,14 +49,14 @@ void SendingChoice::checkGuarantee()
 {
     const UserInfo &user = m_calls.session.user;
     const SetupInfo &setup = m_calls.session.setup;
-    if (user.entpId == 1 && (setup.branchId == 0 || setup.ptoDepartment.isEmpty())) {
+    if (user.entpId == operatorEnterpriseId && (setup.branchId == 0 || setup.ptoDepartment.isEmpty())) {
         errorBox(QStringLiteral("В настройках не задан код филиала и код подразделения.\r\n"
                                 "Передача сертификатов обеспечения невозможна."));
         m_isStop = true;
         m_carrierDetailsBlocked = true;
     }
     if (!m_document.prevRegNum.isEmpty()) {
-        m_document.prevGuid = user.entpId == 1 ? m_calls.getGuaranteeId(m_document.prevRegNum)
+        m_document.prevGuid = user.entpId == operatorEnterpriseId ? m_calls.getGuaranteeId(m_document.prevRegNum)
                                                : m_calls.getGuaranteeIdClient(m_document.prevRegNum);
         if (m_document.prevGuid.isEmpty()) {
             errorBox(QStringLiteral("В сертификате задан несуществующий номер предшествующего документа.\r\n"

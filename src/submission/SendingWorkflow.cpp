@@ -124,7 +124,7 @@ void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode, O
     lastOutcome = OutboxEntry{fileName, FileStamp::of(fileName)};
     rememberDocumentsFolder(QFileInfo(fileName).absolutePath());
     try {
-        Document document(nullptr, m_calls.session.user.keySerial, fileName);
+        Document document(nullptr, m_calls.session.user.keySerial, fileName, m_calls.session.setup.maxDocumentSize);
         FaultStep::reached("read");
         // Decided before the checks: deciding already asks the server for the offices.
         SendingChoice choice(document, m_state.doDeleteDocument, m_calls);

@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "platform/UserPrompts.h"
 #include "submission/SubmissionService.h"
+#include "server/DocumentStatuses.h"
 #include "server/SubmissionCalls.h"
 
 #include <QFile>
@@ -161,9 +162,10 @@ int DemoSeeder::revokeAccepted()
             continue;
         const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(seedFileId(i));
         const RequestInfo info = held.rqId > 0 ? SubmissionCalls(session).getRQInfo(held.rqId) : RequestInfo{};
-        if (!info.found || info.rqStatus != 3)   // the one status a revocation is accepted in
+        if (!info.found || info.rqStatus != DocumentStatus::accepted)   // the one status a revocation is accepted in
             continue;
-        std::unique_ptr<Document> request(Document::createRevocation(nullptr, session.user.keySerial, held.rqId, info.rqDocGuid));
+        std::unique_ptr<Document> request(Document::createRevocation(nullptr, session.user.keySerial, held.rqId, info.rqDocGuid,
+                                                                        session.setup.customsServiceNamespace));
         ResultStatus signing;
         const std::optional<QByteArray> archive = request->signDocument(signing);
         if (!archive)

@@ -1,5 +1,7 @@
 #include "NoticeBuilders.h"
 
+#include "server/DocumentStatuses.h"
+
 #include <stdexcept>
 
 namespace CustomsNumbers {
@@ -87,7 +89,7 @@ QByteArray notice(int fileType, const PathStep &step, const NoticeFacts &f)
 
 Notice buildNotice(int fileType, const PathStep &step, const NoticeFacts &facts)
 {
-    const QString extension = fileType == 75 || fileType == 76 ? QStringLiteral("txt") : QStringLiteral("xml");
+    const QString extension = NoticeFileType::isText(fileType) ? QStringLiteral("txt") : QStringLiteral("xml");
     return {fileType, QStringLiteral("%1-%2.%3").arg(facts.fileGuid).arg(fileType).arg(extension),
             notice(fileType, step, facts)};
 }

@@ -1,6 +1,6 @@
 #include "SimStore.h"
 
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 
 namespace {
 

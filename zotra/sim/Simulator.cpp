@@ -2,13 +2,13 @@
 
 #include "CustomsPath.h"
 #include "UploadInspection.h"
+#include "server/DocumentStatuses.h"
 
 #include <exception>
 
 namespace {
 
 const QString revocationKind = QStringLiteral("REV");
-const int revocationFile = 23;
 const QString notRevocable = QStringLiteral("108");
 
 NoticeFacts factsOf(const RequestRow &r, const QString &docId, const QString &envelopeRoot, const QString &kind,
@@ -34,18 +34,21 @@ Decision decisionFor(const PathStep &step, NoticeFacts f)
     Decision d;
     d.at = f.now;
     d.status = step.status;
-    if (step.status == 73) {
+    if (step.status == DocumentStatus::uinpAssigned) {
         d.regNo = CustomsNumbers::uinp(f);
         d.regDate = f.now;
-    } else if (step.status == 5 || (step.status == 79 && !step.refusal)) {
+    } else if (step.status == DocumentStatus::registered
+               || (step.status == DocumentStatus::epiRegistered && !step.refusal)) {
         d.regNo = f.registrationNumber = CustomsNumbers::registrationNumber(f);
         d.regDate = f.registrationDate = f.now;
     }
-    if (step.status == 8 || ((step.status == 76 || step.status == 80) && !step.refusal)) {
+    if (step.status == DocumentStatus::permissionIssued
+        || ((step.status == DocumentStatus::borderPermissionIssued || step.status == DocumentStatus::epiReleaseDecided)
+            && !step.refusal)) {
         d.appNo = CustomsNumbers::permissionNumber(f);
         d.appDate = f.now;
     }
-    if (step.status == 8)
+    if (step.status == DocumentStatus::permissionIssued)
         d.vehicle = std::pair(QStringLiteral("CMR %1").arg(f.outgoingNumber), CustomsNumbers::vehicleNumber(f));
     for (int type : step.notices)
         d.notices.append(buildNotice(type, step, f));
@@ -57,8 +60,8 @@ Decision rejectionOf(NoticeFacts f, const Rejection &rejection)
     f.rejection = rejection;
     Decision d;
     d.at = f.now;
-    d.status = 2;
-    d.notices.append(buildNotice(2, {}, f));
+    d.status = DocumentStatus::rejected;
+    d.notices.append(buildNotice(NoticeFileType::rejection, {}, f));
     return d;
 }
 
@@ -147,7 +150,7 @@ SimEvent Simulator::revoke(const RequestRow &request, const QDateTime &now)
 {
     Intake intake;
     try {
-        intake = inspectUpload(store.latestFile(request.rqId, revocationFile), revocationKind, request.keySerial, now);
+        intake = inspectUpload(store.latestFile(request.rqId, NoticeFileType::revocationRequest), revocationKind, request.keySerial, now);
     } catch (const std::exception &error) {
         return {request.rqId, request.rqType, request.remark, 0, {}, QString::fromUtf8(error.what())};
     }
@@ -157,7 +160,7 @@ SimEvent Simulator::revoke(const RequestRow &request, const QDateTime &now)
     const NoticeFacts facts = factsOf(request, {}, {}, request.rqType, now);
     if (!intake.accepted()) {
         Decision back = rejectionOf(facts, intake.rejection);
-        back.status = 3;
+        back.status = DocumentStatus::accepted;
         back.keepProgress = true;
         return apply(request, back, request.rqType, QStringLiteral("revocation refused: ") + intake.rejection.text);
     }

@@ -1,6 +1,6 @@
 #include "SoapNoticeWriter.h"
 
-#include "document/CommonUtils.h"
+#include "document/DocumentDefaults.h"
 
 namespace {
 
@@ -18,19 +18,19 @@ void startEnvelope(QXmlStreamWriter &xml)
 SoapNoticeWriter::SoapNoticeWriter(const QString &noticeElement) : xml(&bytes)
 {
     startEnvelope(xml);
-    xml.writeDefaultNamespace(customsServiceNamespace());
-    xml.writeStartElement(customsServiceNamespace(), noticeElement);
+    xml.writeDefaultNamespace(defaultCustomsServiceNamespace);
+    xml.writeStartElement(defaultCustomsServiceNamespace, noticeElement);
     begin(QStringLiteral("NoticeInfo"));
 }
 
 void SoapNoticeWriter::text(const QString &name, const QString &value)
 {
-    xml.writeTextElement(customsServiceNamespace(), name, value);
+    xml.writeTextElement(defaultCustomsServiceNamespace, name, value);
 }
 
 void SoapNoticeWriter::dateTime(const QString &name, const QDateTime &value) { text(name, xmlDateTime(value)); }
 
-void SoapNoticeWriter::begin(const QString &name) { xml.writeStartElement(customsServiceNamespace(), name); }
+void SoapNoticeWriter::begin(const QString &name) { xml.writeStartElement(defaultCustomsServiceNamespace, name); }
 
 void SoapNoticeWriter::end() { xml.writeEndElement(); }
 

@@ -1,7 +1,9 @@
 #include "UploadInspection.h"
 
 #include "SignatureCheck.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
+#include "document/ZipArchive.h"
+#include "document/DocumentDefaults.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
 
@@ -33,7 +35,7 @@ XmlNode firstDocumentChild(XmlNode declarant)
 bool isRevocationRequest(XmlNode root)
 {
     return root.localName() == QLatin1String("DocumentRevocationRequest")
-           && sameNamespace(root.namespaceUri(), customsServiceNamespace());
+           && sameNamespace(root.namespaceUri(), defaultCustomsServiceNamespace);
 }
 
 // The kind, identifier and envelope root the client would give this document.
@@ -44,12 +46,12 @@ struct Recognised
     QString envelopeRoot;
 };
 
-Recognised recognise(const QByteArray &documentBytes)
+Recognised recognise(const QByteArray &documentBytes, qint64 maxSize)
 {
     QBuffer buffer;
     buffer.setData(documentBytes);
     buffer.open(QIODevice::ReadOnly);
-    Document doc(nullptr, QString(), buffer);
+    Document doc(nullptr, QString(), buffer, maxSize);
     Recognised r{doc.docType, {}, {}};
     if (!doc.docType.isEmpty()) {
         r.envelopeRoot = XmlDocument::parse(doc.buildEnvelope().toUtf8()).documentElement().localName();
@@ -61,12 +63,12 @@ Recognised recognise(const QByteArray &documentBytes)
 } // namespace
 
 Intake inspectUpload(const QByteArray &archive, const QString &rqType, const QString &registeredKeySerial,
-                     const QDateTime &now)
+                     const QDateTime &now, qint64 maxSize)
 {
     Intake intake;
     QByteArray bytes;
     try {
-        const std::optional<QByteArray> entry = unzipFirst(archive);
+        const std::optional<QByteArray> entry = unzipFirst(archive, maxSize);
         if (!entry || entry->isEmpty())
             return rejected(intake, RejectionCode::archive, QStringLiteral("Архив документа пуст"));
         bytes = *entry;
@@ -98,14 +100,14 @@ Intake inspectUpload(const QByteArray &archive, const QString &rqType, const QSt
         bool wrapped = false;
         try {
             // A document sent as it is (a "UVD" has a Declarant with an ID of its own), else a wrapper.
-            recognised = recognise(bytes);
+            recognised = recognise(bytes, maxSize);
             wrapped = recognised.kind.isEmpty() && declarant && declarant.hasAttribute(QStringLiteral("ID"));
             if (wrapped) {
                 const XmlNode document = firstDocumentChild(declarant);
                 if (!document)
                     return rejected(intake, RejectionCode::envelope, QStringLiteral("Конверт не содержит документа"),
                                     QStringLiteral("Declarant"));
-                recognised = recognise(document.toUtf8());
+                recognised = recognise(document.toUtf8(), maxSize);
             }
         } catch (const std::exception &error) {
             return rejected(intake, RejectionCode::kind,

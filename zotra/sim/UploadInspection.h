@@ -1,4 +1,6 @@
 #pragma once
+#include "document/DocumentDefaults.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -41,6 +43,6 @@ inline const QString signer = QStringLiteral("107");
 // archive is the stored upload (a one-entry ZIP); rqType the kind the upload declared;
 // registeredKeySerial the key serial the server issued to the sender (empty: not checked).
 // Preliminary information may come unsigned (the client lets the user decide); when it is
-// signed, the signature must hold like any other.
+// signed, the signature must hold like any other. A document larger than maxSize is refused.
 Intake inspectUpload(const QByteArray &archive, const QString &rqType, const QString &registeredKeySerial,
-                     const QDateTime &now = QDateTime::currentDateTime());
+                     const QDateTime &now = QDateTime::currentDateTime(), qint64 maxSize = defaultMaxDocumentSize);

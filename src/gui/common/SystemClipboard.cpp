@@ -9,3 +9,10 @@ void SystemClipboard::setText(const QString &text)
     clipboard->clear();
     clipboard->setText(text);
 }
+
+void copyToClipboard(const QString &text)
+{
+    // The clipboard carries Unicode; no keyboard layout needs switching for it.
+    if (Clipboard *clipboard = Clipboard::installed())
+        clipboard->setText(text);
+}

@@ -3,12 +3,13 @@
 
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
-#include "document/CommonUtils.h"
+#include "gui/common/SystemClipboard.h"
 #include "gui/notices/FilesListDialog.h"
 #include "gui/notices/NoticeWindow.h"
 #include "notices/NoticeReader.h"
 #include "platform/BusyCursor.h"
 #include "platform/RefreshPause.h"
+#include "server/DocumentStatuses.h"
 #include "server/FileCalls.h"
 #include "server/Session.h"
 
@@ -69,7 +70,7 @@ void MainWindow::viewCstmNotice(qint64 fileId)
             displayMessage(NoticeReader::noFileText, MessageFlags::iconWarning, false);
             return;
         }
-        showNotice(8, *file);   // always read as a permission notice
+        showNotice(NoticeFileType::permission, *file);   // always read as a permission notice
     });
 }
 
@@ -95,11 +96,11 @@ void MainWindow::copyBoxD()
     std::optional<QByteArray> file;
     {
         BusyCursor busy;
-        file = FileCalls(session()).getLastFile(rqId, QStringLiteral("-8-"), code);
+        file = FileCalls(session()).getLastFile(rqId, NoticeFileType::filterOf(NoticeFileType::permission), code);
     }
     if (!file)
         return;
     // The permission window's copy text, computed without building the window.
     if (const std::optional<NoticeView> view = NoticeReader::read(code, *file))
-        copyToClipboardRu(view->copyText);
+        copyToClipboard(view->copyText);
 }

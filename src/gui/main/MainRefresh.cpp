@@ -12,6 +12,7 @@
 #include "gui/main/WindowSending.h"
 #include "refresh/RefreshRules.h"
 #include "platform/UserPrompts.h"
+#include "settings/AutoMode.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -82,7 +83,7 @@ void MainWindow::refreshData(bool enforceRefresh)
 
 void MainWindow::displayMessage(const QString &msg, int flags, bool withLog)
 {
-    if (m_settings.autoMode != 2 && !msg.isEmpty())
+    if (m_settings.autoMode != AutoMode::unattended && !msg.isEmpty())
         UserPrompts::instance().message(caption, msg, MessageFlags::iconOf(flags));
     if (withLog)
         addStatusMessage(msg);

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/MachineKey.h"
 #include "platform/UserPrompts.h"
+#include "server/MessageCalls.h"
 #include "server/Session.h"
 
 #include <QCloseEvent>
@@ -83,7 +84,8 @@ bool MainWindow::startUp()
         prepareForUser();
         refreshData(true);
     };
-    LoginDialog login(*m_session, startSession, [this](QWidget *owner) { showServerMessages(owner, 0); });
+    LoginDialog login(*m_session, startSession,
+                      [this](QWidget *owner) { showServerMessages(owner, MessageFilter::atLogin); });
     m_loginForm = &login;
     login.prefill(m_settings.userName, rememberedPassword, m_settings.restrictedWorkstation);
     const bool loggedIn = login.exec() == QDialog::Accepted;
@@ -93,7 +95,7 @@ bool MainWindow::startUp()
     m_loggedIn = true;
 
     if (m_settings.restrictedWorkstation)
-        m_session->user.restriction = 4;
+        m_session->user.restriction = Restriction::restrictedWorkstation;
     fillStatusBar();
     if (!m_folderWorkHeld.isEmpty()) {
         const QString text = m_folderWorkHeld + QStringLiteral(" Это окно не работает с папками входящих и исходящих документов.");
@@ -103,7 +105,7 @@ bool MainWindow::startUp()
     refreshCycle().markPinged();
     if (m_tabs->currentWidget() != m_archiveTab)
         m_refreshTimer->start();
-    m_tabs->setTabVisible(m_tabs->indexOf(m_vehicleSearchTab), m_session->user.entpId == 1);
+    m_tabs->setTabVisible(m_tabs->indexOf(m_vehicleSearchTab), m_session->user.entpId == operatorEnterpriseId);
     return true;
 }
 
@@ -131,8 +133,8 @@ void MainWindow::prepareForUser()
     m_documentsPanel->setSkip(0);
     m_archivePanel->setSkip(0);
     m_searchEpiButton->setVisible(m_session->user.epiSearchEnabled);
-    m_tabs->setTabEnabled(m_tabs->indexOf(m_settingsTab), (m_session->user.restriction & 1) == 0);
-    if (m_session->user.restriction & 2)
+    m_tabs->setTabEnabled(m_tabs->indexOf(m_settingsTab), (m_session->user.restriction & Restriction::noSettingsTab) == 0);
+    if (m_session->user.restriction & Restriction::noRememberedCredentials)
         m_session->user.uSaveSettings = false;
     m_documentsPanel->setStatusNames(m_session->statusTypes);
     m_archivePanel->setStatusNames(m_session->statusTypes);

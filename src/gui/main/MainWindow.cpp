@@ -13,7 +13,7 @@
 #include "gui/main/WindowRevocation.h"
 #include "gui/main/WindowSearch.h"
 #include "gui/main/WindowSending.h"
-#include "document/CommonUtils.h"
+#include "gui/common/SystemClipboard.h"
 #include "platform/BusyCursor.h"
 #include "platform/Log.h"
 #include "server/DocumentListCalls.h"
@@ -146,7 +146,7 @@ void MainWindow::buildActions()
 
     const auto copyColumn = [this](QString DocumentRow::*column) {
         if (const DocumentRow *row = m_documentsPanel->selectedRow())
-            copyToClipboardRu(row->*column);
+            copyToClipboard(row->*column);
     };
     connect(m_copyRegNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::regNo); });
     connect(m_copyAppNumberAction, &QAction::triggered, this, [copyColumn] { copyColumn(&DocumentRow::appNo); });

@@ -4,6 +4,7 @@
 #include "gui/messages/SimpleMessageViewer.h"
 #include "gui/submission/SendDocumentDialog.h"
 #include "platform/RefreshPause.h"
+#include "server/MessageCalls.h"
 #include "server/Session.h"
 #include "submission/SubmissionService.h"
 
@@ -31,7 +32,7 @@ WindowSending::WindowSending(QWidget &owner, Session &session, TickTimer &refres
 void WindowSending::pickAndSend()
 {
     const RefreshPause pause(m_refreshTimer);
-    showServerMessages(m_session, &m_owner, 2);
+    showServerMessages(m_session, &m_owner, MessageFilter::serverOnly);
     const QString file = QFileDialog::getOpenFileName(&m_owner, QStringLiteral("Выбор документа для отправки"),
                                                       m_state.documentsPath, documentFilter());
     if (!file.isEmpty())

@@ -46,7 +46,7 @@ MessageListViewer::MessageListViewer(QWidget *owner, int msgMode)
     closeTimer->setObjectName(QStringLiteral("closeTimer"));
 
     m_openedAt = m_clock();
-    if (msgMode > 0)
+    if (msgMode > MessageMode::countdown)
         enableClosing();
     else
         closeTimer->start();

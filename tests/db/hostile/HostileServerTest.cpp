@@ -5,7 +5,6 @@
 // procedures, and nothing was written outside the inbox folder.
 #include "PrivateZotraServer.h"
 #include "ZotraTestServer.h"
-#include "document/CommonUtils.h"
 #include "refresh/InboxReceiver.h"
 #include "server/DocumentListCalls.h"
 #include "server/FileCalls.h"

@@ -5,7 +5,7 @@
 #include "ZotraTestServer.h"
 #include "server/DocumentListCalls.h"
 #include "SeedPlan.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "server/FileCalls.h"
 #include "submission/RevocationWorkflow.h"
 #include "submission/RouteChoice.h"

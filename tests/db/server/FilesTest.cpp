@@ -2,7 +2,6 @@
 #include "server/FileCalls.h"
 #include "server/MessageCalls.h"
 
-#include "document/CommonUtils.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // What customs refuse to take, and how they say so.
 #include "SimTestServer.h"
 #include "UploadInspection.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "document/Document.h"
 #include "document/SigningOutput.h"
 

@@ -1,6 +1,6 @@
 // Every element the viewers read, found in the notices the simulator stores.
 #include "SimTestServer.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 
 #include <QMap>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 // Revocation requests as the server keeps them (file 23, status 16) and customs answer them.
 #include "SimTestServer.h"
 #include "ZotraTestServer.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "document/Document.h"
 
 #include <memory>
@@ -21,7 +21,7 @@ protected:
     // client's own call; returns the server's result code.
     int sendRevocation(int rqId, const QString &revokedGuid, bool sign = true)
     {
-        std::unique_ptr<Document> request(Document::createRevocation(nullptr, senderKey, rqId, revokedGuid));
+        std::unique_ptr<Document> request(Document::createRevocation(nullptr, senderKey, rqId, revokedGuid, defaultCustomsServiceNamespace));
         const QByteArray xml = request->xdoc.toUtf8();
         ZotraConnection client;
         client.settings = ZotraTestServer::clientSettings();

@@ -1,7 +1,7 @@
 #include "SimTestServer.h"
 #include "ZotraTestServer.h"
 
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "document/Document.h"
 #include "document/SigningOutput.h"
 #include "document/SigningToken.h"

@@ -2,7 +2,7 @@
 #include "SubmissionAccounts.h"
 #include "ZotraTestServer.h"
 
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "document/Document.h"
 #include "document/SignComponents.h"
 #include "document/SigningToken.h"
@@ -219,7 +219,7 @@ TEST_F(RunServerSending, RevocationIsSignedAndTakenOnlyInTheAcceptedStatus)
     ASSERT_GT(rqId, 0);
 
     const std::unique_ptr<Document> revocation(
-        Document::createRevocation(nullptr, keySerial, rqId, QStringLiteral("7E7E7E7E-0000-4000-8000-0000000000A1")));
+        Document::createRevocation(nullptr, keySerial, rqId, QStringLiteral("7E7E7E7E-0000-4000-8000-0000000000A1"), defaultCustomsServiceNamespace));
     EXPECT_EQ(calls.revokeDocument(*revocation).errCode, -13); // still "Передан в ЗОТРА"
     admin.execute(QStringLiteral("update zotra.request set rq_status = 3 where rq_id = :id"), {{QStringLiteral("id"), rqId}});
     EXPECT_EQ(calls.revokeDocument(*revocation).errCode, 0);

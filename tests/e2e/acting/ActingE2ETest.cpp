@@ -2,7 +2,7 @@
 // and the customs simulator.
 #include "E2eAccountTest.h"
 
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "document/Document.h"
 #include "server/Session.h"
 #include "server/SubmissionCalls.h"

@@ -4,7 +4,7 @@
 #include "ZotraTestServer.h"
 #include "server/DocumentListCalls.h"
 #include "refresh/InboxReceiver.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "document/SigningToken.h"
 #include "server/SubmissionCalls.h"
 

@@ -1,5 +1,5 @@
 #include "DocumentTestSupport.h"
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "document/DocumentError.h"
 
 #include <QBuffer>
@@ -154,11 +154,8 @@ TEST_F(DocumentFiles, UnreadableInputFailsWithTheReason)
 
 TEST_F(DocumentFiles, FileOverTheLimitIsRefusedBeforeReading)
 {
-    const qint64 saved = maxUnzippedSize();
-    setMaxUnzippedSize(100);
     const QString path = write(QStringLiteral("big.xml"), fixtureBytes(QStringLiteral("dts-default.xml")));
-    EXPECT_THROW(Document(nullptr, QString(), path), DocumentError);
-    setMaxUnzippedSize(saved);
+    EXPECT_THROW(Document(nullptr, QString(), path, 100), DocumentError);
 }
 
 TEST(DocumentStream, FileNameBecomesTheIdentifier)

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
+#include "document/ZipArchive.h"
 #include "document/DocumentError.h"
 
 #include <QFile>

@@ -1,5 +1,4 @@
 #include "DocumentTestSupport.h"
-#include "document/CommonUtils.h"
 #include "VorlentDocRun.h"
 
 #include <QFile>

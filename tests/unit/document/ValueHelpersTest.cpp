@@ -1,6 +1,6 @@
 #include "DocumentTestSupport.h"
-#include "document/CommonUtils.h"
-#include "platform/Clipboard.h"
+#include "document/NodePath.h"
+#include "document/TextValues.h"
 
 #include <gtest/gtest.h>
 
@@ -56,29 +56,6 @@ TEST(TextSplit, BeforeAndAfterTheFirstSeparator)
     EXPECT_EQ(textAfter(QStringLiteral("key::value"), QStringLiteral("::")), QStringLiteral("value"));
     EXPECT_EQ(textBefore(QStringLiteral("abc"), QStringLiteral("=")), QString());
     EXPECT_EQ(textAfter(QStringLiteral("abc"), QStringLiteral("=")), QString());
-}
-
-TEST(Branch, FromTheDepartmentCodePrefix)
-{
-    struct Case { const char *code; int branch; } cases[] = {
-        {"03100", 1}, {"04", 2}, {"05123", 3}, {"06611", 4}, {"07", 5}, {"08x", 6},
-        {"09123", 0}, {"02", 0}, {"0", 0}, {"", 0}, {"3", 0}, {" 05", 0},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(branchFromDepartment(QString::fromUtf8(c.code)), c.branch) << c.code;
-}
-
-TEST(Clipboard, CopyGoesToTheInstalledClipboardWhole)
-{
-    struct Recorder : Clipboard {
-        QStringList texts;
-        void setText(const QString &text) override { texts.append(text); }
-    } recorder;
-    copyToClipboardRu(QStringLiteral("без буфера")); // nothing installed: nothing happens
-    Clipboard::install(&recorder);
-    copyToClipboardRu(QStringLiteral("Рег. номер 06650/050321/0001234"));
-    Clipboard::install(nullptr);
-    EXPECT_EQ(recorder.texts, QStringList {QStringLiteral("Рег. номер 06650/050321/0001234")});
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "DocumentTestSupport.h"
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "document/DocumentError.h"
 
 #include <QStringEncoder>

@@ -1,4 +1,3 @@
-#include "document/CommonUtils.h"
 #include "document/XmlDom.h"
 #include "notices/ControlLog.h"
 #include "notices/NoticeReader.h"

@@ -2,7 +2,7 @@
 #include "RecordingTimer.h"
 #include "ScriptedSearch.h"
 
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "search/EpiSearch.h"
 #include "server/ZotraError.h"
 

@@ -1,6 +1,7 @@
 #include "settings/AppSettings.h"
 #include "settings/RememberedPassword.h"
 #include "platform/IniFile.h"
+#include "server/Session.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,6 +84,15 @@ TEST_F(IniFixture, DocumentLimitsAndNamespaceFallBackToDefaultsOnBadValues)
     write("[Setup]\nMaxDocumentSizeMB=-1\nCustomsServiceNamespace=urn:other\n");
     EXPECT_EQ(read().maxDocumentSize, 512LL * 1024 * 1024);
     EXPECT_TRUE(read().customsServiceNamespace.endsWith(QStringLiteral("/CustomsService")));
+}
+
+TEST_F(IniFixture, DocumentLimitsAndNamespaceTravelWithTheSession)
+{
+    write("[Setup]\nMaxDocumentSizeMB=8\nCustomsServiceNamespace=urn:customs:example/CustomsService\n");
+    Session session;
+    read().applyTo(session);
+    EXPECT_EQ(session.setup.maxDocumentSize, 8LL * 1024 * 1024);
+    EXPECT_EQ(session.setup.customsServiceNamespace, QStringLiteral("urn:customs:example/CustomsService"));
 }
 
 TEST_F(IniFixture, ServerSettingsRoundTripWithTheAccountPasswordScrambled)

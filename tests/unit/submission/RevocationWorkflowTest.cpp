@@ -1,7 +1,7 @@
 #include "RecordingTimer.h"
 #include "SendingFixture.h"
 
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
 #include "submission/RevocationWorkflow.h"

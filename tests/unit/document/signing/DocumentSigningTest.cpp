@@ -1,7 +1,7 @@
 // Signing a loaded document end to end through the real reference components.
 #include "SigningSupport.h"
 
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "document/Document.h"
 #include "document/SignComponents.h"
 #include "platform/UserPrompts.h"
@@ -192,7 +192,7 @@ TEST_F(DocumentSigning, DocumentSentAsItIsIsSignedOnTheIdentifierItCarries)
 
 TEST_F(DocumentSigning, RevocationRequestIsSignedOnItsRequestInfo)
 {
-    std::unique_ptr<Document> doc(Document::createRevocation(nullptr, serial, 12, "A-1"));
+    std::unique_ptr<Document> doc(Document::createRevocation(nullptr, serial, 12, "A-1", defaultCustomsServiceNamespace));
     ResultStatus status;
     const auto archive = doc->signDocumentDll(status);
     ASSERT_EQ(status.errCode, 0);

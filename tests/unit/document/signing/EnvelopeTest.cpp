@@ -1,6 +1,6 @@
 #include "SigningSupport.h"
 
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
 

@@ -1,6 +1,6 @@
 #include "SigningSupport.h"
 
-#include "document/CommonUtils.h"
+#include "document/NodePath.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
 
@@ -12,22 +12,12 @@ namespace {
 
 const QRegularExpression upperGuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
 
-class Revocation : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        saved = customsServiceNamespace();
-        setCustomsServiceNamespace("http://customs.test.example/CustomsService");
-    }
-    void TearDown() override { setCustomsServiceNamespace(saved); }
-    QString saved;
-};
+const QString serviceNamespace = QStringLiteral("http://customs.test.example/CustomsService");
 
-TEST_F(Revocation, RequestXmlAndFields)
+TEST(Revocation, RequestXmlAndFields)
 {
     QObject owner;
-    Document *doc = Document::createRevocation(&owner, "00000000000000AB", 321, "SRV-<&\">-1");
+    Document *doc = Document::createRevocation(&owner, "00000000000000AB", 321, "SRV-<&\">-1", serviceNamespace);
     EXPECT_EQ(doc->parent(), &owner);
     EXPECT_TRUE(upperGuid.match(doc->docId).hasMatch()) << doc->docId.toStdString();
     EXPECT_EQ(doc->fileName, doc->docId + ".xml");
@@ -55,10 +45,10 @@ TEST_F(Revocation, RequestXmlAndFields)
     EXPECT_EQ(XmlDocument::parse(doc->buildEnvelope().toUtf8()).documentElement().toUtf8(), root.toUtf8());
 }
 
-TEST_F(Revocation, TwoRequestsHaveTheirOwnIdentifiers)
+TEST(Revocation, TwoRequestsHaveTheirOwnIdentifiers)
 {
-    std::unique_ptr<Document> a(Document::createRevocation(nullptr, {}, 1, "X"));
-    std::unique_ptr<Document> b(Document::createRevocation(nullptr, {}, 1, "X"));
+    std::unique_ptr<Document> a(Document::createRevocation(nullptr, {}, 1, "X", serviceNamespace));
+    std::unique_ptr<Document> b(Document::createRevocation(nullptr, {}, 1, "X", serviceNamespace));
     EXPECT_NE(a->docId, b->docId);
     EXPECT_EQ(b->fileName, b->docId + ".xml");
 }

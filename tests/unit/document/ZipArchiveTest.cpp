@@ -1,5 +1,5 @@
 #include "DocumentTestSupport.h"
-#include "document/CommonUtils.h"
+#include "document/ZipArchive.h"
 #include "document/DocumentError.h"
 
 #include <QBuffer>
@@ -7,14 +7,6 @@
 #include <zip.h>
 
 namespace {
-
-// Restores the unpack limit a test lowered.
-class ZipLimitTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { setMaxUnzippedSize(saved); }
-    const qint64 saved = maxUnzippedSize();
-};
 
 TEST(Zip, SingleEntryRoundTripUnderTheLastNameComponent)
 {
@@ -88,16 +80,14 @@ TEST(Zip, BrokenArchivesRaiseAClearError)
     }
 }
 
-TEST_F(ZipLimitTest, EntryLargerThanTheLimitIsRefused)
+TEST(ZipLimit, EntryLargerThanTheLimitIsRefused)
 {
     const QByteArray archive = zipSingle(QStringLiteral("big.xml"), QByteArray(4096, 'x'));
-    setMaxUnzippedSize(4096);
-    EXPECT_EQ(unzipFirst(archive)->size(), 4096);
-    setMaxUnzippedSize(4095);
-    EXPECT_THROW(unzipFirst(archive), DocumentError);
+    EXPECT_EQ(unzipFirst(archive, 4096)->size(), 4096);
+    EXPECT_THROW(unzipFirst(archive, 4095), DocumentError);
 }
 
-TEST_F(ZipLimitTest, LyingSizeIsCaughtWhileReading)
+TEST(ZipLimit, LyingSizeIsCaughtWhileReading)
 {
     // The declared sizes say 16 bytes; the data inflates to 1 MiB.
     QByteArray archive = zipSingle(QStringLiteral("bomb.xml"), QByteArray(1 << 20, 'x'));
@@ -111,8 +101,7 @@ TEST_F(ZipLimitTest, LyingSizeIsCaughtWhileReading)
     ASSERT_GE(central, 0);
     patchSize(local + 22);     // uncompressed size in the local header
     patchSize(central + 24);   // and in the central directory
-    setMaxUnzippedSize(64 * 1024);
-    EXPECT_THROW(unzipFirst(archive), DocumentError);
+    EXPECT_THROW(unzipFirst(archive, 64 * 1024), DocumentError);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The signed envelope around an outgoing document: its root names the kind, or the
 // document travels as it is with the identifier on one of its own elements.
-#include "CommonUtils.h"
+#include "NodePath.h"
 #include "DocumentError.h"
 #include "document/Document.h"
 #include "platform/HugePages.h"

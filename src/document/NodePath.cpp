@@ -1,9 +1,7 @@
-#include "CommonUtils.h"
-
-#include "platform/Clipboard.h"
+#include "NodePath.h"
+#include "TextValues.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <libxml/tree.h>
 
@@ -124,9 +122,6 @@ xmlNodePtr findStep(xmlNodePtr current, const Step &step)
     return nullptr;
 }
 
-qint64 unzipLimit = 512LL * 1024 * 1024;
-QString serviceNamespace = QStringLiteral("http://customs.zotra.example/CustomsService");
-
 } // namespace
 
 XmlNode findNodeByPath(XmlNode start, const QString &path)
@@ -182,85 +177,9 @@ QString getDocText(const XmlDocument &doc, const QString &path, const QString &d
     return getNodeText(doc.documentElement(), path, defaultText);
 }
 
-std::optional<qint32> toInt32(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        negative = t[i++] == u'-';
-    if (i == t.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > qint64(2147483648LL))
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > 2147483647LL)
-        return std::nullopt;
-    return qint32(value);
-}
-
 qint32 getDocInt(const XmlDocument &doc, const QString &path, qint32 defaultValue)
 {
     return toInt32(getDocText(doc, path, QString())).value_or(defaultValue);
-}
-
-std::optional<QDateTime> parseXmlDateTime(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2}):(\d{2})(?:\.\d+)?)?(?:Z|[+-]\d{2}:\d{2})?$)"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time = m.captured(4).isEmpty()
-        ? QTime(0, 0)
-        : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid() || date.year() < 1)
-        return std::nullopt;
-    return QDateTime(date, time);
-}
-
-QString formatDateTime(const QDateTime &value, const QString &pattern)
-{
-    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    QString out;
-    bool afterHour = false;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QString rest = pattern.mid(i, 4).toLower();
-        if (rest.startsWith(u"yyyy")) {
-            out += QStringLiteral("%1").arg(value.date().year(), 4, 10, QLatin1Char('0'));
-            i += 4;
-            afterHour = false;
-            continue;
-        }
-        const QString pair = rest.left(2);
-        if (pair == u"yy") {
-            out += two(value.date().year() % 100);
-        } else if (pair == u"dd") {
-            out += two(value.date().day());
-        } else if (pair == u"mm") {
-            out += afterHour ? two(value.time().minute()) : two(value.date().month());
-        } else if (pair == u"hh") {
-            out += two(value.time().hour());
-        } else if (pair == u"nn") {
-            out += two(value.time().minute());
-        } else if (pair == u"ss") {
-            out += two(value.time().second());
-        } else {
-            out += pattern[i++];
-            continue;
-        }
-        afterHour = pair == u"hh";
-        i += 2;
-    }
-    return out;
 }
 
 QString getDocDate(const XmlDocument &doc, const QString &path, const QString &defaultText, const QString &pattern)
@@ -283,40 +202,4 @@ NodeList getChildList(XmlNode start, const QString &path, const QString &localNa
         if (child->type == XML_ELEMENT_NODE && xmlStrEqual(child->name, reinterpret_cast<const xmlChar *>(name.constData())))
             list.append(XmlNode(child));
     return list;
-}
-
-QString textBefore(const QString &text, const QString &separator)
-{
-    const qsizetype at = text.indexOf(separator);
-    return at < 0 ? QString() : text.left(at);
-}
-
-QString textAfter(const QString &text, const QString &separator)
-{
-    const qsizetype at = text.indexOf(separator);
-    return at < 0 ? QString() : text.mid(at + separator.size());
-}
-
-qint64 maxUnzippedSize() { return unzipLimit; }
-
-void setMaxUnzippedSize(qint64 bytes) { unzipLimit = bytes; }
-
-QString customsServiceNamespace() { return serviceNamespace; }
-
-void setCustomsServiceNamespace(const QString &uri) { serviceNamespace = uri; }
-
-void copyToClipboardRu(const QString &text)
-{
-    // The clipboard carries Unicode; no keyboard layout needs switching for it.
-    if (Clipboard *clipboard = Clipboard::installed())
-        clipboard->setText(text);
-}
-
-int branchFromDepartment(const QString &departmentCode)
-{
-    static const char *const codes[] = {"03", "04", "05", "06", "07", "08"};
-    for (int i = 0; i < 6; ++i)
-        if (departmentCode.startsWith(QLatin1String(codes[i])))
-            return i + 1;
-    return 0;
 }

@@ -1,5 +1,5 @@
-// The ZIP helpers of CommonUtils.h: archives held in memory, read and written with libzip.
-#include "CommonUtils.h"
+// Archives held in memory, read and written with libzip.
+#include "ZipArchive.h"
 #include "Deflate.h"
 #include "DocumentError.h"
 
@@ -104,9 +104,9 @@ QString zipMessage(zip_error_t *error)
     fail(&error);
 }
 
-QString tooLarge()
+QString tooLarge(qint64 maxEntrySize)
 {
-    return QStringLiteral("Файл в ZIP-архиве больше допустимого размера (%1 байт)").arg(maxUnzippedSize());
+    return QStringLiteral("Файл в ZIP-архиве больше допустимого размера (%1 байт)").arg(maxEntrySize);
 }
 
 // An archive opened read-only over bytes that outlive it; closed whatever happens.
@@ -156,13 +156,13 @@ public:
         return -1;
     }
 
-    QByteArray read(zip_int64_t index) const
+    QByteArray read(zip_int64_t index, qint64 maxEntrySize) const
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
-            && stat.size > zip_uint64_t(maxUnzippedSize()))
-            throw DocumentError(tooLarge());
+            && stat.size > zip_uint64_t(maxEntrySize))
+            throw DocumentError(tooLarge(maxEntrySize));
         zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
         if (!file)
             failWith(zip_get_error(archive));
@@ -182,9 +182,9 @@ public:
             }
             if (got == 0)
                 break;
-            if (content.size() + got > maxUnzippedSize()) {
+            if (content.size() + got > maxEntrySize) {
                 zip_fclose(file);
-                throw DocumentError(tooLarge());
+                throw DocumentError(tooLarge(maxEntrySize));
             }
             content.append(chunk, qsizetype(got));
         }
@@ -198,19 +198,19 @@ private:
 
 } // namespace
 
-std::optional<QByteArray> unzipFirst(const QByteArray &archive)
+std::optional<QByteArray> unzipFirst(const QByteArray &archive, qint64 maxEntrySize)
 {
     const ReadArchive zip(archive);
     const zip_int64_t index = zip.firstFile();
     if (index < 0)
         return std::nullopt;
-    return zip.read(index);
+    return zip.read(index, maxEntrySize);
 }
 
-bool unzipFirstTo(const QByteArray &archive, QIODevice &target)
+bool unzipFirstTo(const QByteArray &archive, QIODevice &target, qint64 maxEntrySize)
 {
     // Unpacked whole first, so that a failure leaves target untouched.
-    const std::optional<QByteArray> content = unzipFirst(archive);
+    const std::optional<QByteArray> content = unzipFirst(archive, maxEntrySize);
     if (!content)
         return false;
     target.write(*content);

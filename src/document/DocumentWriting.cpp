@@ -1,7 +1,7 @@
 // Documents the client writes or rewrites itself: the revocation request and the
 // preliminary information rerouted to another customs office.
-#include "CommonUtils.h"
 #include "DocumentError.h"
+#include "NodePath.h"
 #include "document/Document.h"
 
 #include <QUuid>
@@ -25,7 +25,7 @@ XmlNode requiredNode(const XmlNode start, const QString &path)
 } // namespace
 
 Document *Document::createRevocation(QObject *owner, const QString &keySerial, qint32 existId,
-                                       const QString &revokeDocId)
+                                       const QString &revokeDocId, const QString &serviceNamespace)
 {
     auto doc = std::make_unique<Document>(nullptr, keySerial);
     doc->existId = existId;
@@ -35,7 +35,7 @@ Document *Document::createRevocation(QObject *owner, const QString &keySerial, q
 
     // Built as a tree, so that the revoked document's identifier can only ever be text.
     XmlDocument request;
-    const QString ns = customsServiceNamespace();
+    const QString &ns = serviceNamespace;
     XmlNode root = request.createElement(ns, QStringLiteral("DocumentRevocationRequest"));
     request.setDocumentElement(root);
     XmlNode info = request.createElement(ns, QStringLiteral("RequestInfo"));
