@@ -8,6 +8,7 @@
 class AgentOutput;
 class AgentSending;
 class Session;
+class UserPrompts;
 struct SendingState;
 
 // The refresh cycle's side of the window, for the agent: the list is read only to tell which
@@ -18,7 +19,7 @@ class AgentRefresh : public RefreshHost
 {
 public:
     AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
-                 AgentSending &sendingHost);
+                 AgentSending &sendingHost, UserPrompts &prompts);
 
     void ping() override;
     LatestChange latestChange() override;
@@ -46,6 +47,7 @@ private:
     AgentOutput &m_output;
     SendingState &m_sending;
     AgentSending &m_sendingHost;
+    UserPrompts &m_prompts;
     QHash<int, Seen> m_seen;
     bool m_listRead = false;
 };

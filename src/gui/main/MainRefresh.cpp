@@ -1,15 +1,12 @@
 // The refresh cycle as the window shows it: the countdown, the balloon and the list reload
-// the cycle asks for, and the window's message boxes.
+// the cycle asks for.
 #include "gui/main/MainWindow.h"
-#include "gui/main/MainWindowText.h"
 
 #include "gui/main/DocumentListPanel.h"
 #include "refresh/InboxReceiver.h"
-#include "gui/main/MessageFlags.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
 #include "platform/Log.h"
-#include "platform/UserPrompts.h"
 #include "server/DocumentListCalls.h"
 #include "server/Session.h"
 #include "submission/SendingWorkflow.h"
@@ -20,8 +17,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-
-using MainWindowText::caption;
 
 // The session and the main window as the refresh cycle sees them.
 class MainWindowRefresh : public RefreshHost
@@ -75,7 +70,7 @@ void MainWindow::buildRefreshCycle()
     connect(m_refreshCycle.get(), &RefreshCycle::changeAnnounced, this,
             [this](const LatestChange &latest, const QString &balloonText) {
                 if (tray)
-                    tray->announce(latest.id, caption, balloonText);
+                    tray->announce(latest.id, UserPrompts::caption, balloonText);
             });
 }
 
@@ -93,19 +88,6 @@ void MainWindow::reloadDocumentList()
 {
     documentsPanel->reload(
         [this](const QString &search, int skip) { return DocumentListCalls(*m_session).currentPage(search, skip); });
-}
-
-void MainWindow::displayMessage(const QString &msg, int flags, bool withLog)
-{
-    if (m_settings.autoMode != 2 && !msg.isEmpty())
-        UserPrompts::instance().message(caption, msg, MessageFlags::iconOf(flags));
-    if (withLog)
-        addStatusMessage(msg);
-}
-
-void MainWindow::displayErrorMessage(const QString &msg)
-{
-    displayMessage(msg, MessageFlags::iconError, false);
 }
 
 void MainWindow::onBalloonClicked(int tag)

@@ -1,7 +1,6 @@
 // Acting on a document already on the server: revocation and rerouting of the selected
 // current document. The decisions are the revocation workflow's; the window shows them.
 #include "gui/main/MainWindow.h"
-#include "gui/main/MessageFlags.h"
 
 #include "gui/main/DocumentListPanel.h"
 #include "gui/submission/SelectRouteDialog.h"
@@ -21,7 +20,7 @@ public:
     bool chooseRoute(RouteChoice &choice) override { return SelectRouteDialog::choose(&m_form, choice); }
     void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) override
     {
-        m_form.displayMessage(msg, MessageFlags::flagsOf(icon), withLog);
+        m_form.displayMessage(msg, icon, withLog);
     }
     void displayErrorMessage(const QString &msg) override { m_form.displayErrorMessage(msg); }
     void refreshData(bool enforceRefresh) override { m_form.refreshData(enforceRefresh); }
@@ -39,7 +38,7 @@ void MainWindow::revokeSelectedDocument()
         return;
     const int rqId = row->rqId; // the list may be read again while the question is open
     MainWindowRevocation host(*this);
-    SubmissionService calls(session());
+    SubmissionService calls(session(), m_prompts);
     RevocationWorkflow(calls, host).revokeDocument(rqId);
 }
 
@@ -50,6 +49,6 @@ void MainWindow::changeRouteOfSelected()
         return;
     const int rqId = row->rqId;
     MainWindowRevocation host(*this);
-    SubmissionService calls(session());
+    SubmissionService calls(session(), m_prompts);
     RevocationWorkflow(calls, host).changeEpiRoute(rqId);
 }

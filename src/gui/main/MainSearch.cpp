@@ -1,7 +1,6 @@
 // The preliminary-information search of the button "Поиск ЭПИ". The decisions are the
 // search's; the window shows its dialogs and messages.
 #include "gui/main/MainWindow.h"
-#include "gui/main/MessageFlags.h"
 
 #include "gui/search/EpiSearchDialog.h"
 #include "platform/UserPrompts.h"
@@ -30,7 +29,7 @@ public:
     }
     void displayMessage(const QString &msg, UserPrompts::Icon icon) override
     {
-        m_form.displayMessage(msg, MessageFlags::flagsOf(icon), false);
+        m_form.displayMessage(msg, icon, false);
     }
     void stopRefreshTimer() override { m_form.refreshTimer->stop(); }
     void startRefreshTimer() override { m_form.refreshTimer->start(); }

@@ -1,5 +1,4 @@
 #include "gui/main/MainWindow.h"
-#include "gui/main/MessageFlags.h"
 
 #include "messages/ServerMessages.h"
 #include "gui/messages/SimpleMessageViewer.h"
@@ -20,7 +19,7 @@ public:
     bool chooseSending(SendingChoice &choice) override { return SendDocumentDialog::choose(&m_form, choice); }
     void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) override
     {
-        m_form.displayMessage(msg, MessageFlags::flagsOf(icon), withLog);
+        m_form.displayMessage(msg, icon, withLog);
     }
     void displayErrorMessage(const QString &msg) override { m_form.displayErrorMessage(msg); }
     void refreshData(bool enforceRefresh) override { m_form.refreshData(enforceRefresh); }
@@ -43,7 +42,7 @@ QString documentFilter()
 void MainWindow::sendDocumentFile(const QString &fileName, bool autoMode, SendingWorkflow::Origin origin)
 {
     MainWindowSending host(*this);
-    SubmissionService calls(session());
+    SubmissionService calls(session(), m_prompts);
     SendingWorkflow(calls, host, m_sending).sendDocumentFile(fileName, autoMode, origin);
 }
 

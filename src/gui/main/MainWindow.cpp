@@ -1,11 +1,8 @@
 #include "MainWindow.h"
-#include "gui/main/MainWindowText.h"
 
 #include "lists/DocumentActions.h"
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
-#include "gui/common/InteractiveAction.h"
-#include "gui/main/MessageFlags.h"
 #include "gui/main/SettingsTab.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
@@ -31,8 +28,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-using MainWindowText::caption;
-
 namespace {
 
 SelectedDocument selectedDocument(const DocumentRow *row)
@@ -42,9 +37,10 @@ SelectedDocument selectedDocument(const DocumentRow *row)
 
 } // namespace
 
-MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
+MainWindow::MainWindow(const QString &settingsPath, UserPrompts &prompts, QWidget *parent)
     : QMainWindow(parent)
     , m_settingsPath(settingsPath)
+    , m_prompts(prompts)
 {
     buildWindow();
 }
@@ -63,7 +59,7 @@ MainWindow::~MainWindow()
 void MainWindow::buildWindow()
 {
     m_session = std::make_unique<Session>();
-    setWindowTitle(caption);
+    setWindowTitle(UserPrompts::caption);
     resize(984, 662);
     setMinimumSize(820, 600);
     setFont(QFont(QStringLiteral("Segoe UI"), 8));
@@ -75,10 +71,11 @@ void MainWindow::buildWindow()
     tabs->setObjectName(QStringLiteral("tabs"));
     currentTab = buildDocumentsTab();
     archiveTab = buildArchiveTab();
-    vehicleSearchTab = new VehicleSearchTab(*m_session, tabs);
+    vehicleSearchTab = new VehicleSearchTab(*m_session, m_prompts, tabs);
     connect(vehicleSearchTab, &VehicleSearchTab::permissionNoticeRequested, this, &MainWindow::viewCstmNotice);
     settingsTab = new SettingsTab(
-        *m_session, [this](const QString &text, int flags) { displayMessage(text, flags, false); }, tabs);
+        *m_session, m_prompts, [this](const QString &text, UserPrompts::Icon icon) { displayMessage(text, icon, false); },
+        tabs);
     connect(settingsTab, &SettingsTab::rowStylesChanged, this, [this](const RowStyle &even, const RowStyle &odd) {
         m_evenStyle = even;
         m_oddStyle = odd;
@@ -223,11 +220,6 @@ void MainWindow::buildTrayIcon()
     // As long as a balloon would show.
     connect(tray, &TrayNotifier::statusMessage, this,
             [this](const QString &text) { statusBar()->showMessage(text, TrayNotifier::balloonMilliseconds); });
-}
-
-void MainWindow::runInteractive(const std::function<void()> &action)
-{
-    ::runInteractive(action);
 }
 
 // ---- Paging and the action rules ------------------------------------------------------
