@@ -122,7 +122,7 @@ TEST_F(MainWindowSession, OperatorSeesTheThirdTabAndKioskLosesSettingsAndRemembe
     const IniFile ini(iniPath);
     EXPECT_EQ(ini.readString("Setup", "UserName", "x"), QString());
     EXPECT_EQ(ini.readString("Setup", "User", ""), QStringLiteral("$04"));
-    MainWindow next(iniPath);
+    MainWindow next(iniPath, prompts);
     QString prefilled = QStringLiteral("unset");
     EXPECT_FALSE(startAs(next, QString(), QString(), false, &prefilled));
     EXPECT_EQ(prefilled, QString());
@@ -143,7 +143,7 @@ TEST_F(MainWindowSession, RememberedUserIsWrittenAtCloseAndPrefilledAtTheNextSta
     EXPECT_EQ(ini.readString("Setup", "DocumentsPath", ""), QStringLiteral("/docs/after"));
     EXPECT_FALSE(ini.valueExists("Styles", "BackgroundEven"));
 
-    MainWindow next(iniPath);
+    MainWindow next(iniPath, prompts);
     QString prefilled;
     ASSERT_TRUE(startAs(next, "demo", "demo", true, &prefilled));
     EXPECT_EQ(prefilled, QStringLiteral("demo"));

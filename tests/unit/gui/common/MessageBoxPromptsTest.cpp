@@ -3,6 +3,7 @@
 #include "RecordingPrompts.h"
 #include "WhenModal.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <stdexcept>
 #include <gtest/gtest.h>
