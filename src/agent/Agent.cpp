@@ -40,7 +40,7 @@ int Agent::exec()
         case AgentOptions::Command::List: return list();
         default: return files();
         }
-    } catch (const std::exception &e) {
+    } catch (const std::exception &e) { // the agent's main: an error line and exit code 1
         m_output.error(QString::fromUtf8(e.what()));
         return Failure;
     }

@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     try {
         if (!form.startUp())
             return 0;
-    } catch (const std::exception &e) {
+    } catch (const std::exception &e) { // main: a failed start-up ends the program with its box
         app.prompts().tell(QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
         return 1;
     }

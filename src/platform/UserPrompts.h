@@ -25,4 +25,3 @@ public:
     void tell(const QString &text, Icon icon) { message(caption, text, icon); }
     bool ask(const QString &text) { return question(caption, text); }
 };
-
