@@ -27,12 +27,6 @@
 Agent::Agent(const AgentOptions &options, AgentOutput &output, QTextStream &credentials)
     : m_options(options), m_output(output), m_credentials(credentials), m_prompts(output)
 {
-    UserPrompts::install(&m_prompts);
-}
-
-Agent::~Agent()
-{
-    UserPrompts::install(nullptr);
 }
 
 int Agent::exec()
@@ -46,7 +40,7 @@ int Agent::exec()
         case AgentOptions::Command::List: return list();
         default: return files();
         }
-    } catch (const std::exception &e) {
+    } catch (const std::exception &e) { // the agent's main: an error line and exit code 1
         m_output.error(QString::fromUtf8(e.what()));
         return Failure;
     }
@@ -73,7 +67,7 @@ bool Agent::logIn()
     }
 
     m_settings.applyTo(m_session);
-    const LoginOutcome outcome = SessionLogin::logIn(m_session, login, password, SessionLogin::Report::Silent);
+    const LoginOutcome outcome = SessionLogin::logIn(m_session, login, password, nullptr);
     if (!outcome.loggedIn()) {
         // The window's texts, with the line breaks of a terminal.
         m_output.error(QString(outcome.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -102,7 +96,7 @@ int Agent::run()
     RefreshCycle *cycleRef = nullptr;
     // A document sent is followed by a refresh, as in the window.
     AgentSending sendingHost(m_session, m_output, QString(), [&cycleRef] { cycleRef->refreshData(false); });
-    AgentRefresh host(m_session, m_output, m_sending, sendingHost);
+    AgentRefresh host(m_session, m_output, m_sending, sendingHost, m_prompts);
     QTimer timer;
     timer.setInterval(RefreshRules::tickMilliseconds);
     QTimerTickTimer tickTimer(&timer);
@@ -139,7 +133,7 @@ int Agent::send()
     m_prompts.setCorrectionAllowed(m_options.correct);
     m_sending.doDeleteDocument = m_settings.deleteCompletedDocuments;
     AgentSending host(m_session, m_output, m_options.office);
-    SubmissionService calls(m_session);
+    SubmissionService calls(m_session, m_prompts);
     SendingWorkflow workflow(calls, host, m_sending);
     // Not the automatic mode: the office given on the command line is always applied.
     workflow.sendDocumentFile(m_options.file, false);

@@ -21,7 +21,6 @@ public:
 
     // credentials: where --stdin reads the login and password.
     Agent(const AgentOptions &options, AgentOutput &output, QTextStream &credentials);
-    ~Agent();
 
     int exec();
 

@@ -14,7 +14,7 @@
 #include <QJsonObject>
 
 AgentRefresh::AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
-                           AgentSending &sendingHost)
+                           AgentSending &sendingHost, UserPrompts &prompts)
     : m_session(session)
     , m_output(output)
     , m_server(session,
@@ -23,6 +23,7 @@ AgentRefresh::AgentRefresh(Session &session, AgentOutput &output, SendingState &
                })
     , m_sending(sending)
     , m_sendingHost(sendingHost)
+    , m_prompts(prompts)
 {
 }
 
@@ -54,7 +55,7 @@ OutboxLedger &AgentRefresh::outboxLedger()
 void AgentRefresh::sendDocumentFile(const QString &path, bool)
 {
     // The agent sends without a dialog wherever the dialog would allow it.
-    SubmissionService calls(m_session);
+    SubmissionService calls(m_session, m_prompts);
     SendingWorkflow workflow(calls, m_sendingHost, m_sending);
     m_output.takeErrors();
     workflow.sendDocumentFile(path, true, SendingWorkflow::Origin::Outbox);

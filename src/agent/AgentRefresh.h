@@ -10,6 +10,7 @@
 class AgentOutput;
 class AgentSending;
 class Session;
+class UserPrompts;
 struct SendingState;
 
 // The refresh cycle's side of the window, for the agent: the list is read only to tell which
@@ -20,7 +21,7 @@ class AgentRefresh : public RefreshView, public OutboxSender
 {
 public:
     AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
-                 AgentSending &sendingHost);
+                 AgentSending &sendingHost, UserPrompts &prompts);
 
     // The server half, shared with the window; it tells every notice it writes.
     RefreshServer &server() { return m_server; }
@@ -46,6 +47,7 @@ private:
     SessionRefreshServer m_server;
     SendingState &m_sending;
     AgentSending &m_sendingHost;
+    UserPrompts &m_prompts;
     QHash<int, Seen> m_seen;
     bool m_listRead = false;
 };

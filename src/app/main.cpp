@@ -2,6 +2,7 @@
 #include "app/BenchmarkMarks.h"
 #include "app/CommandLine.h"
 #include "gui/main/MainWindow.h"
+#include "gui/common/InteractiveAction.h"
 #include "gui/common/MessageBoxPrompts.h"
 #include "gui/common/OverrideCursor.h"
 #include "gui/common/SystemClipboard.h"
@@ -14,27 +15,30 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 #include <exception>
 #include <memory>
 
 namespace {
 
-// Errors that reach the top of an interactive handler end in a message box, never a crash.
+// Errors that reach the top of an interactive handler end in a message box, never a crash:
+// the event loop is a boundary an exception must not cross.
 class VorlentApplication : public QApplication
 {
 public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override
     {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception &e) {
-            QMessageBox::critical(activeWindow(), QStringLiteral("Vorlent"), QString::fromUtf8(e.what()));
-        }
-        return false;
+        bool handled = false;
+        runInteractive(m_prompts, [&] { handled = QApplication::notify(receiver, event); });
+        return handled;
     }
+
+    // The program's message boxes, handed to every window.
+    UserPrompts &prompts() { return m_prompts; }
+
+private:
+    MessageBoxPrompts m_prompts;
 };
 
 } // namespace
@@ -70,14 +74,12 @@ int main(int argc, char **argv)
         return 0;
 
     Log::setPath(defaultLogPath());
-    MessageBoxPrompts prompts;
-    UserPrompts::install(&prompts);
     OverrideCursor busyCursor;
     BusyIndicator::install(&busyCursor);
     SystemClipboard clipboard;
     Clipboard::install(&clipboard);
 
-    MainWindow form(cl.settingsPath);
+    MainWindow form(cl.settingsPath, app.prompts());
     // One program of the user works the outbox and inbox; a second window or a running agent
     // leaves this window without them, and the user is told who has them.
     FolderWorkLock folderLock;
@@ -88,8 +90,8 @@ int main(int argc, char **argv)
     try {
         if (!form.startUp())
             return 0;
-    } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Vorlent"), QString::fromUtf8(e.what()));
+    } catch (const std::exception &e) { // main: a failed start-up ends the program with its box
+        app.prompts().tell(QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
         return 1;
     }
     // A terminated session closes the window the normal way, so its settings are kept.

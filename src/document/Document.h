@@ -8,6 +8,7 @@
 #include <optional>
 
 class QIODevice;
+class UserPrompts;
 struct ResultStatus;
 
 // Carrier and contract details added to a guarantee certificate by the guarantee dialog.
@@ -99,7 +100,9 @@ public:
     // envelope is written, so that the signer's tree of the same text takes its place instead of
     // standing beside it; an envelope asked of it later fails as an empty document.
     enum class AfterSigning { KeepTree, ReleaseTree };
-    std::optional<QByteArray> signDocument(ResultStatus &status, AfterSigning after = AfterSigning::KeepTree);
+    // The signed-XML server's way asks prompts whether to sign a preliminary information.
+    std::optional<QByteArray> signDocument(UserPrompts &prompts, ResultStatus &status,
+                                           AfterSigning after = AfterSigning::KeepTree);
     std::optional<QByteArray> signDocumentDll(ResultStatus &status, AfterSigning after = AfterSigning::KeepTree);
     // One signing through the signed-XML server (its contract takes UTF-16 text) or the signing
     // library (UTF-8 bytes): the signed document as UTF-8, checked to be an XML document.

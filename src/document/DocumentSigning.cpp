@@ -23,15 +23,15 @@ void programSideFailure(ResultStatus &status, const std::exception &e)
 }
 
 // Build, sign when needed, store and pack; any error of the program's side is -9.
-std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, bool askForPreliminaryInformation,
+// prompts: whom to ask whether a preliminary information is signed; none signs as the document says.
+std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, UserPrompts *prompts,
                                       Document::AfterSigning after, const Signer &sign)
 {
     status = ResultStatus{};
     try {
         // (A preliminary information always has an envelope, so asking first refuses nothing
         // that the envelope would have refused.)
-        if (askForPreliminaryInformation && doc.docType == QStringLiteral("ЭПИ")
-            && UserPrompts::instance().question(QStringLiteral("Vorlent"), Document::signQuestion))
+        if (prompts && doc.docType == QStringLiteral("ЭПИ") && prompts->ask(Document::signQuestion))
             doc.needSign = true;
         if (!doc.needSign) {
             // Unsigned, the envelope is written straight in its stored form.
@@ -68,9 +68,9 @@ std::optional<QByteArray> checkedSignedXml(QByteArray &&signedXml, ResultStatus 
 
 } // namespace
 
-std::optional<QByteArray> Document::signDocument(ResultStatus &status, AfterSigning after)
+std::optional<QByteArray> Document::signDocument(UserPrompts &prompts, ResultStatus &status, AfterSigning after)
 {
-    return signAndPack(*this, status, true, after, [&](QByteArray &&envelope) {
+    return signAndPack(*this, status, &prompts, after, [&](QByteArray &&envelope) {
         // The signed-XML server's contract takes the text as UTF-16.
         const QString text = QString::fromUtf8(envelope);
         envelope = QByteArray();
@@ -80,7 +80,7 @@ std::optional<QByteArray> Document::signDocument(ResultStatus &status, AfterSign
 
 std::optional<QByteArray> Document::signDocumentDll(ResultStatus &status, AfterSigning after)
 {
-    return signAndPack(*this, status, false, after, [&](QByteArray &&envelope) {
+    return signAndPack(*this, status, nullptr, after, [&](QByteArray &&envelope) {
         const QByteArray input = std::move(envelope);   // gone once signed
         return signTextDll(signingId(), input, status);
     });

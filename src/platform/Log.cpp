@@ -30,3 +30,11 @@ void writeLog(const QString &message)
     if (f.write(line.toUtf8()) < 0)
         throw std::runtime_error(f.errorString().toStdString());
 }
+
+void writeLogOfFailure(const QString &message) noexcept
+{
+    try {
+        writeLog(message);
+    } catch (...) { // the boundary of the failure path: nothing may leave it
+    }
+}

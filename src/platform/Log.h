@@ -12,3 +12,6 @@ bool enabled();
 
 // Appends one line to the log when logging is on. A file error is thrown as std::runtime_error.
 void writeLog(const QString &message);
+// The same for a line that tells of a failure already being handled: a log that cannot be
+// written then is given up, so that the failure is not replaced by the log's own.
+void writeLogOfFailure(const QString &message) noexcept;

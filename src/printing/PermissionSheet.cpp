@@ -15,11 +15,6 @@ const QString registration = custom + QStringLiteral("-GA_0,-CDTC1,-CDTC2/");
 const QString undefinedMale = QStringLiteral("не определен");
 const QString undefinedFemale = QStringLiteral("не определена");
 
-void box(const QString &text)
-{
-    UserPrompts::instance().message(QStringLiteral("Vorlent"), text, UserPrompts::Icon::None);
-}
-
 } // namespace
 
 PermissionSheet PermissionSheet::fromNotice(const QByteArray &xml)
@@ -65,8 +60,9 @@ QRectF PermissionSheetLayout::frame()
     return QRectF(2, 5 + 6, 136, 76);
 }
 
-void PermissionPrint::print(std::optional<int> fileId) const
+void PermissionPrint::print(std::optional<int> fileId, UserPrompts &prompts) const
 {
+    const auto box = [&prompts](const QString &text) { prompts.tell(text, UserPrompts::Icon::None); };
     if (!fileId) {
         box(QStringLiteral("Для печати необходимо выбрать одну запись!"));
         return;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class UserPrompts;
+
 // The report variables of the permission sheet, read from a permission notice as the
 // permission viewer reads them; a missing element gives "не определен" / "не определена".
 struct PermissionSheet
@@ -56,5 +58,6 @@ struct PermissionPrint
     std::function<void(const PermissionSheet &)> preview;
 
     // fileId: the b_id of the one selected row; none when not exactly one row is selected.
-    void print(std::optional<int> fileId) const;
+    // The boxes are told to prompts.
+    void print(std::optional<int> fileId, UserPrompts &prompts) const;
 };

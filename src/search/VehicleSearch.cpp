@@ -17,9 +17,8 @@ bool VehicleSearch::search(const QString &numberCar)
         m_rows = m_calls.searchCar(numberCar);
         return true;
     } catch (const std::exception &e) {
-        UserPrompts::instance().message(QStringLiteral("Vorlent"),
-                                        QStringLiteral("Во время поиска возникла ошибка: ") + QString::fromUtf8(e.what()),
-                                        UserPrompts::Icon::None);
+        m_prompts.tell(QStringLiteral("Во время поиска возникла ошибка: ") + QString::fromUtf8(e.what()),
+                       UserPrompts::Icon::None);
         return false;
     }
 }

@@ -2,13 +2,14 @@
 #include "server/SearchCalls.h"
 
 class SearchService;
+class UserPrompts;
 
 // The vehicle search of the "CSTMViewer" tab: the rows of the latest search, which the grid
 // shows and the double click and the permission sheet work on.
 class VehicleSearch
 {
 public:
-    explicit VehicleSearch(SearchService &calls) : m_calls(calls) {}
+    VehicleSearch(SearchService &calls, UserPrompts &prompts) : m_calls(calls), m_prompts(prompts) {}
 
     // Whether "Поиск" is enabled: at least three characters besides surrounding blanks.
     static bool canSearch(const QString &text);
@@ -21,5 +22,6 @@ public:
 
 private:
     SearchService &m_calls;
+    UserPrompts &m_prompts;
     QList<VehicleRow> m_rows;
 };

@@ -1,6 +1,7 @@
 #include "MessageCalls.h"
 
 #include "Session.h"
+#include "platform/Log.h"
 
 QDateTime MessageCalls::checkCertificateDateOff()
 {
@@ -38,8 +39,9 @@ ServerMessageList MessageCalls::getMessages(int typeFilter, const QDateTime &now
             m.msgDateOf = r.asDateTime(QStringLiteral("dateOn"));
             list.append(m);
         }
-    } catch (...) {
-        // The messages are a courtesy: what was read so far is shown.
+    } catch (const std::exception &e) {
+        // The messages are a courtesy: what was read so far is shown, and the failure logged.
+        writeLogOfFailure(QStringLiteral("ERROR: getMessages: ") + QString::fromUtf8(e.what()));
     }
     return list;
 }

@@ -17,12 +17,12 @@ QString connectionErrorText(const QString &server, int port, const QString &erro
 }
 } // namespace
 
-LoginOutcome SessionLogin::logIn(Session &session, const QString &login, const QString &password, Report report)
+LoginOutcome SessionLogin::logIn(Session &session, const QString &login, const QString &password,
+                                 UserPrompts *prompts)
 {
-    const bool prompts = report == Report::Prompts;
     const auto refuse = [prompts](LoginOutcome::Step step, const QString &caption, const QString &text) {
         if (prompts)
-            UserPrompts::instance().message(caption, text, UserPrompts::Icon::Error);
+            prompts->message(caption, text, UserPrompts::Icon::Error);
         return LoginOutcome{step, caption, text};
     };
 
@@ -31,8 +31,8 @@ LoginOutcome SessionLogin::logIn(Session &session, const QString &login, const Q
             LoginOutcome::Step::Connect, connectionErrorCaption,
             connectionErrorText(session.connection.settings.host, session.connection.settings.port, *error)};
         // One report at a time: another failure while it is still open adds no second box.
-        if (prompts && !UserPrompts::instance().isShowing(connectionErrorCaption))
-            UserPrompts::instance().message(outcome.caption, outcome.text, UserPrompts::Icon::Error);
+        if (prompts && !prompts->isShowing(connectionErrorCaption))
+            prompts->message(outcome.caption, outcome.text, UserPrompts::Icon::Error);
         return outcome;
     }
     // A missing setup row shows no box in the window.
@@ -43,7 +43,7 @@ LoginOutcome SessionLogin::logIn(Session &session, const QString &login, const Q
                       QStringLiteral("Доступ запрещен: Версия Vorlent устарела. Необходимо провести обновление."));
     const QString systemUser = session.systemUserName();
     if (systemUser.isEmpty() && prompts)
-        UserPrompts::instance().message(
+        prompts->message(
             QStringLiteral("Ошибка"),
             QStringLiteral("Ошибка при получении имени пользователя: имя владельца процесса не определено"),
             UserPrompts::Icon::Error);
@@ -57,8 +57,8 @@ LoginOutcome SessionLogin::logIn(Session &session, const QString &login, const Q
                                      "Номера телефонов: ")
                           + session.setup.helpPhones);
     if (session.setup.isUpdateAvailable && prompts)
-        UserPrompts::instance().message(QStringLiteral("Обновление"),
-                                        QStringLiteral("Доступна новая версия Vorlent. Рекомендуется провести обновление."),
-                                        UserPrompts::Icon::Information);
+        prompts->message(QStringLiteral("Обновление"),
+                         QStringLiteral("Доступна новая версия Vorlent. Рекомендуется провести обновление."),
+                         UserPrompts::Icon::Information);
     return {};
 }

@@ -2,6 +2,7 @@
 #include <QString>
 
 class Session;
+class UserPrompts;
 
 // The outcome of one login attempt: success, or the step that refused it with the caption and
 // the text of its report.
@@ -21,15 +22,9 @@ struct LoginOutcome
 class SessionLogin
 {
 public:
-    // How a refusal and the notices of a successful login are told.
-    enum class Report {
-        // Message boxes through UserPrompts, as the login dialog shows them: a connection
-        // failure once while its box is open, nothing for a missing setup row, the missing
-        // system user name, the update notice.
-        Prompts,
-        // Nothing; the caller tells the outcome.
-        Silent,
-    };
-
-    static LoginOutcome logIn(Session &session, const QString &login, const QString &password, Report report);
+    // With prompts, a refusal and the notices of a successful login are told in boxes, as the
+    // login dialog shows them: a connection failure once while its box is open, nothing for a
+    // missing setup row, the missing system user name, the update notice. Without, nothing is
+    // told; the caller tells the outcome.
+    static LoginOutcome logIn(Session &session, const QString &login, const QString &password, UserPrompts *prompts);
 };

@@ -55,7 +55,7 @@ ResultStatus RevocationWorkflow::revokeDocument(int rqId)
 
 ResultStatus RevocationWorkflow::revoke(int rqId)
 {
-    if (!UserPrompts::instance().question(QStringLiteral("Vorlent"), revocationQuestion))
+    if (!m_calls.prompts.ask(revocationQuestion))
         return {ResultCodes::Stopped, QString()};
     // Asked again: the list may be older than the document's status.
     const RequestInfo info = m_calls.getRQInfo(rqId);

@@ -3,9 +3,8 @@
 #include "SelectDocRules.h"
 #include "SubmissionService.h"
 #include "document/Document.h"
-#include "platform/UserPrompts.h"
 
-RouteChoice::RouteChoice(Document &document, SubmissionService &calls) : m_document(document)
+RouteChoice::RouteChoice(Document &document, SubmissionService &calls) : m_document(document), m_prompts(calls.prompts)
 {
     m_offices = calls.getPtoList(document.docType, QString());
     m_document.selectedPTO.clear();
@@ -21,8 +20,7 @@ void RouteChoice::selectOffice(int index)
 {
     m_selectedOffice = SelectDocRules::chooseOffice(m_document, m_offices, index, [this](const CustomsOffice &pto) {
         return pto.ptoCode != m_document.xmlPTO
-            || UserPrompts::instance().question(QStringLiteral("Vorlent"),
-                                                QStringLiteral("Подтвердите повторную отправку ЭПИ на тот же самый РПТО"));
+            || m_prompts.ask(QStringLiteral("Подтвердите повторную отправку ЭПИ на тот же самый РПТО"));
     });
 }
 

@@ -5,6 +5,7 @@
 
 class Document;
 class SubmissionService;
+class UserPrompts;
 
 // What the office selection of a rerouted preliminary information shows and allows, without
 // the widgets: the offices for its kind, none preselected; choosing the office the document
@@ -29,6 +30,7 @@ public:
 
 private:
     Document &m_document;
+    UserPrompts &m_prompts;
     CustomsOfficeList m_offices;
     int m_selectedOffice = -1;
 };

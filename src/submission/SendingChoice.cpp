@@ -3,22 +3,10 @@
 #include "SelectDocRules.h"
 #include "SubmissionService.h"
 #include "document/Document.h"
-#include "platform/UserPrompts.h"
 #include "server/Session.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-const QString caption = QStringLiteral("Vorlent");
-
-void errorBox(const QString &text)
-{
-    UserPrompts::instance().message(caption, text, UserPrompts::Icon::Error);
-}
-
-} // namespace
 
 SendingChoice::SendingChoice(Document &document, bool deleteAfterSend, SubmissionService &calls)
     : m_document(document), m_calls(calls), m_deleteAfterSend(deleteAfterSend)
@@ -50,8 +38,9 @@ void SendingChoice::checkGuarantee()
     const UserInfo &user = m_calls.session.user;
     const SetupInfo &setup = m_calls.session.setup;
     if (user.entpId == operatorEnterpriseId && (setup.branchId == 0 || setup.ptoDepartment.isEmpty())) {
-        errorBox(QStringLiteral("В настройках не задан код филиала и код подразделения.\r\n"
-                                "Передача сертификатов обеспечения невозможна."));
+        m_calls.prompts.tell(QStringLiteral("В настройках не задан код филиала и код подразделения.\r\n"
+                                            "Передача сертификатов обеспечения невозможна."),
+                             UserPrompts::Icon::Error);
         m_isStop = true;
         m_carrierDetailsBlocked = true;
     }
@@ -59,8 +48,9 @@ void SendingChoice::checkGuarantee()
         m_document.prevGuid = user.entpId == operatorEnterpriseId ? m_calls.getGuaranteeId(m_document.prevRegNum)
                                                : m_calls.getGuaranteeIdClient(m_document.prevRegNum);
         if (m_document.prevGuid.isEmpty()) {
-            errorBox(QStringLiteral("В сертификате задан несуществующий номер предшествующего документа.\r\n"
-                                    "Передача сертификата обеспечения невозможна."));
+            m_calls.prompts.tell(QStringLiteral("В сертификате задан несуществующий номер предшествующего документа.\r\n"
+                                                "Передача сертификата обеспечения невозможна."),
+                                 UserPrompts::Icon::Error);
             m_isStop = true;
         }
     }
@@ -89,7 +79,7 @@ void SendingChoice::selectOffice(int index)
 {
     m_selectedOffice = SelectDocRules::chooseOffice(m_document, m_offices, index, [this](const CustomsOffice &pto) {
         return !m_document.defPTO || m_defaultOffice.isEmpty() || pto.ptoCode == m_defaultOffice
-            || UserPrompts::instance().question(caption, officeQuestion);
+            || m_calls.prompts.ask(officeQuestion);
     });
 }
 
@@ -122,8 +112,7 @@ void SendingChoice::applyCarrierDetails(const CarrierDetails &details)
     m_document.remark = details.contractNum;
     const SelectDocRules::SumNotice notice = SelectDocRules::guaranteeSumNotice(m_document.summOf, details.maxSumm);
     if (notice.shown)
-        UserPrompts::instance().message(caption, notice.text,
-                                        notice.isError ? UserPrompts::Icon::Error : UserPrompts::Icon::Warning);
+        m_calls.prompts.tell(notice.text, notice.isError ? UserPrompts::Icon::Error : UserPrompts::Icon::Warning);
 }
 
 bool SendingChoice::canSend() const

@@ -1,5 +1,6 @@
 #include "SendingWorkflow.h"
 
+#include "AutoModeRules.h"
 #include "ResultCodes.h"
 #include "SendingChoice.h"
 #include "SubmissionService.h"
@@ -38,11 +39,7 @@ bool isTransportError(const std::exception &e)
 
 void logError(const QString &text)
 {
-    try {
-        writeLog(QStringLiteral("ERROR: ") + text);
-    } catch (const std::exception &) {
-        // An unwritable log must not turn a reported failure into a crash.
-    }
+    writeLogOfFailure(QStringLiteral("ERROR: ") + text);
 }
 
 } // namespace
@@ -82,8 +79,8 @@ void SendingWorkflow::settleResult(OutboxEntry::Outcome outcome, int code, const
 
 void SendingWorkflow::reportError(const QString &text, bool autoMode)
 {
-    if (!autoMode)
-        UserPrompts::instance().message(QStringLiteral("Vorlent"), text, UserPrompts::Icon::Error);
+    if (AutoModeRules::reportsSendingFailure(autoMode))
+        m_calls.prompts.tell(text, UserPrompts::Icon::Error);
 }
 
 void SendingWorkflow::rememberDocumentsFolder(const QString &folder)
@@ -137,7 +134,7 @@ void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode, O
         if (lastStatus.errCode != 0) {
             settleResult(OutboxEntry::Outcome::Refused, lastStatus.errCode,
                          lastStatus.errCode == ResultCodes::Forbidden ? document.docType : QString(), true);
-        } else if ((!autoMode || !choice.canSend()) && !m_host.chooseSending(choice)) {
+        } else if (AutoModeRules::asksForSendingChoice(autoMode, choice.canSend()) && !m_host.chooseSending(choice)) {
             lastStatus = {ResultCodes::Stopped, QString()};
             settle(OutboxEntry::Outcome::Cancelled, ResultCodes::Stopped,
                    QStringLiteral("Отправка отменена: документ не подтверждён в окне отправки."), true);
@@ -218,7 +215,7 @@ ResultStatus SendingWorkflow::checkCorrection(Document &document)
         settleResult(OutboxEntry::Outcome::Refused, ResultCodes::NotCorrectable);
         return {ResultCodes::NotCorrectable, QString()};
     }
-    if (!UserPrompts::instance().question(QStringLiteral("Vorlent"), correctionQuestion)) {
+    if (!m_calls.prompts.ask(correctionQuestion)) {
         settle(OutboxEntry::Outcome::Refused, ResultCodes::Stopped,
                correctionQuestion + QStringLiteral(" Нет: корректировка не произведена."));
         return {ResultCodes::Stopped, QString()};

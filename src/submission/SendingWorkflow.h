@@ -68,7 +68,7 @@ private:
     // The outcome in the words of the result-code table.
     void settleResult(OutboxEntry::Outcome outcome, int code, const QString &detail = QString(), bool rejected = false);
     // A failure the user is told of in a box, unless the sending runs by itself.
-    static void reportError(const QString &text, bool autoMode);
+    void reportError(const QString &text, bool autoMode);
     void failTransport(const QString &error, bool autoMode, Origin origin, bool reportedAlready);
     // The folder the open dialog starts in next time, when the settings file can hold its name.
     void rememberDocumentsFolder(const QString &folder);

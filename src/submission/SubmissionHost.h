@@ -8,7 +8,7 @@ class SubmissionHost
 {
 public:
     virtual ~SubmissionHost() = default;
-    // Message boxes captioned "Vorlent"; the main window suppresses them in automatic mode.
+    // Message boxes captioned "Vorlent"; quiet where AutoModeRules says so.
     virtual void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) = 0;
     virtual void displayErrorMessage(const QString &msg) = 0;
     virtual void refreshData(bool enforceRefresh) = 0;

@@ -123,7 +123,7 @@ ResultStatus SubmissionService::signAndSend(Document &document, bool viaSigningL
     ResultStatus status;
     std::optional<QByteArray> archive;
     try {
-        archive = viaSigningLibrary ? document.signDocumentDll(status) : document.signDocument(status);
+        archive = viaSigningLibrary ? document.signDocumentDll(status) : document.signDocument(prompts, status);
     } catch (const std::exception &e) {
         return {-9, QString::fromUtf8(e.what())};
     }

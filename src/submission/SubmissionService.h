@@ -1,20 +1,22 @@
 #pragma once
 #include "server/Session.h"
 #include "server/SubmissionCalls.h"
+#include "platform/UserPrompts.h"
 
 #include <functional>
 
 class Document;
 
-// The server calls of the sending workflow and its dialogs, each under a busy cursor.
-// Virtual so that the workflow's decisions can be driven without a server.
+// The server calls of the sending workflow and its dialogs, each under a busy cursor, and the
+// user they ask and tell. Virtual so that the workflow's decisions can be driven without a server.
 class SubmissionService
 {
 public:
-    explicit SubmissionService(Session &session) : session(session) {}
+    SubmissionService(Session &session, UserPrompts &prompts) : session(session), prompts(prompts) {}
     virtual ~SubmissionService() = default;
 
     Session &session; // the session records (user, setup) and lists the workflow reads
+    UserPrompts &prompts; // the questions and boxes of the workflows, their choices and the signing
 
     virtual void readPermissions();
     virtual CustomsOfficeList getPtoList(const QString &docType, const QString &ptoDef);

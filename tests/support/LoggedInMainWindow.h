@@ -48,7 +48,7 @@ protected:
         for (auto it = setup.begin(); it != setup.end(); ++it)
             ini.writeString("Setup", it.key(), it.value());
         ASSERT_TRUE(ini.save());
-        form = std::make_unique<MainWindow>(iniPath);
+        form = std::make_unique<MainWindow>(iniPath, prompts);
         QTimer::singleShot(0, [this, name, pass] {
             LoginDialog *dialog = form->loginForm();
             ASSERT_TRUE(dialog);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <QStringList>
 
-// Records every message box instead of showing it; installed for the test's lifetime. With
+// Records every message box instead of showing it; the test hands it to what it tests. With
 // boxesStayOpen a recorded box counts as open until boxes is cleared.
 class RecordingPrompts : public UserPrompts
 {
@@ -17,8 +17,8 @@ public:
         Icon icon;
     };
 
-    RecordingPrompts() { UserPrompts::install(this); }
-    ~RecordingPrompts() override { UserPrompts::install(nullptr); }
+    // answer: what every question is answered.
+    explicit RecordingPrompts(bool answer = true) : answer(answer) {}
 
     void message(const QString &caption, const QString &text, Icon icon) override
     {

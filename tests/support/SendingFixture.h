@@ -124,7 +124,7 @@ protected:
 
     RecordingPrompts prompts;
     Session session;
-    ScriptedCalls calls{session};
+    ScriptedCalls calls{session, prompts};
     RecordingHost host;
     SendingState state;
     // The clock of the outcomes and of the back-off.

@@ -118,7 +118,6 @@ int packCommand(const QStringList &arguments)
         if (options.noSign)
             doc.needSign = false;
         FixedAnswer answer(options.signPreliminaryInformation && !options.noSign);
-        UserPrompts::install(&answer);
 
         SigningLibrary::load(signingLibraryPath());
         const bool throughLibrary = options.signer.isEmpty() ? SigningLibrary::instance().hasSignXml()
@@ -127,15 +126,13 @@ int packCommand(const QStringList &arguments)
         // Nothing reads the document after this one signing.
         const auto after = Document::AfterSigning::ReleaseTree;
         const std::optional<QByteArray> archive =
-            throughLibrary ? doc.signDocumentDll(status, after) : doc.signDocument(status, after);
-        UserPrompts::install(nullptr);
+            throughLibrary ? doc.signDocumentDll(status, after) : doc.signDocument(answer, status, after);
         if (status.errCode != 0 || !archive) {
             printLine(SigningCodes::errorMessage(status.errCode, status.errText));
             return 2;
         }
         return writeArchive(options.out, *archive) ? 0 : 1;
     } catch (const DocumentError &error) {
-        UserPrompts::install(nullptr);
         printLine(error.message().simplified());
         return 1;
     }

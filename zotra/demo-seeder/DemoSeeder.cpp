@@ -39,16 +39,6 @@ private:
     DemoSeeder::Report report;
 };
 
-// The prompts stay installed for the seeder's work only, whatever way it ends.
-class PromptsInstalled
-{
-public:
-    explicit PromptsInstalled(UserPrompts *prompts) { UserPrompts::install(prompts); }
-    ~PromptsInstalled() { UserPrompts::install(nullptr); }
-    PromptsInstalled(const PromptsInstalled &) = delete;
-    PromptsInstalled &operator=(const PromptsInstalled &) = delete;
-};
-
 // Puts replacement in place of the one element text equal to text; anything else is an error
 // of the demo document, not something to guess around.
 QByteArray replaceElementText(const QByteArray &xml, const QString &text, const QString &replacement)
@@ -76,7 +66,8 @@ void writeWhole(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-DemoSeeder::DemoSeeder(const SeedSettings &settings, Report report) : settings(settings), report(std::move(report))
+DemoSeeder::DemoSeeder(const SeedSettings &settings, Report report)
+    : settings(settings), report(std::move(report)), prompts(std::make_unique<SeedPrompts>(this->report))
 {
     session.connection.settings = settings.client;
     admin.settings = settings.admin;
@@ -91,8 +82,6 @@ int DemoSeeder::run()
         throw failure(QStringLiteral("the server refused the login ") + settings.login);
     admin.connect();
 
-    SeedPrompts prompts(report);
-    const PromptsInstalled installed(&prompts);
     const QList<SeedDocument> &plan = seedPlan();
     for (qsizetype i = 0; i < plan.size(); ++i)
         send(plan[i], i);
@@ -144,7 +133,7 @@ void DemoSeeder::send(const SeedDocument &document, qsizetype index)
         doc.selectedPTO = chooseOffice(doc.docType, doc.xmlPTO);
         if (document.fate == SeedDocument::Fate::Unsigned)
             doc.needSign = false;
-        const ResultStatus sent = SubmissionService(session).sendNewDocument(doc);
+        const ResultStatus sent = SubmissionService(session, *prompts).sendNewDocument(doc);
         if (sent.errCode != 0)
             throw failure(QStringLiteral("upload refused with code %1 %2").arg(sent.errCode).arg(sent.errText));
         report(QStringLiteral("%1: sent as %2 to %3").arg(document.remark, doc.docType, doc.selectedPTO));
@@ -167,7 +156,7 @@ int DemoSeeder::revokeAccepted()
         std::unique_ptr<Document> request(Document::createRevocation(nullptr, session.user.keySerial, held.rqId, info.rqDocGuid,
                                                                         session.setup.customsServiceNamespace));
         ResultStatus signing;
-        const std::optional<QByteArray> archive = request->signDocument(signing);
+        const std::optional<QByteArray> archive = request->signDocument(*prompts, signing);
         if (!archive)
             throw failure(QStringLiteral("%1: revocation not signed, code %2 %3")
                               .arg(plan[i].remark).arg(signing.errCode).arg(signing.errText));

@@ -1,6 +1,7 @@
 #pragma once
 #include "SeedPlan.h"
 
+#include "platform/UserPrompts.h"
 #include "server/Session.h"
 #include "server/ZotraConnection.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 struct SeedSettings
 {
@@ -50,6 +52,8 @@ private:
 
     SeedSettings settings;
     Report report;
+    // The user's answers to the signing (yes to a preliminary information).
+    std::unique_ptr<UserPrompts> prompts;
     Session session;
     ZotraConnection admin;
     QTemporaryDir work;

@@ -13,9 +13,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-CertificateManagerWindow::CertificateManagerWindow(const QString &storeLocation, QWidget *parent)
+CertificateManagerWindow::CertificateManagerWindow(const QString &storeLocation, UserPrompts &prompts,
+                                                   QWidget *parent)
     : QDialog(parent)
     , m_location(storeLocation)
+    , m_prompts(prompts)
 {
     setWindowTitle(CertificateView::windowTitle);
     resize(820, 420);
@@ -104,18 +106,16 @@ void CertificateManagerWindow::updateButtons()
 void CertificateManagerWindow::showDetails()
 {
     if (const CertificateStore::Entry *c = selectedCertificate())
-        UserPrompts::instance().message(windowTitle(), CertificateView::details(c->certificate),
-                                        UserPrompts::Icon::Information);
+        m_prompts.message(windowTitle(), CertificateView::details(c->certificate), UserPrompts::Icon::Information);
 }
 
 void CertificateManagerWindow::deleteSelected()
 {
     const CertificateStore::Entry *c = selectedCertificate();
-    if (!c || !UserPrompts::instance().question(windowTitle(), CertificateView::deleteQuestion(c->certificate)))
+    if (!c || !m_prompts.question(windowTitle(), CertificateView::deleteQuestion(c->certificate)))
         return;
     CertificateStore store(m_location, currentStoreName());
     if (!store.remove(*c))
-        UserPrompts::instance().message(windowTitle(), CertificateView::deleteFailed(store.errorString()),
-                                        UserPrompts::Icon::Error);
+        m_prompts.message(windowTitle(), CertificateView::deleteFailed(store.errorString()), UserPrompts::Icon::Error);
     reload();
 }

@@ -7,6 +7,7 @@
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
+class UserPrompts;
 
 
 // "Менеджер сертификатов": the user's two stores, each a list of its certificates (to whom,
@@ -15,7 +16,7 @@ class CertificateManagerWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CertificateManagerWindow(const QString &storeLocation, QWidget *parent = nullptr);
+    CertificateManagerWindow(const QString &storeLocation, UserPrompts &prompts, QWidget *parent = nullptr);
 
     // Reads both stores again (after an installation, or when the window is brought up again).
     void reload();
@@ -31,6 +32,7 @@ private:
     void deleteSelected();
 
     QString m_location;
+    UserPrompts &m_prompts;
     QList<CertificateStore::Entry> m_personal;
     QList<CertificateStore::Entry> m_root;
 

@@ -5,11 +5,13 @@
 #include <QString>
 #include <exception>
 
-void runInteractive(const std::function<void()> &action)
+bool runInteractive(UserPrompts &prompts, const std::function<void()> &action)
 {
     try {
         action();
+        return true;
     } catch (const std::exception &e) {
-        UserPrompts::instance().message(QStringLiteral("Vorlent"), QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
+        prompts.tell(QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
+        return false;
     }
 }

@@ -1,5 +1,9 @@
 #pragma once
 #include <functional>
 
-// An interactive handler: an error ends the action with a message box of its text.
-void runInteractive(const std::function<void()> &action);
+class UserPrompts;
+
+// An interactive handler: an error ends the action with an error box of its text, told to
+// prompts, and is never thrown on into the event loop. The one place where an error of the core
+// becomes a message box. False when the action failed.
+bool runInteractive(UserPrompts &prompts, const std::function<void()> &action);

@@ -35,9 +35,10 @@ void showIn(QLabel *label, const QString &text, GuaranteeChoice::Look look)
 
 } // namespace
 
-GuaranteeDialog::GuaranteeDialog(QWidget *owner, const SetupInfo &setup, const CarrierDetails *stored,
-                                 const QString &guaranteeNum, TransportWaiver ignoresTransport)
-    : QDialog(owner), m_choice(setup, stored, guaranteeNum), m_ignoresTransport(std::move(ignoresTransport))
+GuaranteeDialog::GuaranteeDialog(QWidget *owner, UserPrompts &prompts, const SetupInfo &setup,
+                                 const CarrierDetails *stored, const QString &guaranteeNum,
+                                 TransportWaiver ignoresTransport)
+    : QDialog(owner), m_prompts(prompts), m_choice(setup, stored, guaranteeNum), m_ignoresTransport(std::move(ignoresTransport))
 {
     buildControls();
     showChoice();
@@ -45,14 +46,15 @@ GuaranteeDialog::GuaranteeDialog(QWidget *owner, const SetupInfo &setup, const C
     m_chooseCarrierButton->setFocus();
 }
 
-std::optional<CarrierDetails> GuaranteeDialog::edit(QWidget *owner, const SetupInfo &setup, const CarrierDetails *stored,
-                                                    const QString &guaranteeNum, TransportWaiver ignoresTransport)
+std::optional<CarrierDetails> GuaranteeDialog::edit(QWidget *owner, UserPrompts &prompts, const SetupInfo &setup,
+                                                    const CarrierDetails *stored, const QString &guaranteeNum,
+                                                    TransportWaiver ignoresTransport)
 {
     std::unique_ptr<GuaranteeDialog> dialog;
     try {
-        dialog = std::make_unique<GuaranteeDialog>(owner, setup, stored, guaranteeNum, std::move(ignoresTransport));
+        dialog = std::make_unique<GuaranteeDialog>(owner, prompts, setup, stored, guaranteeNum, std::move(ignoresTransport));
     } catch (const LocalDatabaseError &e) {
-        UserPrompts::instance().message(QStringLiteral("Vorlent"), e.message(), UserPrompts::Icon::Error);
+        prompts.tell(e.message(), UserPrompts::Icon::Error);
         return std::nullopt;
     }
     if (dialog->exec() != QDialog::Accepted)
@@ -144,7 +146,7 @@ void GuaranteeDialog::showChoice()
 
 void GuaranteeDialog::chooseCarrier()
 {
-    SelectContractDialog select(this, m_choice.connection(), 1,
+    SelectContractDialog select(this, m_prompts, m_choice.connection(), 1,
                                 QString::fromLatin1(GuaranteeSearch::carrierContractTypes));
     if (select.exec() == QDialog::Accepted)
         m_choice.chooseContract(select.selectedId(), select.selectedCarrierId());
@@ -166,7 +168,7 @@ void GuaranteeDialog::chooseVehicle(const QPushButton *button, int kind)
     // A double click on the label of a closed choice does nothing.
     if (!button->isEnabled() || !m_choice.hasContract())
         return;
-    SelectVehicleDialog select(this, m_choice.connection(), m_choice.contractGuid(), kind);
+    SelectVehicleDialog select(this, m_prompts, m_choice.connection(), m_choice.contractGuid(), kind);
     if (select.exec() == QDialog::Accepted) {
         if (kind == 0)
             m_choice.chooseTractor(select.selectedId());
@@ -189,7 +191,7 @@ bool GuaranteeDialog::validate()
         errors = m_choice.check(m_ignoresTransport);
     } catch (const std::exception &e) {
         // The server could not say whether the tractor is waived: the dialog stays open.
-        UserPrompts::instance().message(QStringLiteral("Vorlent"), QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
+        m_prompts.tell(QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
         return false;
     }
     if (errors.isEmpty())

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class UserPrompts;
 
 // "Ввод сведений о перевозчике": the contract with its carrier, the tractor and the trailer of a
 // guarantee certificate, chosen from the local database. A view over GuaranteeChoice.
@@ -18,13 +19,14 @@ public:
     using TransportWaiver = std::function<bool(const QString &guaranteeNum)>;
 
     // Opens the local database (throws LocalDatabaseError) and shows the stored details.
-    GuaranteeDialog(QWidget *owner, const SetupInfo &setup, const CarrierDetails *stored, const QString &guaranteeNum,
-                    TransportWaiver ignoresTransport);
+    GuaranteeDialog(QWidget *owner, UserPrompts &prompts, const SetupInfo &setup, const CarrierDetails *stored,
+                    const QString &guaranteeNum, TransportWaiver ignoresTransport);
 
     // Shows the dialog modally; the details when it was saved. A database that cannot be opened
     // is told in one message and nothing is returned.
-    static std::optional<CarrierDetails> edit(QWidget *owner, const SetupInfo &setup, const CarrierDetails *stored,
-                                              const QString &guaranteeNum, TransportWaiver ignoresTransport);
+    static std::optional<CarrierDetails> edit(QWidget *owner, UserPrompts &prompts, const SetupInfo &setup,
+                                              const CarrierDetails *stored, const QString &guaranteeNum,
+                                              TransportWaiver ignoresTransport);
 
     CarrierDetails details() const { return m_choice.details(); }
 
@@ -45,6 +47,7 @@ private:
     void chooseVehicle(const QPushButton *button, int kind);
     void onSaveClicked();
 
+    UserPrompts &m_prompts;
     GuaranteeChoice m_choice;
     TransportWaiver m_ignoresTransport;
     QLabel *m_infCarrier;

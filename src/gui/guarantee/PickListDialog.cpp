@@ -14,7 +14,8 @@
 #include <QTableView>
 #include <QTimer>
 
-PickListDialog::PickListDialog(QWidget *owner, int pauseMs, const QString &okText) : QDialog(owner)
+PickListDialog::PickListDialog(QWidget *owner, UserPrompts &prompts, int pauseMs, const QString &okText)
+    : QDialog(owner), m_prompts(prompts)
 {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     m_grid = new QTableView(this);
@@ -69,7 +70,7 @@ void PickListDialog::search()
     } catch (const LocalDatabaseError &e) {
         // The rows of the previous search match nothing typed now.
         m_rows->clear();
-        UserPrompts::instance().message(QStringLiteral("Vorlent"), e.message(), UserPrompts::Icon::Error);
+        m_prompts.tell(e.message(), UserPrompts::Icon::Error);
     }
     m_captionLabel->setText(caption);
     updateOk();

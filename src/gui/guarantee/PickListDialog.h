@@ -7,6 +7,7 @@ class QPushButton;
 class QTableView;
 class QTimer;
 class GuaranteeRowsModel;
+class UserPrompts;
 
 // A modal pick-list over the local database: a caption with the result count, a search box
 // that searches once the user has paused typing, a grid, and a button that takes the current
@@ -22,7 +23,8 @@ public:
     void search();
 
 protected:
-    PickListDialog(QWidget *owner, int pauseMs, const QString &okText);
+    // prompts: where a database error is told.
+    PickListDialog(QWidget *owner, UserPrompts &prompts, int pauseMs, const QString &okText);
     // The grid, caption, box and buttons, with the grid's model; subclasses add their layout.
     void buildPickList(GuaranteeRowsModel *model);
     // Runs the statement for text and fills the model; returns the caption.
@@ -41,6 +43,7 @@ protected:
     QPushButton *m_okButton;
     QPushButton *m_cancelButton;
     QTimer *m_searchTimer;
+    UserPrompts &m_prompts;
 
 private:
     GuaranteeRowsModel *m_rows = nullptr;

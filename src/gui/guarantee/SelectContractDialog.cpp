@@ -14,9 +14,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-SelectContractDialog::SelectContractDialog(QWidget *owner, const QSqlDatabase &db, int contractType,
-                                           const QString &typeList)
-    : PickListDialog(owner, searchPauseMs, QStringLiteral("ОК")), m_db(db), m_contractType(contractType),
+SelectContractDialog::SelectContractDialog(QWidget *owner, UserPrompts &prompts, const QSqlDatabase &db,
+                                           int contractType, const QString &typeList)
+    : PickListDialog(owner, prompts, searchPauseMs, QStringLiteral("ОК")), m_db(db), m_contractType(contractType),
       m_typeList(typeList)
 {
     setWindowTitle(QStringLiteral("Договоры"));
@@ -69,7 +69,7 @@ void SelectContractDialog::updateVehicles()
             any ? m_contracts->contracts()[row].carrierGuid : QString()));
     } catch (const LocalDatabaseError &e) {
         m_previewModel->setVehicles({});
-        UserPrompts::instance().message(QStringLiteral("Vorlent"), e.message(), UserPrompts::Icon::Error);
+        m_prompts.tell(e.message(), UserPrompts::Icon::Error);
     }
 }
 

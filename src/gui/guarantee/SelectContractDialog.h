@@ -12,7 +12,8 @@ public:
     static constexpr int searchPauseMs = 700;
 
     // Lists the contracts of contractType or one of typeList (integers separated by commas).
-    SelectContractDialog(QWidget *owner, const QSqlDatabase &db, int contractType, const QString &typeList);
+    SelectContractDialog(QWidget *owner, UserPrompts &prompts, const QSqlDatabase &db, int contractType,
+                         const QString &typeList);
 
     const QString &selectedId() const { return m_selectedId; }
     const QString &selectedCarrierId() const { return m_selectedCarrierId; }

@@ -9,8 +9,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-SelectVehicleDialog::SelectVehicleDialog(QWidget *owner, const QSqlDatabase &db, const QString &contractGuid, int kind)
-    : PickListDialog(owner, searchPauseMs, QStringLiteral("Выбрать")), m_db(db), m_contractGuid(contractGuid),
+SelectVehicleDialog::SelectVehicleDialog(QWidget *owner, UserPrompts &prompts, const QSqlDatabase &db,
+                                         const QString &contractGuid, int kind)
+    : PickListDialog(owner, prompts, searchPauseMs, QStringLiteral("Выбрать")), m_db(db), m_contractGuid(contractGuid),
       m_kind(kind)
 {
     setWindowTitle(QStringLiteral("Транспортные средства"));

@@ -10,7 +10,8 @@ class SelectVehicleDialog : public PickListDialog
 public:
     static constexpr int searchPauseMs = 800;
 
-    SelectVehicleDialog(QWidget *owner, const QSqlDatabase &db, const QString &contractGuid, int kind);
+    SelectVehicleDialog(QWidget *owner, UserPrompts &prompts, const QSqlDatabase &db, const QString &contractGuid,
+                        int kind);
 
     const QString &selectedId() const { return m_selectedId; }
 

@@ -1,6 +1,6 @@
 #include "LoginDialog.h"
 
-#include "platform/UserPrompts.h"
+#include "gui/common/InteractiveAction.h"
 #include "server/Session.h"
 #include "server/SessionLogin.h"
 
@@ -22,10 +22,11 @@ QLineEdit *loginField(QWidget *parent)
 }
 } // namespace
 
-LoginDialog::LoginDialog(Session &session, std::function<void()> startSession, std::function<void(QWidget *)> showMessages,
-                       QWidget *parent)
+LoginDialog::LoginDialog(Session &session, UserPrompts &prompts, std::function<void()> startSession,
+                         std::function<void(QWidget *)> showMessages, QWidget *parent)
     : QDialog(parent)
     , m_session(session)
+    , m_prompts(prompts)
     , m_startSession(std::move(startSession))
     , m_showMessages(std::move(showMessages))
 {
@@ -116,19 +117,7 @@ void LoginDialog::onOkClicked()
 {
     // The last step reads from the server too; its failure must not leave the slot.
     if (authorize() && m_showMessages)
-        reportingErrors([this] { m_showMessages(this); });
-}
-
-bool LoginDialog::reportingErrors(const std::function<void()> &step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception &e) {
-        // A server error ends this step only; the user may try again.
-        UserPrompts::instance().message(QStringLiteral("Vorlent"), QString::fromUtf8(e.what()), UserPrompts::Icon::Error);
-        return false;
-    }
+        runInteractive(m_prompts, [this] { m_showMessages(this); });
 }
 
 void LoginDialog::setInputsEnabled(bool on)
@@ -147,7 +136,8 @@ bool LoginDialog::authorize()
     QWidget *focused = focusWidget();
     setInputsEnabled(false);
     bool loggedIn = false;
-    reportingErrors([&] { loggedIn = logIn(); });
+    // A server error ends this attempt only; the user may try again.
+    runInteractive(m_prompts, [&] { loggedIn = logIn(); });
     m_loggingIn = false;
     if (!loggedIn) {
         setInputsEnabled(true);
@@ -160,7 +150,7 @@ bool LoginDialog::authorize()
 bool LoginDialog::logIn()
 {
     // The refusals and notices are shown as message boxes by the login itself.
-    if (!SessionLogin::logIn(m_session, nameEdit->text(), passwordEdit->text(), SessionLogin::Report::Prompts).loggedIn())
+    if (!SessionLogin::logIn(m_session, nameEdit->text(), passwordEdit->text(), &m_prompts).loggedIn())
         return false;
     m_session.user.uSaveSettings = saveSettingsCheck->isChecked();
     statusLabel->setText(QStringLiteral("Выполняется вход в систему. Подождите..."));

@@ -7,6 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Session;
+class UserPrompts;
 
 // The login dialog shown before the main window.
 class LoginDialog : public QDialog
@@ -15,8 +16,9 @@ class LoginDialog : public QDialog
 public:
     // startSession prepares the main window for the user and runs the first refresh;
     // showMessages shows the server messages after a login by the button.
-    LoginDialog(Session &session, std::function<void()> startSession, std::function<void(QWidget *)> showMessages,
-               QWidget *parent = nullptr);
+    // prompts: the refusals, notices and server errors of the login.
+    LoginDialog(Session &session, UserPrompts &prompts, std::function<void()> startSession,
+                std::function<void(QWidget *)> showMessages, QWidget *parent = nullptr);
 
     // Pre-filling by the start-up sequence.
     void prefill(const QString &userName, const QString &password, bool restrictedWorkstation);
@@ -41,14 +43,12 @@ private:
     void onOkClicked();
     // One attempt; server errors are thrown.
     bool logIn();
-    // Runs a step of the login where the dialog acts: an error is shown in a box, never thrown
-    // on into the event loop. False when the step failed.
-    bool reportingErrors(const std::function<void()> &step);
     // Name, password and button; off while an attempt runs.
     void setInputsEnabled(bool on);
     void onPasswordChanged(const QString &text);
 
     Session &m_session;
+    UserPrompts &m_prompts;
     std::function<void()> m_startSession;
     std::function<void(QWidget *)> m_showMessages;
     QString m_previousPass;

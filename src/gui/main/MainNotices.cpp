@@ -1,5 +1,4 @@
 #include "gui/main/MainWindow.h"
-#include "gui/main/MessageFlags.h"
 
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
@@ -38,7 +37,7 @@ void MainWindow::viewLastNotice()
     // A kind without a window (4, 12, 13, 14, 71, 72) opens nothing; the user is told why.
     if (!NoticeReader::hasViewer(code)) {
         displayMessage(NoticeReader::noViewerText(code, session().fileTypes.findStatusNameById(code)),
-                       MessageFlags::iconInformation, false);
+                       UserPrompts::Icon::Information, false);
         return;
     }
     showNotice(code, *file);
@@ -67,7 +66,7 @@ void MainWindow::viewCstmNotice(qint64 fileId)
             file = FileCalls(session()).getFileCSTM(int(fileId));
         }
         if (!file) {
-            displayMessage(NoticeReader::noFileText, MessageFlags::iconWarning, false);
+            displayMessage(NoticeReader::noFileText, UserPrompts::Icon::Warning, false);
             return;
         }
         showNotice(NoticeFileType::permission, *file);   // always read as a permission notice
@@ -79,7 +78,7 @@ void MainWindow::showFilesList(int rqId, const QString &fileName, bool isArchive
     if (rqId <= 0)
         return;
     const RefreshPause pause(*m_tickTimer);
-    FilesListDialog form(this, session(), rqId, fileName, isArchive);
+    FilesListDialog form(this, session(), m_prompts, rqId, fileName, isArchive);
     form.setTypeItems(session().fileTypes);
     form.setRowColors(rowColors());
     form.exec();

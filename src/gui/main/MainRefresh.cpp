@@ -1,10 +1,8 @@
 // The window's hosts and how the refresh cycle shows: the countdown, the balloon and the
-// outbox pane; and the window's message boxes.
+// outbox pane.
 #include "gui/main/MainWindow.h"
-#include "gui/main/MainWindowText.h"
 
 #include "gui/main/DocumentListPanel.h"
-#include "gui/main/MessageFlags.h"
 #include "gui/main/TrayNotifier.h"
 #include "gui/main/WindowRefresh.h"
 #include "gui/main/WindowRevocation.h"
@@ -12,12 +10,9 @@
 #include "gui/main/WindowSending.h"
 #include "refresh/RefreshRules.h"
 #include "platform/UserPrompts.h"
-#include "settings/AutoMode.h"
 
 #include <QLabel>
 #include <QTimer>
-
-using MainWindowText::caption;
 
 void MainWindow::buildHosts()
 {
@@ -25,15 +20,16 @@ void MainWindow::buildHosts()
     m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
     m_refreshTimer->setInterval(RefreshRules::tickMilliseconds);
     m_tickTimer = std::make_unique<QTimerTickTimer>(m_refreshTimer);
-    const DisplayMessage display = [this](const QString &msg, int flags, bool withLog) {
-        displayMessage(msg, flags, withLog);
+    const DisplayMessage display = [this](const QString &msg, UserPrompts::Icon icon, bool withLog) {
+        displayMessage(msg, icon, withLog);
     };
     const auto refresh = [this](bool enforceRefresh) { refreshData(enforceRefresh); };
-    m_sending = std::make_unique<WindowSending>(*this, *m_session, *m_tickTimer, display, refresh);
+    m_sending = std::make_unique<WindowSending>(*this, *m_session, m_prompts, *m_tickTimer, display, refresh);
     m_refresh = std::make_unique<WindowRefresh>(*m_tabs, *m_documentsPanel, *m_archivePanel, *m_session, *m_sending,
                                                 *m_tickTimer);
     m_revocation =
-        std::make_unique<WindowRevocation>(*this, *m_session, *m_documentsPanel, *m_tickTimer, display, refresh);
+        std::make_unique<WindowRevocation>(*this, *m_session, m_prompts, *m_documentsPanel, *m_tickTimer, display,
+                                                          refresh);
     m_search = std::make_unique<WindowSearch>(*this, *m_session, *m_tickTimer, display);
 
     RefreshCycle *cycle = &m_refresh->cycle();
@@ -52,7 +48,7 @@ void MainWindow::buildHosts()
     connect(cycle, &RefreshCycle::changeAnnounced, this,
             [this](const LatestChange &latest, const QString &balloonText) {
                 if (m_tray)
-                    m_tray->announce(latest.id, caption, balloonText);
+                    m_tray->announce(latest.id, UserPrompts::caption, balloonText);
             });
 }
 
@@ -79,14 +75,6 @@ bool MainWindow::isRefreshTimerActive() const
 void MainWindow::refreshData(bool enforceRefresh)
 {
     m_refresh->cycle().refreshData(enforceRefresh);
-}
-
-void MainWindow::displayMessage(const QString &msg, int flags, bool withLog)
-{
-    if (m_settings.autoMode != AutoMode::unattended && !msg.isEmpty())
-        UserPrompts::instance().message(caption, msg, MessageFlags::iconOf(flags));
-    if (withLog)
-        addStatusMessage(msg);
 }
 
 void MainWindow::onBalloonClicked(int tag)

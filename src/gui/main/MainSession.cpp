@@ -1,7 +1,6 @@
 // The session's frame: settings read at start-up, the login, the status bar, and the
 // settings written back at close.
 #include "gui/main/MainWindow.h"
-#include "gui/main/MainWindowText.h"
 
 #include "gui/main/DocumentListPanel.h"
 #include "gui/main/DocumentListModel.h"
@@ -26,8 +25,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-using MainWindowText::caption;
-
 namespace {
 constexpr int folderWorkHeldMilliseconds = 60000;
 }
@@ -38,11 +35,10 @@ void MainWindow::readSettings()
     // Read as empty, the file would be replaced at close by the few keys written then.
     m_settingsUnreadable = !ini.readError().isEmpty();
     if (m_settingsUnreadable)
-        UserPrompts::instance().message(caption,
-                                        QStringLiteral("Не удается прочитать файл настроек %1: %2.\r\nПрограмма работает "
-                                                       "с настройками по умолчанию и не изменит этот файл.")
-                                            .arg(m_settingsPath, ini.readError()),
-                                        UserPrompts::Icon::Warning);
+        m_prompts.tell(QStringLiteral("Не удается прочитать файл настроек %1: %2.\r\nПрограмма работает "
+                                      "с настройками по умолчанию и не изменит этот файл.")
+                           .arg(m_settingsPath, ini.readError()),
+                       UserPrompts::Icon::Warning);
     m_settings.read(ini, m_machineKey);
     const AppSettings &s = m_settings;
     if (s.trayIcon)
@@ -84,7 +80,7 @@ bool MainWindow::startUp()
         prepareForUser();
         refreshData(true);
     };
-    LoginDialog login(*m_session, startSession,
+    LoginDialog login(*m_session, m_prompts, startSession,
                       [this](QWidget *owner) { showServerMessages(owner, MessageFilter::atLogin); });
     m_loginForm = &login;
     login.prefill(m_settings.userName, rememberedPassword, m_settings.restrictedWorkstation);
@@ -190,15 +186,12 @@ void MainWindow::saveSettingsAtClose()
     const QStringList refused = writeSettingsAtClose(ini, session, m_machineKey, &keyring);
     QString error;
     if (!ini.save(&error))
-        UserPrompts::instance().message(caption,
-                                        QStringLiteral("Не удалось сохранить настройки в файл %1: %2")
-                                            .arg(m_settingsPath, error),
-                                        UserPrompts::Icon::Error);
+        m_prompts.tell(QStringLiteral("Не удалось сохранить настройки в файл %1: %2").arg(m_settingsPath, error),
+                       UserPrompts::Icon::Error);
     else if (!refused.isEmpty())
-        UserPrompts::instance().message(caption,
-                                        QStringLiteral("Не сохранены в файл %1 настройки %2: в их значениях есть "
-                                                       "перевод строки или нулевой символ.")
-                                            .arg(m_settingsPath, refused.join(QStringLiteral(", "))),
-                                        UserPrompts::Icon::Error);
+        m_prompts.tell(QStringLiteral("Не сохранены в файл %1 настройки %2: в их значениях есть "
+                                      "перевод строки или нулевой символ.")
+                           .arg(m_settingsPath, refused.join(QStringLiteral(", "))),
+                       UserPrompts::Icon::Error);
     KeyPresence::unloadDeviceLibrary();
 }

@@ -1,11 +1,8 @@
 #include "MainWindow.h"
-#include "gui/main/MainWindowText.h"
 
 #include "lists/DocumentActions.h"
 #include "gui/main/DocumentListModel.h"
 #include "gui/main/DocumentListPanel.h"
-#include "gui/common/InteractiveAction.h"
-#include "gui/main/MessageFlags.h"
 #include "gui/main/SettingsTab.h"
 #include "refresh/RefreshRules.h"
 #include "gui/main/TrayNotifier.h"
@@ -35,8 +32,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-using MainWindowText::caption;
-
 namespace {
 
 SelectedDocument selectedDocument(const DocumentRow *row)
@@ -46,9 +41,10 @@ SelectedDocument selectedDocument(const DocumentRow *row)
 
 } // namespace
 
-MainWindow::MainWindow(const QString &settingsPath, QWidget *parent)
+MainWindow::MainWindow(const QString &settingsPath, UserPrompts &prompts, QWidget *parent)
     : QMainWindow(parent)
     , m_settingsPath(settingsPath)
+    , m_prompts(prompts)
 {
     buildWindow();
 }
@@ -67,7 +63,7 @@ MainWindow::~MainWindow()
 void MainWindow::buildWindow()
 {
     m_session = std::make_unique<Session>();
-    setWindowTitle(caption);
+    setWindowTitle(UserPrompts::caption);
     resize(984, 662);
     setMinimumSize(820, 600);
     setFont(QFont(QStringLiteral("Segoe UI"), 8));
@@ -77,10 +73,11 @@ void MainWindow::buildWindow()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_currentTab = buildDocumentsTab();
     m_archiveTab = buildArchiveTab();
-    m_vehicleSearchTab = new VehicleSearchTab(*m_session, m_tabs);
+    m_vehicleSearchTab = new VehicleSearchTab(*m_session, m_prompts, m_tabs);
     connect(m_vehicleSearchTab, &VehicleSearchTab::permissionNoticeRequested, this, &MainWindow::viewCstmNotice);
     m_settingsTab = new SettingsTab(
-        *m_session, [this](const QString &text, int flags) { displayMessage(text, flags, false); }, m_tabs);
+        *m_session, m_prompts, [this](const QString &text, UserPrompts::Icon icon) { displayMessage(text, icon, false); },
+        m_tabs);
     connect(m_settingsTab, &SettingsTab::rowStylesChanged, this, [this](const RowStyle &even, const RowStyle &odd) {
         m_evenStyle = even;
         m_oddStyle = odd;
@@ -226,11 +223,6 @@ void MainWindow::buildTrayIcon()
     // As long as a balloon would show.
     connect(m_tray, &TrayNotifier::statusMessage, this,
             [this](const QString &text) { statusBar()->showMessage(text, TrayNotifier::balloonMilliseconds); });
-}
-
-void MainWindow::runInteractive(const std::function<void()> &action)
-{
-    ::runInteractive(action);
 }
 
 // ---- Paging and the action rules ------------------------------------------------------

@@ -36,7 +36,8 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(const QString &settingsPath, QWidget *parent = nullptr);
+    // prompts: every message box and question of the window and of the core it drives.
+    MainWindow(const QString &settingsPath, UserPrompts &prompts, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The start-up sequence up to and including the login; false when the login was
@@ -93,8 +94,9 @@ private:
     void showNotice(int code, const QByteArray &file);
     RowColors rowColors() const;
 
-    // Message boxes captioned "Vorlent"; none in automatic mode (AutoMode 2). flags: MessageFlags.
-    void displayMessage(const QString &msg, int flags, bool withLog);
+    // Message boxes captioned "Vorlent" with the icon asked for; none where AutoModeRules says so
+    // (MainMessageBoxes.cpp).
+    void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog);
 
     // Reads the archive's page.
     void refreshArchive();
@@ -157,6 +159,7 @@ private:
     void runInteractive(const std::function<void()> &action);
 
     QString m_settingsPath;
+    UserPrompts &m_prompts;
     QByteArray m_machineKey;
     AppSettings m_settings;
     std::unique_ptr<Session> m_session;

@@ -5,7 +5,6 @@
 #include "gui/certificates/CertificateManagerWindow.h"
 #include "gui/main/DocumentListModel.h"
 #include "gui/common/InteractiveAction.h"
-#include "gui/main/MessageFlags.h"
 #include "platform/BusyCursor.h"
 #include "platform/WholeFile.h"
 #include "server/Session.h"
@@ -56,9 +55,10 @@ QLineEdit *edit(const char *name, int maxLength, QWidget *parent, QLineEdit::Ech
 
 } // namespace
 
-SettingsTab::SettingsTab(Session &session, Display display, QWidget *parent)
+SettingsTab::SettingsTab(Session &session, UserPrompts &prompts, Display display, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
+    , m_prompts(prompts)
     , m_display(std::move(display))
 {
     auto *column = new QVBoxLayout(this);
@@ -85,7 +85,7 @@ QWidget *SettingsTab::buildPasswordGroup()
     for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit}) {
         connect(e, &QLineEdit::textChanged, this, &SettingsTab::updateChangePassButton);
     }
-    connect(changePassButton, &QPushButton::clicked, this, [this] { runInteractive([this] { changePassword(); }); });
+    connect(changePassButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { changePassword(); }); });
     return group;
 }
 
@@ -99,7 +99,7 @@ QWidget *SettingsTab::buildOfficesGroup()
     form->addRow(SessionFields::defaultOffice, ptoDefEdit);
     form->addRow(SessionFields::defaultOfficeEk, ptoDefEkEdit);
     form->addRow(QString(), changePtoDefButton);
-    connect(changePtoDefButton, &QPushButton::clicked, this, [this] { runInteractive([this] { changeOffices(); }); });
+    connect(changePtoDefButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { changeOffices(); }); });
     return group;
 }
 
@@ -115,10 +115,10 @@ QWidget *SettingsTab::buildCertificatesGroup()
         row->addWidget(b);
     row->addStretch();
     connect(getCertificateButton, &QPushButton::clicked, this,
-            [this] { runInteractive([this] { savePersonalCertificate(); }); });
+            [this] { runInteractive(m_prompts, [this] { savePersonalCertificate(); }); });
     connect(certificateManagerButton, &QPushButton::clicked, this, &SettingsTab::showCertificateManager);
     connect(installCertificatesButton, &QPushButton::clicked, this,
-            [this] { runInteractive([this] { installCertificates(); }); });
+            [this] { runInteractive(m_prompts, [this] { installCertificates(); }); });
     connect(certificateManualButton, &QPushButton::clicked, this, &SettingsTab::openCertificateManual);
     return group;
 }
@@ -197,7 +197,7 @@ void SettingsTab::changePassword()
         return;
     for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit})
         e->clear();
-    m_display(SettingsTabRules::passwordChanged, MessageFlags::iconInformation);
+    m_display(SettingsTabRules::passwordChanged, UserPrompts::Icon::Information);
 }
 
 void SettingsTab::changeOffices()
@@ -208,7 +208,7 @@ void SettingsTab::changeOffices()
         changed = m_session.changePtoDef(ptoDefEdit->text(), ptoDefEkEdit->text());
     }
     if (changed)
-        m_display(SettingsTabRules::officesChanged, MessageFlags::iconInformation);
+        m_display(SettingsTabRules::officesChanged, UserPrompts::Icon::Information);
 }
 
 // ---- Certificates ---------------------------------------------------------------------
@@ -221,7 +221,7 @@ void SettingsTab::savePersonalCertificate()
         fetched = CertificateInstallation::fetchPersonal(m_session);
     }
     if (!fetched.der) {
-        m_display(fetched.errorMessage, MessageFlags::iconError);
+        m_display(fetched.errorMessage, UserPrompts::Icon::Error);
         return;
     }
     QFileDialog dialog(this);
@@ -235,7 +235,7 @@ void SettingsTab::savePersonalCertificate()
     const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!writeWholeFile(path, *fetched.der, &error))
-        m_display(writeFailedText(path, error), MessageFlags::iconError);
+        m_display(writeFailedText(path, error), UserPrompts::Icon::Error);
 }
 
 void SettingsTab::installCertificates()
@@ -246,17 +246,17 @@ void SettingsTab::installCertificates()
         outcome = CertificateInstallation::installFromServer(m_session, CertificateStore::defaultLocation());
     }
     if (!outcome.fetched) {
-        m_display(outcome.message, MessageFlags::iconError);
+        m_display(outcome.message, UserPrompts::Icon::Error);
         return;
     }
-    m_display(outcome.message, MessageFlags::iconInformation);
+    m_display(outcome.message, UserPrompts::Icon::Information);
     showCertificateManager();
 }
 
 void SettingsTab::showCertificateManager()
 {
     if (!m_certificateManager) {
-        m_certificateManager = new CertificateManagerWindow(CertificateStore::defaultLocation(), window());
+        m_certificateManager = new CertificateManagerWindow(CertificateStore::defaultLocation(), m_prompts, window());
         m_certificateManager->setAttribute(Qt::WA_DeleteOnClose);
     } else {
         m_certificateManager->reload();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/UserPrompts.h"
 #include "settings/AppSettings.h"
 
 #include <QPointer>
@@ -17,9 +18,10 @@ class SettingsTab : public QWidget
 {
     Q_OBJECT
 public:
-    // display: the main window's message box (flags: MessageFlags), quiet in automatic mode.
-    using Display = std::function<void(const QString &text, int flags)>;
-    SettingsTab(Session &session, Display display, QWidget *parent = nullptr);
+    // display: the main window's message box, quiet in automatic mode; prompts: the errors of
+    // the tab's buttons and the certificate manager's boxes.
+    using Display = std::function<void(const QString &text, UserPrompts::Icon icon)>;
+    SettingsTab(Session &session, UserPrompts &prompts, Display display, QWidget *parent = nullptr);
 
     // The row styles as read from the settings file.
     void setRowStyles(const RowStyle &even, const RowStyle &odd);
@@ -54,6 +56,7 @@ private:
     void paintSamples();
 
     Session &m_session;
+    UserPrompts &m_prompts;
     Display m_display;
     RowStyle m_even = defaultEvenRowStyle;
     RowStyle m_odd = defaultOddRowStyle;

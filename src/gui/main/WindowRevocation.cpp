@@ -5,11 +5,13 @@
 #include "server/DocumentRow.h"
 #include "submission/SubmissionService.h"
 
-WindowRevocation::WindowRevocation(QWidget &owner, Session &session, DocumentListPanel &documents,
-                                   TickTimer &refreshTimer, DisplayMessage display, Refresh refresh)
+WindowRevocation::WindowRevocation(QWidget &owner, Session &session, UserPrompts &prompts,
+                                   DocumentListPanel &documents, TickTimer &refreshTimer, DisplayMessage display,
+                                   Refresh refresh)
     : WindowSubmissionHost(std::move(display), std::move(refresh))
     , m_owner(owner)
     , m_session(session)
+    , m_prompts(prompts)
     , m_documents(documents)
     , m_refreshTimer(refreshTimer)
 {
@@ -26,7 +28,7 @@ void WindowRevocation::revokeSelected()
 {
     // The id, not the row: the list may be read again while the question is open.
     if (const std::optional<int> rqId = selectedRqId()) {
-        SubmissionService calls(m_session);
+        SubmissionService calls(m_session, m_prompts);
         RevocationWorkflow(calls, *this).revokeDocument(*rqId);
     }
 }
@@ -34,7 +36,7 @@ void WindowRevocation::revokeSelected()
 void WindowRevocation::changeRouteOfSelected()
 {
     if (const std::optional<int> rqId = selectedRqId()) {
-        SubmissionService calls(m_session);
+        SubmissionService calls(m_session, m_prompts);
         RevocationWorkflow(calls, *this).changeEpiRoute(*rqId);
     }
 }

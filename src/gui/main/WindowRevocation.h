@@ -13,7 +13,7 @@ class Session;
 class WindowRevocation : public WindowSubmissionHost<RevocationHost>
 {
 public:
-    WindowRevocation(QWidget &owner, Session &session, DocumentListPanel &documents, TickTimer &refreshTimer,
+    WindowRevocation(QWidget &owner, Session &session, UserPrompts &prompts, DocumentListPanel &documents, TickTimer &refreshTimer,
                      DisplayMessage display, Refresh refresh);
 
     void revokeSelected();
@@ -28,6 +28,7 @@ private:
 
     QWidget &m_owner;
     Session &m_session;
+    UserPrompts &m_prompts;
     DocumentListPanel &m_documents;
     TickTimer &m_refreshTimer;
 };

@@ -1,6 +1,5 @@
 #include "WindowSearch.h"
 
-#include "gui/main/MessageFlags.h"
 #include "gui/search/EpiSearchDialog.h"
 #include "search/SearchService.h"
 
@@ -35,5 +34,5 @@ QString WindowSearch::askSavePath(const QString &proposedName)
 
 void WindowSearch::displayMessage(const QString &msg, UserPrompts::Icon icon)
 {
-    m_display(msg, MessageFlags::flagsOf(icon), false);
+    m_display(msg, icon, false);
 }

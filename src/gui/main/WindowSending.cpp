@@ -20,11 +20,12 @@ QString documentFilter()
 
 } // namespace
 
-WindowSending::WindowSending(QWidget &owner, Session &session, TickTimer &refreshTimer, DisplayMessage display,
-                             Refresh refresh)
+WindowSending::WindowSending(QWidget &owner, Session &session, UserPrompts &prompts, TickTimer &refreshTimer,
+                             DisplayMessage display, Refresh refresh)
     : WindowSubmissionHost(std::move(display), std::move(refresh))
     , m_owner(owner)
     , m_session(session)
+    , m_prompts(prompts)
     , m_refreshTimer(refreshTimer)
 {
 }
@@ -51,7 +52,7 @@ void WindowSending::sendDocumentFile(const QString &path, bool automatic)
 
 void WindowSending::send(const QString &path, bool autoMode, SendingWorkflow::Origin origin)
 {
-    SubmissionService calls(m_session);
+    SubmissionService calls(m_session, m_prompts);
     SendingWorkflow(calls, *this, m_state).sendDocumentFile(path, autoMode, origin);
 }
 

@@ -13,7 +13,7 @@ class TickTimer;
 class WindowSending : public WindowSubmissionHost<SendingHost>, public OutboxSender
 {
 public:
-    WindowSending(QWidget &owner, Session &session, TickTimer &refreshTimer, DisplayMessage display,
+    WindowSending(QWidget &owner, Session &session, UserPrompts &prompts, TickTimer &refreshTimer, DisplayMessage display,
                   Refresh refresh);
 
     // The button: the server messages, the file dialog and the sending of the file picked, the
@@ -35,6 +35,7 @@ private:
 
     QWidget &m_owner;
     Session &m_session;
+    UserPrompts &m_prompts;
     TickTimer &m_refreshTimer;
     SendingState m_state;
 };

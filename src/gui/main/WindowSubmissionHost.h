@@ -1,6 +1,5 @@
 #pragma once
 #include "gui/main/DisplayMessage.h"
-#include "gui/main/MessageFlags.h"
 
 #include <functional>
 #include <utility>
@@ -20,9 +19,9 @@ public:
 
     void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog) override
     {
-        m_display(msg, MessageFlags::flagsOf(icon), withLog);
+        m_display(msg, icon, withLog);
     }
-    void displayErrorMessage(const QString &msg) override { m_display(msg, MessageFlags::iconError, false); }
+    void displayErrorMessage(const QString &msg) override { m_display(msg, UserPrompts::Icon::Error, false); }
     void refreshData(bool enforceRefresh) override { m_refresh(enforceRefresh); }
 
 private:

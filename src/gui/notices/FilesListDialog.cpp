@@ -22,8 +22,10 @@ constexpr int formHeight = 412;
 constexpr int gridHeight = 369;
 }
 
-FilesListDialog::FilesListDialog(QWidget *owner, Session &session, int rqId, const QString &fileName, bool archive)
-    : QDialog(owner), m_rqId(rqId), m_rqFileName(fileName), m_isArchive(archive), m_session(session)
+FilesListDialog::FilesListDialog(QWidget *owner, Session &session, UserPrompts &prompts, int rqId,
+                                 const QString &fileName, bool archive)
+    : QDialog(owner), m_rqId(rqId), m_rqFileName(fileName), m_isArchive(archive), m_session(session),
+      m_prompts(prompts)
 {
     setWindowTitle(QStringLiteral("Cписок документов")); // the first letter is a Latin C
     setFixedSize(formWidth, formHeight);
@@ -59,10 +61,10 @@ FilesListDialog::FilesListDialog(QWidget *owner, Session &session, int rqId, con
     layout->addLayout(buttons);
 
     // A server error or a file that cannot be read ends the action with a box of the reason.
-    connect(viewButton, &QPushButton::clicked, this, [this] { runInteractive([this] { openCurrentFile(); }); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { runInteractive([this] { saveCurrentFile(); }); });
+    connect(viewButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { openCurrentFile(); }); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { saveCurrentFile(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
-    connect(grid, &QTableView::doubleClicked, this, [this] { runInteractive([this] { openCurrentFile(); }); });
+    connect(grid, &QTableView::doubleClicked, this, [this] { runInteractive(m_prompts, [this] { openCurrentFile(); }); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
 
@@ -109,9 +111,8 @@ void FilesListDialog::openCurrentFile()
         return;
     const int type = model->fileType(row);
     if (!NoticeReader::hasViewer(type)) {
-        UserPrompts::instance().message(QStringLiteral("Vorlent"),
-                                        NoticeReader::noViewerText(type, m_session.fileTypes.findStatusNameById(type)),
-                                        UserPrompts::Icon::Information);
+        m_prompts.tell(NoticeReader::noViewerText(type, m_session.fileTypes.findStatusNameById(type)),
+                       UserPrompts::Icon::Information);
         return;
     }
     std::optional<QByteArray> file;
@@ -131,7 +132,7 @@ void FilesListDialog::openCurrentFile()
 
 void FilesListDialog::showNoFile()
 {
-    UserPrompts::instance().message(QStringLiteral("Vorlent"), NoticeReader::noFileText, UserPrompts::Icon::Warning);
+    m_prompts.tell(NoticeReader::noFileText, UserPrompts::Icon::Warning);
 }
 
 QString FilesListDialog::currentExtension() const
@@ -180,9 +181,7 @@ bool FilesListDialog::saveCurrentFileTo(const QString &path)
     }
     QString error;
     if (!writeWholeFile(path, *file, &error)) {
-        UserPrompts::instance().message(windowTitle(),
-                                        writeFailedText(path, error),
-                                        UserPrompts::Icon::Error);
+        m_prompts.message(windowTitle(), writeFailedText(path, error), UserPrompts::Icon::Error);
         return false;
     }
     return true;

@@ -6,13 +6,16 @@
 class QPushButton;
 class QTableView;
 class Session;
+class UserPrompts;
 
 // The files of one document, current or archived: their dates and kinds, opening and saving.
 // Building it reads the list from the server; a server error leaves the constructor.
 class FilesListDialog : public QDialog
 {
 public:
-    FilesListDialog(QWidget *owner, Session &session, int rqId, const QString &rqFileName, bool isArchive);
+    // prompts: the dialog's boxes and the errors of its buttons.
+    FilesListDialog(QWidget *owner, Session &session, UserPrompts &prompts, int rqId, const QString &rqFileName,
+                    bool isArchive);
 
     void setTypeItems(const DocumentStatuses &types) { model->setTypeItems(types); }
     void setRowColors(const FilesListRowColors &colors)
@@ -58,4 +61,5 @@ private:
     QPushButton *closeButton;
 
     Session &m_session;
+    UserPrompts &m_prompts;
 };

@@ -74,7 +74,7 @@ bool PermissionSheetPrinter::writePdf(const QString &path, const PermissionSheet
     return writeWholeFile(path, pdf.data(), error);
 }
 
-void PermissionSheetPrinter::preview(QWidget *owner, const PermissionSheet &sheet)
+void PermissionSheetPrinter::preview(QWidget *owner, UserPrompts &prompts, const PermissionSheet &sheet)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(sheetLayout());
@@ -86,7 +86,7 @@ void PermissionSheetPrinter::preview(QWidget *owner, const PermissionSheet &shee
     if (auto *bar = dialog.findChild<QToolBar *>()) {
         QAction *save = bar->addAction(QStringLiteral("Сохранить в PDF"));
         save->setObjectName(QStringLiteral("savePdfAction"));
-        QObject::connect(save, &QAction::triggered, &dialog, [&dialog, &sheet] {
+        QObject::connect(save, &QAction::triggered, &dialog, [&dialog, &sheet, &prompts] {
             const QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Сохранить в PDF"), QString(),
                                                               QStringLiteral("Файлы PDF (*.pdf)"));
             if (path.isEmpty())
@@ -94,8 +94,7 @@ void PermissionSheetPrinter::preview(QWidget *owner, const PermissionSheet &shee
             const QString pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf");
             QString error;
             if (!writePdf(pdf, sheet, &error))
-                UserPrompts::instance().message(QStringLiteral("Vorlent"), writeFailedText(pdf, error),
-                                                UserPrompts::Icon::Error);
+                prompts.tell(writeFailedText(pdf, error), UserPrompts::Icon::Error);
         });
     }
     dialog.exec();

@@ -18,11 +18,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-VehicleSearchTab::VehicleSearchTab(Session &session, QWidget *parent)
+VehicleSearchTab::VehicleSearchTab(Session &session, UserPrompts &prompts, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
+    , m_prompts(prompts)
     , m_calls(std::make_unique<SearchService>(session))
-    , m_search(std::make_unique<VehicleSearch>(*m_calls))
+    , m_search(std::make_unique<VehicleSearch>(*m_calls, prompts))
 {
     auto *panel = new QWidget(this);
     panel->setFixedHeight(55);
@@ -97,6 +98,6 @@ void VehicleSearchTab::onPrintClicked()
         BusyCursor busy;
         return FileCalls(m_session).getFileCSTM(fileId);
     };
-    print.preview = [this](const PermissionSheet &sheet) { PermissionSheetPrinter::preview(this, sheet); };
-    print.print(row ? std::optional<int>(row->permissionFileId) : std::nullopt);
+    print.preview = [this](const PermissionSheet &sheet) { PermissionSheetPrinter::preview(this, m_prompts, sheet); };
+    print.print(row ? std::optional<int>(row->permissionFileId) : std::nullopt, m_prompts);
 }

@@ -9,6 +9,7 @@ class Session;
 class SearchService;
 class VehicleListModel;
 class VehicleSearch;
+class UserPrompts;
 
 // The tab "CSTMViewer": permissions found by vehicle number, the permission notice of a row
 // on double click, and the permission sheet of the selected row.
@@ -17,7 +18,8 @@ class VehicleSearchTab : public QWidget
 {
     Q_OBJECT
 public:
-    VehicleSearchTab(Session &session, QWidget *parent = nullptr);
+    // prompts: the search's and the printing's boxes.
+    VehicleSearchTab(Session &session, UserPrompts &prompts, QWidget *parent = nullptr);
     ~VehicleSearchTab() override;
 
 signals:
@@ -31,6 +33,7 @@ private:
     void onRowActivated(const QModelIndex &index);
 
     Session &m_session;
+    UserPrompts &m_prompts;
     std::unique_ptr<SearchService> m_calls;
     std::unique_ptr<VehicleSearch> m_search;
     QLineEdit *m_searchTextCar;

@@ -3,7 +3,6 @@
 #include "gui/common/WrappingHeader.h"
 #include "SubmissionService.h"
 #include "document/Document.h"
-#include "platform/UserPrompts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -104,10 +103,8 @@ void SelectDeclarationDialog::onSelectClicked()
 {
     const DeclarationRow *row = selectedRow();
     if (!searchEdit->text().isEmpty() && !m_calls.checkUnpList(row ? row->docGuid : QString(), mainDocument.unpList)) {
-        UserPrompts::instance().message(
-            QStringLiteral("Vorlent"),
-            QStringLiteral("Выбранный основной документ не совместим с подаваемым документом."),
-            UserPrompts::Icon::Error);
+        m_calls.prompts.tell(QStringLiteral("Выбранный основной документ не совместим с подаваемым документом."),
+                             UserPrompts::Icon::Error);
         return;
     }
     if (!m_list.isEmpty())

@@ -137,7 +137,7 @@ void SendDocumentDialog::onCarrierDetailsClicked()
     SubmissionService &calls = m_choice.calls();
     const Document &document = m_choice.document();
     const std::optional<CarrierDetails> details =
-        GuaranteeDialog::edit(this, calls.session.setup, document.addCertInfo.get(), document.guaranteeNum,
+        GuaranteeDialog::edit(this, calls.prompts, calls.session.setup, document.addCertInfo.get(), document.guaranteeNum,
                               [&calls](const QString &number) { return calls.isIgnoreTransport(number); });
     if (details)
         applyCarrierDetails(*details);

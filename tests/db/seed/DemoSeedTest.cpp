@@ -2,6 +2,7 @@
 // zotra/demo-seed on a private server loaded with the demo data: the demo user ends up with a
 // document of every notice kind, made from real signed uploads, and nothing left for the
 // demo's customs to reject.
+#include "RecordingPrompts.h"
 #include "ZotraTestServer.h"
 #include "server/DocumentListCalls.h"
 #include "SeedPlan.h"
@@ -222,7 +223,8 @@ TEST_F(DemoSeed, EveryPlannedDocumentEndsItsRoadAndNothingIsLeftForCustoms)
         QStringList timerCalls;
         RecordingTimer timer{timerCalls};
     } host;
-    SubmissionService calls(session);
+    RecordingPrompts prompts{false};
+    SubmissionService calls(session, prompts);
     EXPECT_EQ(RevocationWorkflow(calls, host).changeEpiRoute(heldEpi).errCode, -99);
     EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
     EXPECT_GT(host.offices, 1);

@@ -1,6 +1,5 @@
 #include "ZotraTestServer.h"
 
-#include "RecordingPrompts.h"
 #include "platform/Log.h"
 #include "server/ZotraError.h"
 
@@ -97,13 +96,10 @@ private:
     QByteArray m_received;
 };
 
-class ConnectionTest : public ZotraSessionTest
-{
-protected:
-    RecordingPrompts prompts;
-};
+using ConnectionTest = ZotraSessionTest;
 
-// The caller reports the failure (the login dialog's test covers the box); the session shows nothing.
+// The caller reports the failure (the login dialog's test covers the box); the session has no
+// prompts to show anything with.
 TEST_F(ConnectionTest, FailedConnectGivesTheLibraryErrorToTheCaller)
 {
     for (const auto &c : ZotraTestServer::spoiltClientSettings()) {
@@ -116,7 +112,6 @@ TEST_F(ConnectionTest, FailedConnectGivesTheLibraryErrorToTheCaller)
         EXPECT_FALSE(bad.connection.isConnected()) << c.what;
         EXPECT_FALSE(bad.readSetup()) << c.what;
     }
-    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
 TEST_F(ConnectionTest, UsesTlsAndCp1251)
@@ -212,7 +207,6 @@ TEST_F(ConnectionTest, KilledSessionIsReconnectedAndTheCallRetriedOnce)
     admin.execute(QStringLiteral("kill connection :id"), {{QStringLiteral("id"), qulonglong(before)}});
     ASSERT_TRUE(session.readSetup());
     EXPECT_NE(session.connection.sessionId(), before);
-    EXPECT_TRUE(prompts.boxes.isEmpty());
 
     // Ping after a kill reconnects as well.
     const unsigned long second = session.connection.sessionId();

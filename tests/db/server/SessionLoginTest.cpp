@@ -56,12 +56,12 @@ TEST_F(SessionLoginTest, OutcomeOfEachStepAndItsReport)
     for (const LoginCase &c : cases) {
         SCOPED_TRACE(std::string(c.login) + "/" + c.pass + " min " + c.minVersion);
         setVersions(QString::fromUtf8(c.minVersion), QString::fromUtf8(c.currVersion));
-        for (const SessionLogin::Report report : {SessionLogin::Report::Prompts, SessionLogin::Report::Silent}) {
+        for (const bool told : {true, false}) {
             RecordingPrompts prompts;
             Session fresh;
             fresh.connection.settings = session.connection.settings;
             const LoginOutcome outcome =
-                SessionLogin::logIn(fresh, QString::fromUtf8(c.login), QString::fromUtf8(c.pass), report);
+                SessionLogin::logIn(fresh, QString::fromUtf8(c.login), QString::fromUtf8(c.pass), told ? &prompts : nullptr);
             EXPECT_EQ(outcome.step, c.step);
             EXPECT_EQ(outcome.loggedIn(), c.step == Step::LoggedIn);
             EXPECT_EQ(outcome.caption, QString::fromUtf8(c.caption));
@@ -73,7 +73,7 @@ TEST_F(SessionLoginTest, OutcomeOfEachStepAndItsReport)
             EXPECT_EQ(outcome.text, expected);
 
             QList<RecordingPrompts::Box> shown;
-            if (report == SessionLogin::Report::Prompts) {
+            if (told) {
                 if (!outcome.loggedIn())
                     shown.append({outcome.caption, outcome.text, UserPrompts::Icon::Error});
                 if (c.updateNotice)
@@ -102,7 +102,7 @@ TEST_F(SessionLoginTest, ConnectionFailureIsToldOnceWhileItsBoxIsOpen)
     prompts.boxesStayOpen = true;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const LoginOutcome outcome =
-            SessionLogin::logIn(unreachable, QStringLiteral("demo"), QStringLiteral("demo"), SessionLogin::Report::Prompts);
+            SessionLogin::logIn(unreachable, QStringLiteral("demo"), QStringLiteral("demo"), &prompts);
         EXPECT_EQ(outcome.step, Step::Connect);
         EXPECT_EQ(outcome.caption, QStringLiteral("Ошибка соединения Vorlent"));
         EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("Ошибка соединения с транспортным сервером ЗОТРА.\r\n"

@@ -104,7 +104,7 @@ protected:
     }
 
     ZotraConnection admin;
-    SubmissionService calls{session};
+    SubmissionService calls{session, prompts};
     SendingWorkflow workflow{calls, host, state};
 };
 
@@ -233,7 +233,10 @@ TEST_F(RunServerSending, RevocationIsSignedAndTakenOnlyInTheAcceptedStatus)
 class StoppingCalls : public SubmissionService
 {
 public:
-    StoppingCalls(Session &session, QString serverDir) : SubmissionService(session), m_serverDir(std::move(serverDir)) {}
+    StoppingCalls(Session &session, UserPrompts &prompts, QString serverDir)
+        : SubmissionService(session, prompts), m_serverDir(std::move(serverDir))
+    {
+    }
     ResultStatus sendNewDocument(Document &document) override
     {
         if (stopBeforeUpload) {
@@ -283,7 +286,7 @@ TEST_F(SendingSession, ServerStoppingDuringTheUploadLosesNothing)
     login(admin, client);
     admin.disconnect();
 
-    StoppingCalls calls(session, serverDir.path());
+    StoppingCalls calls(session, prompts, serverDir.path());
     SendingWorkflow workflow(calls, host, state);
     const QString file = outboxFile();
     workflow.sendDocumentFile(file, true);

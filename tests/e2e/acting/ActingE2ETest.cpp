@@ -1,6 +1,7 @@
 // The real client acting on documents already on the server, against the run's private server
 // and the customs simulator.
 #include "E2eAccountTest.h"
+#include "RecordingPrompts.h"
 
 #include "document/ZipArchive.h"
 #include "document/Document.h"
@@ -107,7 +108,8 @@ TEST_F(Acting, ReroutingARegisteredPreliminaryInformationStoresTheNewOffice)
     Document epi(nullptr, keySerial, file);
     ASSERT_EQ(epi.docType, QStringLiteral("ЭПИ"));
     epi.selectedPTO = QStringLiteral("07270");
-    ASSERT_EQ(SubmissionService(session).sendNewDocument(epi).errCode, 0);
+    RecordingPrompts answersNo{false}; // "Подписать документ?" is not asked of anybody here
+    ASSERT_EQ(SubmissionService(session, answersNo).sendNewDocument(epi).errCode, 0);
     const int rqId = SubmissionCalls(session).checkFileGuid(epi.fileId).rqId;
     ASSERT_GT(rqId, 0);
     admin.execute(QStringLiteral("update zotra.request set rq_status = 5 where rq_id = :id"), {{QStringLiteral("id"), rqId}});

@@ -32,7 +32,7 @@ protected:
         file.write(issue(QStringLiteral("Старая Карта"), 400, 1));
         file.close();
         byHand = file.fileName();
-        window = std::make_unique<CertificateManagerWindow>(dir.path());
+        window = std::make_unique<CertificateManagerWindow>(dir.path(), prompts);
         list = child<QTreeWidget>(*window, "personalList");
     }
 

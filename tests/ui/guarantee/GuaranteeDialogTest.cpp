@@ -54,7 +54,7 @@ protected:
 
 TEST_F(GuaranteeDialogTest, OpensWithNothingChosen)
 {
-    GuaranteeDialog dialog(nullptr, setup, nullptr, QStringLiteral("06650/161226/0000001"), server());
+    GuaranteeDialog dialog(nullptr, prompts, setup, nullptr, QStringLiteral("06650/161226/0000001"), server());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Ввод сведений о перевозчике"));
     auto *carrier = child<QLabel>(dialog, "infCarrier");
     EXPECT_EQ(carrier->text(), QStringLiteral("не выбран"));
@@ -71,7 +71,7 @@ TEST_F(GuaranteeDialogTest, OpensWithNothingChosen)
 
 TEST_F(GuaranteeDialogTest, ChoosingContractTractorAndTrailerThenAnotherContractResetsTheVehicles)
 {
-    GuaranteeDialog dialog(nullptr, setup, nullptr, QString(), server());
+    GuaranteeDialog dialog(nullptr, prompts, setup, nullptr, QString(), server());
     dialog.show();
     pickNext<SelectContractDialog>(QStringLiteral("ДГ-101/2026"), QStringLiteral("вестра"));
     QTest::mouseClick(child<QPushButton>(dialog, "chooseCarrierButton"), Qt::LeftButton);
@@ -109,7 +109,7 @@ TEST_F(GuaranteeDialogTest, ChoosingContractTractorAndTrailerThenAnotherContract
 TEST_F(GuaranteeDialogTest, DoubleClickOnAClosedChoiceOpensNothing)
 {
     const CarrierDetails stored{keys::contract, keys::carrierA, QString(), QString(), QStringLiteral("ДГ-101/2026"), 150000};
-    GuaranteeDialog dialog(nullptr, setup, &stored, QString(), server());
+    GuaranteeDialog dialog(nullptr, prompts, setup, &stored, QString(), server());
     dialog.show();
     QTest::mouseDClick(child<QLabel>(dialog, "infTransport2"), Qt::LeftButton); // no tractor yet
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -118,7 +118,7 @@ TEST_F(GuaranteeDialogTest, DoubleClickOnAClosedChoiceOpensNothing)
 
 TEST_F(GuaranteeDialogTest, SavingWithNothingChosenListsCarrierThenTractor)
 {
-    GuaranteeDialog dialog(nullptr, setup, nullptr, QStringLiteral("06650/161226/0000001"), server());
+    GuaranteeDialog dialog(nullptr, prompts, setup, nullptr, QStringLiteral("06650/161226/0000001"), server());
     dialog.show();
     QStringList rows;
     QString header, title;
@@ -143,7 +143,7 @@ TEST_F(GuaranteeDialogTest, SavingWithAWaivedTractorReturnsNoVehicles)
 {
     waives = true;
     const CarrierDetails stored{keys::contract, keys::carrierB, QString(), QString(), QStringLiteral("ДГ-101/2026"), 150000};
-    GuaranteeDialog dialog(nullptr, setup, &stored, QStringLiteral("06611/010126/0000001"), server());
+    GuaranteeDialog dialog(nullptr, prompts, setup, &stored, QStringLiteral("06611/010126/0000001"), server());
     dialog.show();
     QTest::mouseClick(child<QPushButton>(dialog, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -164,7 +164,7 @@ TEST_F(GuaranteeDialogTest, EditReturnsTheSavedDetailsAndReopensThem)
         QTest::mouseClick(child<QPushButton>(*d, "chooseTractorButton"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(*d, "saveButton"), Qt::LeftButton);
     });
-    saved = GuaranteeDialog::edit(nullptr, setup, nullptr, QString(), server());
+    saved = GuaranteeDialog::edit(nullptr, prompts, setup, nullptr, QString(), server());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->ctGuid, keys::contract);
     EXPECT_EQ(saved->csGuid, keys::carrierB);
@@ -173,7 +173,7 @@ TEST_F(GuaranteeDialogTest, EditReturnsTheSavedDetailsAndReopensThem)
     EXPECT_EQ(saved->contractNum, QStringLiteral("ДГ-101/2026"));
     EXPECT_EQ(saved->maxSumm, 150000);
 
-    GuaranteeDialog again(nullptr, setup, &*saved, QString(), server());
+    GuaranteeDialog again(nullptr, prompts, setup, &*saved, QString(), server());
     EXPECT_EQ(child<QLabel>(again, "infCarrier")->text(), QStringLiteral("Договор №ДГ-101/2026\nЧТУП «Борвиль-Транс» (BY)"));
     EXPECT_EQ(child<QLabel>(again, "infTransport1")->text(), QStringLiteral("AE 7777-7 • НАРВА Т-5"));
 
@@ -185,7 +185,7 @@ TEST_F(GuaranteeDialogTest, EditReturnsTheSavedDetailsAndReopensThem)
         QTest::mouseClick(child<QPushButton>(*d, "chooseCarrierButton"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(*d, "cancelButton"), Qt::LeftButton);
     });
-    EXPECT_FALSE(GuaranteeDialog::edit(nullptr, setup, &*saved, QString(), server()));
+    EXPECT_FALSE(GuaranteeDialog::edit(nullptr, prompts, setup, &*saved, QString(), server()));
     EXPECT_EQ(saved->ctGuid, before.ctGuid);
     EXPECT_EQ(saved->ts1Guid, before.ts1Guid);
 }
@@ -193,7 +193,7 @@ TEST_F(GuaranteeDialogTest, EditReturnsTheSavedDetailsAndReopensThem)
 TEST_F(GuaranteeDialogTest, ADatabaseThatCannotBeOpenedIsOneMessageAndNoDialog)
 {
     setup.ptoDBPath = file.folder() + QStringLiteral("/missing.fdb");
-    EXPECT_FALSE(GuaranteeDialog::edit(nullptr, setup, nullptr, QString(), server()));
+    EXPECT_FALSE(GuaranteeDialog::edit(nullptr, prompts, setup, nullptr, QString(), server()));
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
     EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Не удалось открыть локальную базу данных ПТО «") + setup.ptoDBPath

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(PickListTest, ContractListSearchesAfterThePauseAndPreviewsTheCarriersVehicles)
 {
-    SelectContractDialog dialog(nullptr, db.connection(), 1, types);
+    SelectContractDialog dialog(nullptr, prompts, db.connection(), 1, types);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Договоры"));
     auto *caption = child<QLabel>(dialog, "captionLabel");
     auto *search = child<QLineEdit>(dialog, "searchEdit");
@@ -64,7 +64,7 @@ TEST_F(PickListTest, ContractListSearchesAfterThePauseAndPreviewsTheCarriersVehi
 
 TEST_F(PickListTest, AnEmptyResultLeavesNothingToTake)
 {
-    SelectContractDialog dialog(nullptr, db.connection(), 1, types);
+    SelectContractDialog dialog(nullptr, prompts, db.connection(), 1, types);
     type(child<QLineEdit>(dialog, "searchEdit"), QStringLiteral("нет такого"));
     dialog.search();
     EXPECT_EQ(child<QLabel>(dialog, "captionLabel")->text(), QStringLiteral("Поиск (найдено 0 договоров)"));
@@ -78,7 +78,7 @@ TEST_F(PickListTest, AnEmptyResultLeavesNothingToTake)
 // A failed search empties the list: Enter or "ОК" can take no row of an earlier search.
 TEST_F(PickListTest, AFailedSearchLeavesNothingToTake)
 {
-    SelectContractDialog contracts(nullptr, db.connection(), 1, types);
+    SelectContractDialog contracts(nullptr, prompts, db.connection(), 1, types);
     ASSERT_TRUE(child<QPushButton>(contracts, "okButton")->isEnabled());
     ASSERT_GT(child<QTableView>(contracts, "vehicleGrid")->model()->rowCount(), 0);
     type(child<QLineEdit>(contracts, "searchEdit"), QStringLiteral("中")); // not in the database's character set
@@ -94,7 +94,7 @@ TEST_F(PickListTest, AFailedSearchLeavesNothingToTake)
 
     // The connection to the local database lost while a vehicle list is open.
     prompts.boxes.clear();
-    SelectVehicleDialog vehicles(nullptr, db.connection(), keys::contract, 0);
+    SelectVehicleDialog vehicles(nullptr, prompts, db.connection(), keys::contract, 0);
     ASSERT_TRUE(child<QPushButton>(vehicles, "okButton")->isEnabled());
     db.connection().close();
     vehicles.search();
@@ -109,7 +109,7 @@ TEST_F(PickListTest, AFailedSearchLeavesNothingToTake)
 // searched whole and finds the carrier by its name. The box takes no more than the search can.
 TEST_F(PickListTest, ALongSearchTextFindsWithoutError)
 {
-    SelectContractDialog dialog(nullptr, db.connection(), 1, types);
+    SelectContractDialog dialog(nullptr, prompts, db.connection(), 1, types);
     auto *search = child<QLineEdit>(dialog, "searchEdit");
     EXPECT_EQ(search->maxLength(), GuaranteeSearch::maxSearchLength);
     type(search, QStringLiteral("ООО «Вестра Логистик»") + QString(19, u'%'));
@@ -122,7 +122,7 @@ TEST_F(PickListTest, ALongSearchTextFindsWithoutError)
 
 TEST_F(PickListTest, VehicleListColoursPoliciesThatEndedBeforeToday)
 {
-    SelectVehicleDialog dialog(nullptr, db.connection(), keys::contract, 0);
+    SelectVehicleDialog dialog(nullptr, prompts, db.connection(), keys::contract, 0);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Транспортные средства"));
     EXPECT_EQ(dialog.searchTimer()->interval(), 800);
     EXPECT_EQ(child<QLabel>(dialog, "captionLabel")->text(), QStringLiteral("Поиск (найдено 3 трасп. средств)"));
@@ -133,7 +133,7 @@ TEST_F(PickListTest, VehicleListColoursPoliciesThatEndedBeforeToday)
     EXPECT_FALSE(model->index(1, 0).data(Qt::BackgroundRole).isValid()); // in force
     EXPECT_FALSE(model->index(2, 0).data(Qt::BackgroundRole).isValid()); // no end date
 
-    SelectVehicleDialog trailers(nullptr, db.connection(), keys::contract, 1);
+    SelectVehicleDialog trailers(nullptr, prompts, db.connection(), keys::contract, 1);
     QAbstractItemModel *trailerModel = child<QTableView>(trailers, "grid")->model();
     ASSERT_EQ(trailerModel->rowCount(), 2);
     EXPECT_EQ(trailerModel->index(1, 0).data().toString(), QStringLiteral("A 5678 A-7")); // ends today

@@ -45,7 +45,7 @@ struct LoginDialogTest : ::testing::Test
             if (whileStarting)
                 whileStarting();
         };
-        form = std::make_unique<LoginDialog>(session, startSession, [this](QWidget *) {
+        form = std::make_unique<LoginDialog>(session, prompts, startSession, [this](QWidget *) {
             ++messagesShown;
             if (whileShowingMessages)
                 whileShowingMessages();

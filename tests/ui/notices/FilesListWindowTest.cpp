@@ -44,7 +44,7 @@ protected:
 
     std::unique_ptr<FilesListDialog> open(int rqId, bool isArchive)
     {
-        auto form = std::make_unique<FilesListDialog>(nullptr, session, rqId, QStringLiteral("G"), isArchive);
+        auto form = std::make_unique<FilesListDialog>(nullptr, session, prompts, rqId, QStringLiteral("G"), isArchive);
         form->setTypeItems(session.fileTypes);
         return form;
     }

@@ -29,7 +29,7 @@ protected:
     QTableView *grid() { return child<QTableView>(tab, "vehicleGrid"); }
 
     RecordingPrompts prompts;
-    VehicleSearchTab tab{session};
+    VehicleSearchTab tab{session, prompts};
 };
 
 TEST_F(VehicleSearchTabTest, SearchButtonNeedsThreeCharactersBesidesBlanks)

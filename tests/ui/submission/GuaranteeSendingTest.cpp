@@ -97,7 +97,7 @@ protected:
     LocalTestDatabase local{LocalTestDatabase::demoRows()};
     ZotraConnection admin;
     Session session;
-    SubmissionService calls{session};
+    SubmissionService calls{session, prompts};
     DialogHost host;
     SendingState state;
     SendingWorkflow workflow{calls, host, state};

@@ -75,17 +75,17 @@ TEST(PermissionPrintTest, TheThreeMessagesAndThePreview)
     };
     print.preview = [&](const PermissionSheet &s) { previews << s; };
 
-    print.print(std::nullopt);
+    print.print(std::nullopt, prompts);
     EXPECT_EQ(prompts.texts(), QStringList{"Для печати необходимо выбрать одну запись!"});
     EXPECT_TRUE(fetched.isEmpty());
 
     prompts.boxes.clear();
-    print.print(12);
+    print.print(12, prompts);
     EXPECT_EQ(prompts.texts(), QStringList{"Не удалось найти файл, печать невозможна!!!"});
 
     prompts.boxes.clear();
     file = QByteArray("this is no XML");
-    print.print(12);
+    print.print(12, prompts);
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Во время печати возникла ошибка: ")));
     EXPECT_GT(prompts.boxes[0].text.size(), QStringLiteral("Во время печати возникла ошибка: ").size());
@@ -94,7 +94,7 @@ TEST(PermissionPrintTest, TheThreeMessagesAndThePreview)
 
     prompts.boxes.clear();
     file = PermissionNoticeSample().xml();
-    print.print(12);
+    print.print(12, prompts);
     EXPECT_TRUE(prompts.boxes.isEmpty());
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(previews[0].numRazr, QStringLiteral("РЗ-0611-000123"));
@@ -102,7 +102,7 @@ TEST(PermissionPrintTest, TheThreeMessagesAndThePreview)
 
     // An error while showing the preview is the third message as well.
     print.preview = [](const PermissionSheet &) { throw DocumentError(QStringLiteral("Принтер недоступен")); };
-    print.print(12);
+    print.print(12, prompts);
     EXPECT_EQ(prompts.texts(), QStringList{"Во время печати возникла ошибка: Принтер недоступен"});
 }
 

@@ -26,7 +26,7 @@ TEST(VehicleSearchTest, NumberIsSentAsTypedAndTheRowsKept)
     ScriptedSearch calls(session);
     calls.vehicleRows = {{QDateTime(QDate(2026, 3, 4), QTime(10, 0)), QStringLiteral("06611/040326/0000001"), {},
                           QStringLiteral("CMR 1"), QStringLiteral("1234 AB-7"), 77, 8}};
-    VehicleSearch search(calls);
+    VehicleSearch search(calls, prompts);
     EXPECT_TRUE(search.search(QStringLiteral("  1234 AB-7 ")));
     EXPECT_EQ(calls.asked, QStringList{"searchCar [  1234 AB-7 ]"});
     ASSERT_EQ(search.rows().size(), 1);
@@ -40,7 +40,7 @@ TEST(VehicleSearchTest, FailedSearchLeavesNoRowsAndShowsTheErrorWithoutIcon)
     Session session;
     ScriptedSearch calls(session);
     calls.vehicleRows = {{{}, QStringLiteral("R"), {}, {}, {}, 1, 8}};
-    VehicleSearch search(calls);
+    VehicleSearch search(calls, prompts);
     ASSERT_TRUE(search.search(QStringLiteral("ABC")));
     ASSERT_EQ(search.rows().size(), 1);
     calls.fails = [] { throw ZotraError(1305, QStringLiteral("PROCEDURE zotra.en_getCstmByParameters_v2 does not exist")); };

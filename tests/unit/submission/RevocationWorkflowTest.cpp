@@ -119,7 +119,7 @@ TEST_F(RevocationTest, ServerErrorReachesTheCallerAndTheTimerRestarts)
     struct Failing : ScriptedCalls {
         using ScriptedCalls::ScriptedCalls;
         RequestInfo getRQInfo(int) override { throw std::runtime_error("Lost connection"); }
-    } failing{session};
+    } failing{session, prompts};
     RevocationWorkflow workflow(failing, revocationHost);
     EXPECT_THROW(workflow.revokeDocument(1), std::runtime_error);
     EXPECT_EQ(revocationHost.timer, (QStringList{"stop", "start"}));

@@ -1,3 +1,4 @@
+#include "RecordingPrompts.h"
 #include "document/Document.h"
 #include "document/SignComponents.h"
 #include "document/SigningToken.h"
@@ -37,7 +38,8 @@ protected:
     QTemporaryDir tokens;
     QByteArray previousTokens;
     Session session;
-    SubmissionService calls{session};
+    RecordingPrompts prompts{false};
+    SubmissionService calls{session, prompts};
 };
 
 TEST_F(UploadSigningTest, FailedSigningSendsNothingAndReturnsTheSigningCode)

@@ -31,7 +31,7 @@ TEST(NewDocumentButton, MessagesThenFileThenSendingDialogWithTheCyclePaused)
     const QString file = documents.filePath(QStringLiteral("esad-im.xml"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VORLENT_FIXTURES "/documents/esad-im-default.xml"), file));
 
-    MainWindow form(ini);
+    MainWindow form(ini, prompts);
     QTimer::singleShot(0, [&] {
         LoginDialog *login = form.loginForm();
         ASSERT_NE(login, nullptr);

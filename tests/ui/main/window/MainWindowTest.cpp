@@ -94,7 +94,7 @@ struct MainWindowSession : ::testing::Test
 TEST_F(MainWindowSession, DemoLoginFillsTheStatusBarAndTabs)
 {
     writeIni();
-    MainWindow form(iniPath);
+    MainWindow form(iniPath, prompts);
     ASSERT_TRUE(startAs(form, "demo", "demo", false));
     EXPECT_EQ(paneText(form, "userPane"), QStringLiteral("Пользователь: demo"));
     EXPECT_EQ(paneText(form, "versionPane"), QStringLiteral("Версия: %1 (STBCrypt)").arg(vorlentVersion));
@@ -107,12 +107,12 @@ TEST_F(MainWindowSession, OperatorSeesTheThirdTabAndKioskLosesSettingsAndRemembe
 {
     writeIni();
     {
-        MainWindow form(iniPath);
+        MainWindow form(iniPath, prompts);
         ASSERT_TRUE(startAs(form, "operator", "operator", false));
         EXPECT_TRUE(tabVisible(form, "vehicleSearchTab"));
     }
     {
-        MainWindow form(iniPath);
+        MainWindow form(iniPath, prompts);
         ASSERT_TRUE(startAs(form, "kiosk", "kiosk", true));
         EXPECT_FALSE(tabEnabled(form, "settingsTab"));
         EXPECT_FALSE(form.session().user.uSaveSettings);
@@ -122,7 +122,7 @@ TEST_F(MainWindowSession, OperatorSeesTheThirdTabAndKioskLosesSettingsAndRemembe
     const IniFile ini(iniPath);
     EXPECT_EQ(ini.readString("Setup", "UserName", "x"), QString());
     EXPECT_EQ(ini.readString("Setup", "User", ""), QStringLiteral("$04"));
-    MainWindow next(iniPath);
+    MainWindow next(iniPath, prompts);
     QString prefilled = QStringLiteral("unset");
     EXPECT_FALSE(startAs(next, QString(), QString(), false, &prefilled));
     EXPECT_EQ(prefilled, QString());
@@ -132,7 +132,7 @@ TEST_F(MainWindowSession, RememberedUserIsWrittenAtCloseAndPrefilledAtTheNextSta
 {
     writeIni("DocumentsPath=/docs/before");
     {
-        MainWindow form(iniPath);
+        MainWindow form(iniPath, prompts);
         ASSERT_TRUE(startAs(form, "demo", "demo", true));
         form.setDocumentsPath(QStringLiteral("/docs/after"));
         form.close();
@@ -143,7 +143,7 @@ TEST_F(MainWindowSession, RememberedUserIsWrittenAtCloseAndPrefilledAtTheNextSta
     EXPECT_EQ(ini.readString("Setup", "DocumentsPath", ""), QStringLiteral("/docs/after"));
     EXPECT_FALSE(ini.valueExists("Styles", "BackgroundEven"));
 
-    MainWindow next(iniPath);
+    MainWindow next(iniPath, prompts);
     QString prefilled;
     ASSERT_TRUE(startAs(next, "demo", "demo", true, &prefilled));
     EXPECT_EQ(prefilled, QStringLiteral("demo"));
@@ -156,7 +156,7 @@ TEST_F(MainWindowSession, CancelledLoginLeavesTheSettingsFileUntouched)
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray content = before.readAll();
     {
-        MainWindow form(iniPath);
+        MainWindow form(iniPath, prompts);
         EXPECT_FALSE(startAs(form, QString(), QString(), false));
         form.close();
     }
@@ -176,7 +176,7 @@ TEST_F(MainWindowSession, UnreadableSettingsFileIsReportedAndNeverWritten)
         f.write(utf16);
     }
     {
-        MainWindow form(iniPath);
+        MainWindow form(iniPath, prompts);
         // The file names no server: the run's server is set on the session before the login.
         QTimer::singleShot(0, [&] {
             if (form.loginForm())
@@ -201,7 +201,7 @@ TEST_F(MainWindowSession, DocumentsFolderTheFileCannotHoldIsReportedAtClose)
 {
     writeIni("AutoMode=1");
     {
-        MainWindow form(iniPath);
+        MainWindow form(iniPath, prompts);
         ASSERT_TRUE(startAs(form, "demo", "demo", true));
         form.setDocumentsPath(QStringLiteral("/home/u/x\nAutoMode=2"));
         form.close();

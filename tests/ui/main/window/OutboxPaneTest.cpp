@@ -5,6 +5,7 @@
 #include "gui/submission/OutboxListModel.h"
 #include "gui/submission/OutboxWindow.h"
 #include "refresh/RefreshCycle.h"
+#include "server/Session.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,6 +73,29 @@ TEST_F(OutboxPaneTest, CountsTheRefusedFileOnceAndOpensTheListWithTheCyclePaused
     ASSERT_TRUE(QFile::remove(file));
     form->refreshCycle().tick();
     EXPECT_FALSE(pane->isVisibleTo(form.get()));
+}
+
+// The window shows the box of a message in the icon the sending asked for: an outage of the
+// server is an error.
+TEST_F(OutboxPaneTest, AServerOutageIsReportedInAnErrorBox)
+{
+    login(QStringLiteral("demo"), QStringLiteral("demo"),
+          {{QStringLiteral("UVDOutbox"), outbox.path()}, {QStringLiteral("AutoMode"), QStringLiteral("1")}});
+    prompts.boxes.clear();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORLENT_FIXTURES "/documents/esad-im-default.xml"),
+                            outbox.filePath(QStringLiteral("esad-im.xml"))));
+    ZotraConnection &connection = form->session().connection;
+    connection.disconnect();
+    connection.settings.host = QStringLiteral("127.0.0.1");
+    connection.settings.port = 1;
+    form->refreshCycle().tick();
+    QList<RecordingPrompts::Box> outages;
+    for (const RecordingPrompts::Box &box : prompts.boxes)
+        if (box.text.startsWith(QStringLiteral("Нет связи с транспортным сервером: ")))
+            outages << box;
+    ASSERT_EQ(outages.size(), 1) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(outages[0].caption, QStringLiteral("Vorlent"));
+    EXPECT_EQ(outages[0].icon, UserPrompts::Icon::Error);
 }
 
 } // namespace

@@ -21,8 +21,7 @@ const QString serial = QStringLiteral("00000000000000AB");
 class AnsweringPrompts : public UserPrompts
 {
 public:
-    explicit AnsweringPrompts(bool answer) : answer(answer) { install(this); }
-    ~AnsweringPrompts() override { install(nullptr); }
+    explicit AnsweringPrompts(bool answer) : answer(answer) {}
     void message(const QString &, const QString &, Icon) override {}
     bool question(const QString &caption, const QString &text) override
     {
@@ -62,7 +61,7 @@ TEST_F(DocumentSigning, BothComponentsUploadOneSignedEntryInStoredForm)
         SCOPED_TRACE(throughLibrary ? "library" : "server");
         auto doc = signingFixture("esad-im.xml", serial);
         ResultStatus status{77, "old"};
-        const auto archive = throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(status);
+        const auto archive = throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(prompts, status);
         ASSERT_EQ(status.errCode, 0) << status.errText.toStdString();
         EXPECT_EQ(status.errText, QString());
         ASSERT_TRUE(archive);
@@ -88,7 +87,7 @@ TEST_F(DocumentSigning, ADocumentSignedForTheLastTimeGivesTheSameArchiveAndCanno
     for (bool throughLibrary : {true, false}) {
         SCOPED_TRACE(throughLibrary ? "library" : "server");
         const auto sign = [&](Document &doc, Document::AfterSigning after, ResultStatus &status) {
-            return throughLibrary ? doc.signDocumentDll(status, after) : doc.signDocument(status, after);
+            return throughLibrary ? doc.signDocumentDll(status, after) : doc.signDocument(prompts, status, after);
         };
         ResultStatus status;
         auto kept = signingFixture("esad-im.xml", serial);
@@ -146,7 +145,7 @@ TEST_F(DocumentSigning, AWindows1251DocumentGivesTheArchiveOfTheSameDocumentInUt
             *envelope = doc.envelopeBytes();
             ResultStatus status;
             doc.needSign = way != 2;
-            const auto archive = way == 1 ? doc.signDocument(status) : doc.signDocumentDll(status);
+            const auto archive = way == 1 ? doc.signDocument(prompts, status) : doc.signDocumentDll(status);
             EXPECT_EQ(status.errCode, 0) << status.errText.toStdString();
             return archive ? readArchive(*archive) : Entry();
         };
@@ -179,7 +178,7 @@ TEST_F(DocumentSigning, DocumentSentAsItIsIsSignedOnTheIdentifierItCarries)
         ASSERT_EQ(doc->docType, "ЭУВР");
         EXPECT_EQ(doc->docId, "5D5D5D5D-00001111-2222-3333AAAA4444");
         ResultStatus status;
-        const auto archive = throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(status);
+        const auto archive = throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(prompts, status);
         ASSERT_EQ(status.errCode, 0) << status.errText.toStdString();
         ASSERT_TRUE(archive);
         const Entry entry = readArchive(*archive);
@@ -210,7 +209,7 @@ TEST_F(DocumentSigning, MissingTokenGivesCodeThreeWithTheSerialOnlyFromTheLibrar
     EXPECT_EQ(status.errCode, 3);
     EXPECT_EQ(status.errText, absent);
 
-    EXPECT_FALSE(doc->signDocument(status));
+    EXPECT_FALSE(doc->signDocument(prompts, status));
     EXPECT_EQ(status.errCode, 3);
     EXPECT_EQ(status.errText, QString());
 }
@@ -227,7 +226,7 @@ TEST_F(DocumentSigning, MissingComponentsAreTheProgramsSide)
     QTemporaryDir empty;
     SignComponents::setComponentDir(empty.path());
     status = {};
-    EXPECT_FALSE(doc->signDocument(status));
+    EXPECT_FALSE(doc->signDocument(prompts, status));
     EXPECT_EQ(status.errCode, -9);
     EXPECT_FALSE(status.errText.isEmpty());
 }
@@ -256,7 +255,7 @@ TEST_F(DocumentSigning, PreliminaryInformationIsSignedOnlyWhenTheUserSaysSoThrou
         ASSERT_EQ(doc->docType, "ЭПИ");
         ASSERT_FALSE(doc->needSign);
         ResultStatus status;
-        const auto archive = c.throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(status);
+        const auto archive = c.throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(answering, status);
         ASSERT_EQ(status.errCode, 0);
         const Entry entry = readArchive(*archive);
         EXPECT_TRUE(isStoredForm(entry.bytes));
