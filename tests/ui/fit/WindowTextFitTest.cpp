@@ -3,6 +3,7 @@
 #include "DarkPalette.h"
 #include "GuaranteeUiFixture.h"
 #include "LoggedInMainWindow.h"
+#include "RecordingPrompts.h"
 #include "SendingFixture.h"
 #include "TextFit.h"
 
@@ -79,7 +80,7 @@ TEST_F(MainWindowTextFit, EveryTabAndTheFilesList)
 
     const DocumentRow *row = child<DocumentListPanel>("documentsPanel")->selectedRow();
     ASSERT_TRUE(row);
-    FilesListDialog files(form.get(), form->session(), row->rqId, row->fileGuid, false);
+    FilesListDialog files(form.get(), form->session(), prompts, row->rqId, row->fileGuid, false);
     files.setTypeItems(form->session().fileTypes);
     expectFits(files, QStringLiteral("files list"));
 }
@@ -112,7 +113,7 @@ TEST_F(MainWindowTextFit, RowsReadOnADarkPalette)
 
     const DocumentRow *row = child<DocumentListPanel>("documentsPanel")->selectedRow();
     ASSERT_TRUE(row);
-    FilesListDialog files(form.get(), form->session(), row->rqId, row->fileGuid, false);
+    FilesListDialog files(form.get(), form->session(), prompts, row->rqId, row->fileGuid, false);
     files.setTypeItems(form->session().fileTypes);
     files.setRowColors(rowColorsOf(defaultEvenRowStyle, defaultOddRowStyle)); // the settings file names none
     expectFits(files, QStringLiteral("files list, dark"));
@@ -152,7 +153,8 @@ TEST(WindowTextFit, TheMeasureFindsCutTextsOnly)
 TEST(WindowTextFit, LoginDialog)
 {
     Session session;
-    LoginDialog dialog(session, [] {}, [](QWidget *) {});
+    RecordingPrompts prompts;
+    LoginDialog dialog(session, prompts, [] {}, [](QWidget *) {});
     expectFits(dialog, QStringLiteral("login dialog"));
 }
 
@@ -181,7 +183,8 @@ TEST(WindowTextFit, MessageViewers)
 TEST(WindowTextFit, CertificateManager)
 {
     QTemporaryDir dir;
-    CertificateManagerWindow window(dir.path());
+    RecordingPrompts prompts;
+    CertificateManagerWindow window(dir.path(), prompts);
     expectFits(window, QStringLiteral("certificate manager"));
 }
 
@@ -199,13 +202,13 @@ protected:
 
 TEST_F(GuaranteeTextFit, GuaranteeDialogAndItsPickLists)
 {
-    GuaranteeDialog dialog(nullptr, setup, nullptr, QStringLiteral("06650/161226/0000001"),
+    GuaranteeDialog dialog(nullptr, prompts, setup, nullptr, QStringLiteral("06650/161226/0000001"),
                            [](const QString &) { return false; });
     expectFits(dialog, QStringLiteral("guarantee dialog"));
 
-    SelectContractDialog contracts(nullptr, db.connection(), 1, QString::fromLatin1(GuaranteeSearch::carrierContractTypes));
+    SelectContractDialog contracts(nullptr, prompts, db.connection(), 1, QString::fromLatin1(GuaranteeSearch::carrierContractTypes));
     expectFits(contracts, QStringLiteral("contract pick-list"));
-    SelectVehicleDialog vehicles(nullptr, db.connection(), GuaranteeDemoKeys::contract, 1);
+    SelectVehicleDialog vehicles(nullptr, prompts, db.connection(), GuaranteeDemoKeys::contract, 1);
     expectFits(vehicles, QStringLiteral("vehicle pick-list"));
 
     GuaranteeErrorListDialog errors(nullptr, QStringLiteral("Сведения о перевозчике не полны"));
