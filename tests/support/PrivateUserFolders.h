@@ -1,9 +1,9 @@
 #pragma once
 // The per-user places a test run would otherwise share with the person running it: the runtime
 // folder (the folder lock), the temporary folder (the single-instance socket), settings, data
-// (certificate stores, soft tokens, the log) and the desktop keyring. Made private for the whole test process before
-// anything starts, so that the programs a test starts inherit them and a Vorlent or an agent
-// the developer keeps open is neither seen nor touched.
+// (certificate stores, soft tokens, the log) and the desktop keyring. Made private for the whole
+// test process before anything starts, so that the programs a test starts inherit them and a
+// Vorlent or an agent the developer keeps open is neither seen nor touched.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
