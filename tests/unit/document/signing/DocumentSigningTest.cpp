@@ -170,8 +170,9 @@ TEST_F(DocumentSigning, AWindows1251DocumentGivesTheArchiveOfTheSameDocumentInUt
             EXPECT_EQ(envelope, utf8Envelope);
             EXPECT_EQ(entry.name, utf8Entry.name);
             EXPECT_EQ(withoutSignatureValue(entry.bytes), withoutSignatureValue(utf8Entry.bytes));
-            if (way != 2)
+            if (way != 2) {
                 EXPECT_TRUE(verifies(entry, "1A2B3C4D-0000-1111-2222-333344445555"));
+            }
         }
     }
 }
