@@ -1,7 +1,6 @@
 # cmake -DPROGRAM=path -DNAME=name -DSUMMARY=text -DVERSION=x.y.z -DOUTPUT=name.1.gz -P ManPage.cmake
 # The manual page of a program made from its own --help text, so that the two never differ;
 # gzip -9n as Debian wants it (no timestamp, the same bytes every build).
-set(ENV{ASAN_OPTIONS} detect_leaks=0)
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR help STREQUAL "")
   message(FATAL_ERROR "${PROGRAM} --help failed: ${rc}")

@@ -36,7 +36,7 @@ bool AgentPrompts::question(const QString &caption, const QString &text)
                                      : Answer{false, QStringLiteral("corrections need send --correct")};
     m_output.event(QStringLiteral("answer"), {{QStringLiteral("caption"), caption},
                                               {QStringLiteral("question"), text},
-                                              {QStringLiteral("answer"), answer.yes ? "yes" : "no"},
+                                              {QStringLiteral("answer"), QLatin1String(answer.yes ? "yes" : "no")},
                                               {QStringLiteral("reason"), answer.reason}});
     if (!answer.yes && text == correctionQuestion)
         m_output.error(text + QStringLiteral(" no: ") + answer.reason);

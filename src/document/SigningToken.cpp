@@ -84,7 +84,7 @@ CertPtr selfSignedCertificate(EVP_PKEY *key, const QString &serial, const QStrin
     const bool numbered = bn && BN_to_ASN1_INTEGER(bn, number);
     BN_free(bn);
     check(numbered && X509_set_version(cert.get(), 2), "certificate serial");
-    time_t from = validFrom.isValid() ? time_t(validFrom.toSecsSinceEpoch()) : time(nullptr) - 24 * 3600;
+    time_t from = validFrom.isValid() ? time_t(validFrom.toSecsSinceEpoch()) : time(nullptr) - time_t(24) * 3600;
     check(X509_time_adj_ex(X509_getm_notBefore(cert.get()), 0, 0, &from)
               && X509_time_adj_ex(X509_getm_notAfter(cert.get()), 3 * 365, 0, &from),
           "validity");
@@ -119,7 +119,7 @@ namespace SigningToken {
 
 QString tokensDir()
 {
-    const QString explicitDir = qEnvironmentVariable("VORLENT_TOKENS");
+    QString explicitDir = qEnvironmentVariable("VORLENT_TOKENS");
     if (!explicitDir.isEmpty())
         return explicitDir;
     return userDataFolder() + QStringLiteral("/tokens");
@@ -141,7 +141,7 @@ QString create(const QString &serial, const QString &unp, const QString &name, c
         throw DocumentError(QStringLiteral("УНП должен состоять из цифр: ") + unp);
 
     const QDir base(tokensDir());
-    const QString folder = base.filePath(serial);
+    QString folder = base.filePath(serial);
     if (QFileInfo::exists(folder))
         throw DocumentError(QStringLiteral("Ключ уже существует: ") + folder);
     if (!base.mkpath(QStringLiteral(".")))

@@ -5,8 +5,9 @@
 #include <functional>
 #include <memory>
 
-struct _xmlDoc;
-struct _xmlNode;
+// libxml2's own names, declared here so that its headers stay out of ours.
+struct _xmlDoc;  // NOLINT(bugprone-reserved-identifier)
+struct _xmlNode; // NOLINT(bugprone-reserved-identifier)
 
 // A small DOM over libxml2.
 //

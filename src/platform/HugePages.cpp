@@ -5,8 +5,8 @@
 
 void HugePages::advise(QByteArray &buffer)
 {
-    constexpr std::uintptr_t huge = 2 * 1024 * 1024;
-    if (buffer.capacity() < qsizetype(2 * huge))
+    constexpr std::uintptr_t huge = std::uintptr_t(2) * 1024 * 1024;
+    if (std::uintptr_t(buffer.capacity()) < 2 * huge)
         return;
     const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
     const std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);

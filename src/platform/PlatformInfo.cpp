@@ -6,7 +6,7 @@
 
 QString currentUserLogin()
 {
-    const QString user = qEnvironmentVariable("USER");
+    QString user = qEnvironmentVariable("USER");
     if (!user.isEmpty())
         return user;
     if (const passwd *pw = getpwuid(geteuid()))

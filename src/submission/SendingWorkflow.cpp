@@ -118,7 +118,9 @@ void SendingWorkflow::failTransport(const QString &error, bool autoMode, Origin 
 void SendingWorkflow::sendDocumentFile(const QString &fileName, bool autoMode, Origin origin)
 {
     lastStatus = {};
-    lastOutcome = OutboxEntry{fileName, FileStamp::of(fileName)};
+    lastOutcome = OutboxEntry();
+    lastOutcome.path = fileName;
+    lastOutcome.stamp = FileStamp::of(fileName);
     rememberDocumentsFolder(QFileInfo(fileName).absolutePath());
     try {
         Document document(nullptr, m_calls.session.user.keySerial, fileName, m_calls.session.setup.maxDocumentSize);

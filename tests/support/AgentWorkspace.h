@@ -47,7 +47,6 @@ protected:
         processEnv = QProcessEnvironment::systemEnvironment();
         processEnv.insert(QStringLiteral("VORLENT_TOKENS"), work.filePath(QStringLiteral("tokens")));
         processEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.filePath(QStringLiteral("runtime")));
-        processEnv.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         processEnv.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
 
         ini = work.filePath(QStringLiteral("vorlent.INI"));

@@ -32,7 +32,6 @@ inline QProcessEnvironment clientEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     // No desktop keyring: the client keeps the remembered password in the settings file.
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     return env;
@@ -64,7 +63,6 @@ inline int runWithTokens(const QString &program, const QStringList &args, const 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VORLENT_TOKENS"), tokens);
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     env.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
     p.setProcessEnvironment(env);
     p.start(binary(program), args);

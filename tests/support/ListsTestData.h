@@ -23,7 +23,12 @@ public:
     };
     // Returns the document's rq_id.
     int addDocument(const Document &doc);
-    int addDocument(const QString &fileGuid) { return addDocument(Document {fileGuid}); }
+    int addDocument(const QString &fileGuid)
+    {
+        Document doc;
+        doc.fileGuid = fileGuid;
+        return addDocument(doc);
+    }
     // A notice of the document waiting for the inbox; raw: stored as is, not as an archive.
     int addNotice(int rqId, const QByteArray &content, bool raw = false, int fileType = 5);
     // The document changes status at the given time.

@@ -14,7 +14,6 @@ inline ToolRun runVorlentDoc(const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VORLENT_BINARY_DIR "/bin/vorlent-doc"), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));

@@ -1,8 +1,11 @@
+#include "PrivateUserFolders.h"
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
 int main(int argc, char **argv)
 {
+    PrivateUserFolders userFolders;
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

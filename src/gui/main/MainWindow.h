@@ -1,6 +1,7 @@
 #pragma once
 #include "settings/AppSettings.h"
 #include "platform/TickTimer.h"
+#include "platform/UserPrompts.h"
 #include "refresh/RefreshCycle.h"
 #include "gui/search/VehicleSearchTab.h"
 #include "gui/notices/RowColors.h"

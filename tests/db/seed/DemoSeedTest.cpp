@@ -38,7 +38,6 @@ ProgramRun run(const QString &program, const QStringList &arguments, const QStri
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VORLENT_TOKENS"), tokens);
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     env.remove(QStringLiteral("VORLENT_CRYPTOXML_PATH"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);

@@ -40,8 +40,9 @@ TEST(DocumentRowTest, ReadsEveryColumnOfTheCurrentList)
     EXPECT_TRUE(first.value(QStringLiteral("rq_datereg")).isNull());
     EXPECT_EQ(first.value(QStringLiteral("rq_type")).toString(), QStringLiteral("ЭПИ"));
     for (const QString &column : r.columnNames()) {
-        if (!r.value(1, column).isNull())
+        if (!r.value(1, column).isNull()) {
             EXPECT_EQ(d.value(column).toString(), r.value(1, column).toString()) << column.toStdString();
+        }
     }
     EXPECT_TRUE(d.value(QStringLiteral("rq_nothing")).isNull());
 }

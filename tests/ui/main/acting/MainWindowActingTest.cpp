@@ -49,7 +49,10 @@ TEST_F(MainWindowActing, RevocationAsksChecksTheStatusAndSends)
     user.admin.execute(QStringLiteral("update zotra.customer set cs_keyserial = :k where cs_id = :id"),
                        {{QStringLiteral("k"), serial}, {QStringLiteral("id"), user.csId}});
     SigningToken::create(serial, QStringLiteral("190000001"), QStringLiteral("Отзывающий"));
-    const int rqId = user.addDocument({QStringLiteral("REVOKE1"), QStringLiteral("ЭГТД"), QStringLiteral("ЭГТД"), 3});
+    ListsTestUser::Document revoked;
+    revoked.fileGuid = QStringLiteral("REVOKE1");
+    revoked.status = 3;
+    const int rqId = user.addDocument(revoked);
     login(user.login, user.pass);
     auto *documents = child<DocumentListPanel>("documentsPanel");
     documents->selectDocument(rqId);

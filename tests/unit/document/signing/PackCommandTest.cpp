@@ -27,7 +27,6 @@ protected:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VORLENT_TOKENS", tokens.path());
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         env.remove("VORLENT_CRYPTOXML_PATH");
         if (!cryptoXmlPath.isEmpty())
             env.insert("VORLENT_CRYPTOXML_PATH", cryptoXmlPath);

@@ -1,6 +1,7 @@
 #include "gui/main/DocumentListModel.h"
 #include "server/DocumentStatuses.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ protected:
     DocumentStatuses statuses;
     const QList<DocumentRow> rows {row(1, "ЭГТД", 3), row(2, "ЭДТ", 8), row(3, "ЭДТ", 99)};
     DocumentListModel model {DocumentGridLayout::currentDocumentsBands(), true};
+    // Qt's own checks of the model, through every test's loads, reloads and emptying.
+    QAbstractItemModelTester tester {&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 TEST_F(DocumentListModelTest, ShowsStatusNamesDatesAndBlanksTheOfficeOfEdt)
@@ -69,6 +72,7 @@ TEST_F(DocumentListModelTest, ShowsStatusNamesDatesAndBlanksTheOfficeOfEdt)
 TEST_F(DocumentListModelTest, ArchiveKeepsTheOfficeOfEdt)
 {
     DocumentListModel archive(DocumentGridLayout::archiveBands(), false);
+    QAbstractItemModelTester archiveTester(&archive, QAbstractItemModelTester::FailureReportingMode::Fatal);
     archive.setRows(rows);
     EXPECT_EQ(archive.fieldText(1, "rq_ptoid"), QStringLiteral("06611"));
     EXPECT_EQ(archive.headerData(0, Qt::Horizontal, DocumentListModel::BandTextsRole).toStringList(),
