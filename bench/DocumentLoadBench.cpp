@@ -53,15 +53,15 @@ QByteArray largeDeclaration(int items)
 QByteArray largeCp1251Declaration(int items)
 {
     QString xml = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
-        "<ESADout_CU:ESADout_CU xmlns:ESADout_CU=\"urn:customs.ru:Information:CustomsDocuments:ESADout_CU:5.14.3\" "
-        "xmlns:cat_ru=\"urn:customs.ru:CommonAggregateTypes:5.10.0\" "
-        "xmlns:catESAD_cu=\"urn:customs.ru:CUESADCommonAggregateTypesCust:5.14.3\">\r\n"
-        "<cat_ru:DocumentID>1f2e3d4c5b6a79880716253443526170</cat_ru:DocumentID>\r\n"
-        "<ESADout_CU:CustomsProcedure>ИМ</ESADout_CU:CustomsProcedure>\r\n"
-        "<ESADout_CU:CustomsModeCode>40</ESADout_CU:CustomsModeCode>\r\n"
-        "<ESADout_CU:ESADout_CUGoodsShipment>\r\n"
-        "<catESAD_cu:TotalGoodsNumber>%1</catESAD_cu:TotalGoodsNumber>\r\n")
+                      "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                      "<ESADout_CU:ESADout_CU xmlns:ESADout_CU=\"urn:customs.ru:Information:CustomsDocuments:ESADout_CU:5.14.3\" "
+                      "xmlns:cat_ru=\"urn:customs.ru:CommonAggregateTypes:5.10.0\" "
+                      "xmlns:catESAD_cu=\"urn:customs.ru:CUESADCommonAggregateTypesCust:5.14.3\">\r\n"
+                      "<cat_ru:DocumentID>1f2e3d4c5b6a79880716253443526170</cat_ru:DocumentID>\r\n"
+                      "<ESADout_CU:CustomsProcedure>ИМ</ESADout_CU:CustomsProcedure>\r\n"
+                      "<ESADout_CU:CustomsModeCode>40</ESADout_CU:CustomsModeCode>\r\n"
+                      "<ESADout_CU:ESADout_CUGoodsShipment>\r\n"
+                      "<catESAD_cu:TotalGoodsNumber>%1</catESAD_cu:TotalGoodsNumber>\r\n")
                       .arg(items);
     static const char16_t *const goods[] = {u"Стол письменный", u"Стул офисный", u"Шкаф для документов",
                                             u"Кресло руководителя", u"Тумба подкатная"};

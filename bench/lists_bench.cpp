@@ -67,7 +67,7 @@ QString ms(double v) { return QString::number(v, 'f', v < 10 ? 2 : 1) + QStringL
 QString versus(double measured, double floor)
 {
     return QString::number(measured / floor, 'f', 2) + QStringLiteral("× (") + ms(measured) + QStringLiteral(" vs ")
-        + ms(floor) + QLatin1Char(')');
+           + ms(floor) + QLatin1Char(')');
 }
 
 void row(const QString &figure, const QString &measured, const QString &goal)
@@ -160,9 +160,9 @@ int inbox()
                                  "values (:cs, now(), 'BENCHGUID', uuid(), 'ЭГТД', now(3))"),
                   {{QStringLiteral("cs"), cs}});
     admin.execute(QStringLiteral(
-                      "insert into rq_file (rq_id, f_type, f_dateof, f_blob) "
-                      "select last_insert_id(), 5, now(), zotra_zip('n.xml', repeat(concat('<n>', seq, '</n>'), 200)) "
-                      "from seq_1_to_1000"));
+        "insert into rq_file (rq_id, f_type, f_dateof, f_blob) "
+        "select last_insert_id(), 5, now(), zotra_zip('n.xml', repeat(concat('<n>', seq, '</n>'), 200)) "
+        "from seq_1_to_1000"));
     Session session;
     session.connection.settings = ZotraTestServer::clientSettings();
     session.user.uName = login;

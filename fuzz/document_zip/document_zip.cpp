@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    constexpr qint64 limit = 4 * 1024 * 1024;   // a bomb must be refused, not allocated
+    constexpr qint64 limit = 4 * 1024 * 1024; // a bomb must be refused, not allocated
     const QByteArray archive = FuzzInput::bytes(data, size);
     try {
         QBuffer streamed;

@@ -8,7 +8,7 @@ namespace {
 
 struct Kind {
     const char *root;
-    const char *prefix;   // the prefix whose namespace the classification matches
+    const char *prefix; // the prefix whose namespace the classification matches
 };
 
 const Kind kinds[] = {

@@ -7,7 +7,8 @@
 
 /* Output is handed on in chunks of this size; attributes and namespaces of an element up to
  * this count are sorted on the stack. */
-enum { CHUNK_SIZE = 64 * 1024, INLINE_ATTRIBUTES = 16 };
+enum { CHUNK_SIZE = 64 * 1024,
+       INLINE_ATTRIBUTES = 16 };
 
 /* A namespace an output ancestor (or the element itself) has put in force. */
 struct rendered {
@@ -30,12 +31,18 @@ struct canon {
 
 /* Replacement texts and the per-byte tables of the three escaping rules (text, attribute value,
  * processing instruction); STOP marks the terminating NUL. */
-enum { AMP = 1, LT, GT, QUOT, TAB, LF, CR, STOP };
+enum { AMP = 1,
+       LT,
+       GT,
+       QUOT,
+       TAB,
+       LF,
+       CR,
+       STOP };
 static const char *const replacements[] = {"", "&amp;", "&lt;", "&gt;", "&quot;", "&#x9;", "&#xA;", "&#xD;"};
 static const size_t replacementLengths[] = {0, 5, 4, 4, 6, 5, 5, 5};
 static const unsigned char textEscapes[256] = {[0] = STOP, ['&'] = AMP, ['<'] = LT, ['>'] = GT, ['\r'] = CR};
-static const unsigned char attributeEscapes[256] = {[0] = STOP,   ['&'] = AMP,  ['<'] = LT, ['"'] = QUOT,
-                                                    ['\t'] = TAB, ['\n'] = LF, ['\r'] = CR};
+static const unsigned char attributeEscapes[256] = {[0] = STOP, ['&'] = AMP, ['<'] = LT, ['"'] = QUOT, ['\t'] = TAB, ['\n'] = LF, ['\r'] = CR};
 static const unsigned char instructionEscapes[256] = {[0] = STOP, ['\r'] = CR};
 
 static void flush(struct canon *c)

@@ -12,7 +12,8 @@
 #include <xmlsec/xmltree.h>
 
 /* Room for the largest ECDSA signature (P-521): DER form, and r and s of 66 bytes each. */
-enum { MAX_DER_SIGNATURE = 160, MAX_HALF = 66 };
+enum { MAX_DER_SIGNATURE = 160,
+       MAX_HALF = 66 };
 
 static int digest_piece(void *context, const unsigned char *bytes, size_t length)
 {

@@ -380,7 +380,10 @@ uint16_t *softtoken_utf8_to_utf16(const unsigned char *s, size_t length)
     size_t o = 0;
     for (size_t i = 0; i < length;) {
         uint32_t c = s[i];
-        size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1
+                                  : (c & 0xF0) == 0xE0   ? 2
+                                  : (c & 0xF8) == 0xF0   ? 3
+                                                         : 9;
         if (extra == 9 || i + extra >= length) {
             free(r);
             return NULL;

@@ -7,7 +7,8 @@
 
 #define EXPORT __attribute__((visibility("default")))
 
-enum { CALL_OK = 0, CALL_FAILED = 1 };
+enum { CALL_OK = 0,
+       CALL_FAILED = 1 };
 enum { SIGN_ENVELOPED_MODE = 13 };
 
 /* text, keySerial and ids are UTF-16; *signedText is allocated here and released

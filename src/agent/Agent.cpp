@@ -101,10 +101,10 @@ int Agent::run()
     timer.setInterval(RefreshRules::tickMilliseconds);
     QTimerTickTimer tickTimer(&timer);
     RefreshCycle cycle(host.server(), host, host, tickTimer, [] { return QDateTime::currentDateTime(); });
-    RefreshSettings settings{m_settings.uvdInbox, m_settings.uvdOutbox, m_settings.pingInterval,
-                             // The agent is the automatic mode; AutoMode 0 still switches the download off.
-                             m_settings.autoMode == AutoMode::noDownload ? AutoMode::noDownload : AutoMode::unattended,
-                             false};
+    RefreshSettings settings {m_settings.uvdInbox, m_settings.uvdOutbox, m_settings.pingInterval,
+                              // The agent is the automatic mode; AutoMode 0 still switches the download off.
+                              m_settings.autoMode == AutoMode::noDownload ? AutoMode::noDownload : AutoMode::unattended,
+                              false};
     if (m_options.refreshPeriod > 0)
         settings.refreshPeriod = m_options.refreshPeriod;
     cycle.applySettings(settings);
@@ -174,9 +174,9 @@ int Agent::list()
             m_output.event(QStringLiteral("document"), documentJson(row, statusName));
             continue;
         }
-        m_output.line(QStringList{QString::number(row.rqId), row.dateOf.toString(dateForm), row.officeCode,
-                                  row.declarationType, row.fileGuid, row.remark, row.regNo, statusName,
-                                  row.updated.toString(dateForm)}
+        m_output.line(QStringList {QString::number(row.rqId), row.dateOf.toString(dateForm), row.officeCode,
+                                   row.declarationType, row.fileGuid, row.remark, row.regNo, statusName,
+                                   row.updated.toString(dateForm)}
                           .join(QLatin1Char('\t')));
     }
     return Success;
@@ -203,8 +203,7 @@ int Agent::files()
     FileCalls calls(m_session);
     int failed = 0;
     for (const FileRow &row : calls.getFilesList(m_options.rqId, m_options.archive)) {
-        QJsonObject event{{QStringLiteral("f_id"), row.fileId}, {QStringLiteral("f_type"), row.fileType},
-                          {QStringLiteral("type_name"), m_session.fileTypes.findStatusNameById(row.fileType)}};
+        QJsonObject event {{QStringLiteral("f_id"), row.fileId}, {QStringLiteral("f_type"), row.fileType}, {QStringLiteral("type_name"), m_session.fileTypes.findStatusNameById(row.fileType)}};
         const QString ext = m_session.fileTypes.findFileTypeById(row.fileType);
         // As in the files list: a kind without an extension, or kind 3, is not saved.
         if (ext.isEmpty() || !FilesListRules::canSave(true, row.fileType)) {

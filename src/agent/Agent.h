@@ -17,7 +17,9 @@ struct DocumentRow;
 class Agent
 {
 public:
-    enum ExitCode { Success = 0, Failure = 1, UsageError = 2 };
+    enum ExitCode { Success = 0,
+                    Failure = 1,
+                    UsageError = 2 };
 
     // credentials: where --stdin reads the login and password.
     Agent(const AgentOptions &options, AgentOutput &output, QTextStream &credentials);

@@ -3,9 +3,11 @@
 #include <QStringList>
 
 // The command line of vorlent-agent.
-struct AgentOptions
-{
-    enum class Command { Run, Send, List, Files };
+struct AgentOptions {
+    enum class Command { Run,
+                         Send,
+                         List,
+                         Files };
 
     Command command = Command::Run;
     QString settingsPath;            // "-I FILE"; the client's settings file by default

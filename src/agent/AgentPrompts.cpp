@@ -7,8 +7,7 @@
 
 namespace {
 
-struct Answer
-{
+struct Answer {
     bool yes;
     QString reason;
 };
@@ -26,14 +25,14 @@ bool AgentPrompts::question(const QString &caption, const QString &text)
 {
     // The questions are told apart by the texts the core asks them with, never by copies.
     const QString &correctionQuestion = SendingWorkflow::correctionQuestion;
-    Answer answer{false, QStringLiteral("vorlent-agent answers no to any other question")};
+    Answer answer {false, QStringLiteral("vorlent-agent answers no to any other question")};
     if (text == Document::signQuestion)
         answer = {true, QStringLiteral("documents are always signed")};
     else if (text == SendingChoice::officeQuestion)
         answer = {true, QStringLiteral("the office is the one given with --office or the only one offered")};
     else if (text == correctionQuestion)
-        answer = m_correctionAllowed ? Answer{true, QStringLiteral("--correct was given")}
-                                     : Answer{false, QStringLiteral("corrections need send --correct")};
+        answer = m_correctionAllowed ? Answer {true, QStringLiteral("--correct was given")}
+                                     : Answer {false, QStringLiteral("corrections need send --correct")};
     m_output.event(QStringLiteral("answer"), {{QStringLiteral("caption"), caption},
                                               {QStringLiteral("question"), text},
                                               {QStringLiteral("answer"), QLatin1String(answer.yes ? "yes" : "no")},

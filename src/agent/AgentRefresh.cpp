@@ -15,15 +15,11 @@
 
 AgentRefresh::AgentRefresh(Session &session, AgentOutput &output, SendingState &sending,
                            AgentSending &sendingHost, UserPrompts &prompts)
-    : m_session(session)
-    , m_output(output)
-    , m_server(session,
-               [&output](const QString &fileName) {
-                   output.event(QStringLiteral("notice"), {{QStringLiteral("file"), fileName}});
-               })
-    , m_sending(sending)
-    , m_sendingHost(sendingHost)
-    , m_prompts(prompts)
+    : m_session(session), m_output(output), m_server(session,
+                                                     [&output](const QString &fileName) {
+                                                         output.event(QStringLiteral("notice"), {{QStringLiteral("file"), fileName}});
+                                                     }),
+      m_sending(sending), m_sendingHost(sendingHost), m_prompts(prompts)
 {
 }
 

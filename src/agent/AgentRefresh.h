@@ -36,8 +36,7 @@ public:
     void sendDocumentFile(const QString &path, bool automatic) override;
 
 private:
-    struct Seen
-    {
+    struct Seen {
         int status = 0;
         QDateTime updated;
     };

@@ -2,8 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-struct CommandLine
-{
+struct CommandLine {
     bool allowSecondInstance = false; // "-D"
     QString settingsPath;             // "-I path", or the default
 

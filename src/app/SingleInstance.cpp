@@ -6,8 +6,7 @@
 #include <QLocalSocket>
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent)
-    : QObject(parent)
-    , m_name(name)
+    : QObject(parent), m_name(name)
 {
 }
 

@@ -72,7 +72,7 @@ QString x500String(const X509_NAME *name)
             text += set == previousSet ? QStringLiteral(" + ") : QStringLiteral(", ");
         previousSet = set;
         text += attributeKey(X509_NAME_ENTRY_get_object(entry)) + QLatin1Char('=')
-            + attributeValue(X509_NAME_ENTRY_get_data(entry));
+                + attributeValue(X509_NAME_ENTRY_get_data(entry));
     }
     return text;
 }

@@ -62,9 +62,9 @@ QString summary(const Result &result)
 {
     QString text = QStringLiteral("Проверьте правильность установки сертификатов в хранилищах \"Личные сертификаты\" и "
                                   "\"Доверенные корневые центры сертификации\"\r\n")
-        + QStringLiteral("\r\nСертификат Удостоверяющего центра: ") + installedText(result.rootInstalled)
-        + QStringLiteral("\r\n") + QStringLiteral("Личный сертификат: ") + installedText(result.personalInstalled)
-        + QStringLiteral("\r\n");
+                   + QStringLiteral("\r\nСертификат Удостоверяющего центра: ") + installedText(result.rootInstalled)
+                   + QStringLiteral("\r\n") + QStringLiteral("Личный сертификат: ") + installedText(result.personalInstalled)
+                   + QStringLiteral("\r\n");
     for (const QString &error : result.olderNotRemoved)
         text += CertificateView::deleteFailed(error) + QStringLiteral("\r\n");
     return text + QStringLiteral("\r\nНажмите \"ОК\" для перехода в менеджер сертификатов.");
@@ -74,7 +74,7 @@ QString noPersonalCertificateMessage(const QString &helpPhones)
 {
     return QStringLiteral("Не найдено данных о личном сертификате.\r\nСвяжитесь с РУП \"Тарвенис\" для выяснения "
                           "причин.\r\nНомера телефонов: ")
-        + helpPhones;
+           + helpPhones;
 }
 
 QString proposedFileName(const QString &certSerial)

@@ -11,8 +11,7 @@ class Session;
 // user's stores ("Установить сертификаты"), and the texts the user gets about it.
 namespace CertificateInstallation {
 
-struct Result
-{
+struct Result {
     bool rootInstalled = false;
     bool personalInstalled = false;
     // Why older personal certificates with the same subject serial are still there.
@@ -39,8 +38,7 @@ QString proposedFileName(const QString &certSerial);
 inline const QString fileFilter = QStringLiteral("Файлы сертификатов (*.cer)");
 
 // "Получить личный сертификат": the certificate from the server, or the message to show instead.
-struct Fetched
-{
+struct Fetched {
     std::optional<QByteArray> der;
     QString errorMessage;
 };
@@ -48,8 +46,7 @@ Fetched fetchPersonal(Session &session);
 
 // "Установить сертификаты": fetches the personal certificate and installs both. message is
 // the error when the server has none (nothing installed, no manager), else the summary.
-struct FromServer
-{
+struct FromServer {
     bool fetched = false;
     Result result;
     QString message;

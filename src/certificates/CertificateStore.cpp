@@ -16,8 +16,7 @@ QString CertificateStore::defaultLocation()
 }
 
 CertificateStore::CertificateStore(const QString &location, const QString &name)
-    : m_name(name)
-    , m_path(QDir(location).filePath(name))
+    : m_name(name), m_path(QDir(location).filePath(name))
 {
 }
 

@@ -25,15 +25,16 @@ public:
     bool open();
 
     // A certificate of the store and the file it was read from, whatever that file is named.
-    struct Entry
-    {
+    struct Entry {
         Certificate certificate;
         QString file;
     };
     // The certificates of the store, oldest validity first; files that hold no certificate are left out.
     QList<Entry> certificates() const;
 
-    enum class AddResult { Added, AlreadyExists, Failed };
+    enum class AddResult { Added,
+                           AlreadyExists,
+                           Failed };
     // replaceExisting: the same certificate already there is written again; otherwise it is
     // left and the result is AlreadyExists.
     AddResult add(const Certificate &certificate, bool replaceExisting);

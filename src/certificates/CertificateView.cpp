@@ -35,10 +35,10 @@ QStringList cells(const Certificate &certificate)
 QString details(const Certificate &certificate)
 {
     QString text = QStringLiteral("Кому выдан: ") + certificate.subject()
-        + QStringLiteral("\nКем выдан: ") + certificate.issuer()
-        + QStringLiteral("\nДействителен с: ") + dateText(certificate.notBefore())
-        + QStringLiteral("\nДействителен по: ") + dateText(certificate.notAfter())
-        + QStringLiteral("\nСерийный номер сертификата: ") + certificate.serialNumber();
+                   + QStringLiteral("\nКем выдан: ") + certificate.issuer()
+                   + QStringLiteral("\nДействителен с: ") + dateText(certificate.notBefore())
+                   + QStringLiteral("\nДействителен по: ") + dateText(certificate.notAfter())
+                   + QStringLiteral("\nСерийный номер сертификата: ") + certificate.serialNumber();
     const QString subjectSerial = certificate.subjectSerial();
     if (!subjectSerial.isEmpty())
         text += QStringLiteral("\nСерийный номер владельца: ") + subjectSerial;
@@ -48,7 +48,7 @@ QString details(const Certificate &certificate)
 QString deleteQuestion(const Certificate &certificate)
 {
     return QStringLiteral("Удалить сертификат \"") + certificate.subject() + QStringLiteral("\" (действителен по ")
-        + dateText(certificate.notAfter()) + QStringLiteral(")?");
+           + dateText(certificate.notAfter()) + QStringLiteral(")?");
 }
 
 QString deleteFailed(const QString &error)

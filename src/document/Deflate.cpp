@@ -13,16 +13,15 @@ constexpr qsizetype window = 32 * 1024;
 // Below this a piece is not worth a thread of its own.
 constexpr qsizetype smallestPiece = 4 * 1024 * 1024;
 
-struct Piece
-{
-    QByteArrayView before;   // the window the piece may refer back into
+struct Piece {
+    QByteArrayView before; // the window the piece may refer back into
     QByteArrayView content;
     bool last = false;
 };
 
 Deflate::Stream deflatePiece(const Piece &piece, int level)
 {
-    z_stream z{};
+    z_stream z {};
     if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw DocumentError(QStringLiteral("Недостаточно памяти для сжатия"));
     if (!piece.before.isEmpty())

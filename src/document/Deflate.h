@@ -5,8 +5,7 @@
 // A raw deflate stream (as a ZIP entry holds it) of content, with the CRC-32 of content.
 namespace Deflate {
 
-struct Stream
-{
+struct Stream {
     QByteArray bytes;
     quint32 crc = 0;
 };

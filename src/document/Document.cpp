@@ -107,14 +107,22 @@ void Document::loadBytes(const QByteArray &bytes)
 const QList<std::pair<QString, QString Document::*>> &Document::prefixFields()
 {
     static const QList<std::pair<QString, QString Document::*>> fields = {
-        {QStringLiteral("ESADout_CU"), &Document::ESADout_CU}, {QStringLiteral("DTSout_CU"), &Document::DTSout_CU},
-        {QStringLiteral("KDTout"), &Document::KDTout},         {QStringLiteral("stat_cu"), &Document::stat_cu},
-        {QStringLiteral("cat_ru"), &Document::cat_ru},         {QStringLiteral("report_by"), &Document::report_by},
-        {QStringLiteral("gc"), &Document::gc},                 {QStringLiteral("cat"), &Document::cat},
-        {QStringLiteral("pia"), &Document::pia},               {QStringLiteral("gra"), &Document::gra},
-        {QStringLiteral("gd"), &Document::gd},                 {QStringLiteral("cvd"), &Document::cvd},
-        {QStringLiteral("gdc"), &Document::gdc},               {QStringLiteral("rwpi"), &Document::rwpi},
-        {QStringLiteral("atpi"), &Document::atpi},             {QStringLiteral("arpi"), &Document::arpi},
+        {QStringLiteral("ESADout_CU"), &Document::ESADout_CU},
+        {QStringLiteral("DTSout_CU"), &Document::DTSout_CU},
+        {QStringLiteral("KDTout"), &Document::KDTout},
+        {QStringLiteral("stat_cu"), &Document::stat_cu},
+        {QStringLiteral("cat_ru"), &Document::cat_ru},
+        {QStringLiteral("report_by"), &Document::report_by},
+        {QStringLiteral("gc"), &Document::gc},
+        {QStringLiteral("cat"), &Document::cat},
+        {QStringLiteral("pia"), &Document::pia},
+        {QStringLiteral("gra"), &Document::gra},
+        {QStringLiteral("gd"), &Document::gd},
+        {QStringLiteral("cvd"), &Document::cvd},
+        {QStringLiteral("gdc"), &Document::gdc},
+        {QStringLiteral("rwpi"), &Document::rwpi},
+        {QStringLiteral("atpi"), &Document::atpi},
+        {QStringLiteral("arpi"), &Document::arpi},
         {QStringLiteral("ecd"), &Document::ecd},
     };
     return fields;
@@ -139,7 +147,7 @@ void Document::classify()
 
     struct Row {
         const char16_t *root;
-        QString Document::*namespaceField;   // null: any namespace
+        QString Document::*namespaceField; // null: any namespace
         void (Document::*reader)();
     };
     static const Row rows[] = {
@@ -147,7 +155,7 @@ void Document::classify()
         {u"UVD_ZTK", nullptr, &Document::readUvdZtk},
         {u"ESADout_CU", &Document::ESADout_CU, &Document::readEsad},
         {u"DTSout_CU", &Document::DTSout_CU, &Document::readDts},
-        {u"KDTout_CU", &Document::DTSout_CU, &Document::readKdt},   // the DTS prefix, as customs software does
+        {u"KDTout_CU", &Document::DTSout_CU, &Document::readKdt}, // the DTS prefix, as customs software does
         {u"Stat_CU", &Document::stat_cu, &Document::readStatDeclaration},
         {u"WorkProcessExtract", &Document::report_by, &Document::readWorkProcess},
         {u"GuaranteeCertificate", &Document::gc, &Document::readGuarantee},

@@ -12,14 +12,13 @@ class UserPrompts;
 struct ResultStatus;
 
 // Carrier and contract details added to a guarantee certificate by the guarantee dialog.
-struct CarrierDetails
-{
-    QString ctGuid;       // contract
-    QString csGuid;       // carrier
-    QString ts1Guid;      // first vehicle (tractor)
-    QString ts2Guid;      // second vehicle (trailer)
+struct CarrierDetails {
+    QString ctGuid;  // contract
+    QString csGuid;  // carrier
+    QString ts1Guid; // first vehicle (tractor)
+    QString ts2Guid; // second vehicle (trailer)
     QString contractNum;
-    qint32 maxSumm = 0;   // largest guarantee sum the contract allows
+    qint32 maxSumm = 0; // largest guarantee sum the contract allows
 };
 
 using array_of_string = QStringList;
@@ -48,23 +47,23 @@ public:
     // A revocation request for the server document revokeDocId, with a new identifier, in the
     // customs service's namespace serviceNamespace (DocumentWriting.cpp).
     static Document *createRevocation(QObject *owner, const QString &keySerial, qint32 existId,
-                                       const QString &revokeDocId, const QString &serviceNamespace);
+                                      const QString &revokeDocId, const QString &serviceNamespace);
 
     QString fileName;
-    QString fileId;         // first 36 characters of the source file's name
+    QString fileId; // first 36 characters of the source file's name
     XmlDocument xdoc;
     QString docId;
-    QString docType;        // empty when not recognised
+    QString docType; // empty when not recognised
     QString displayType;
-    QString remark;         // outgoing number
-    qint32 g05 = 0;         // goods count; thousands of the sum for guarantee certificates
+    QString remark; // outgoing number
+    qint32 g05 = 0; // goods count; thousands of the sum for guarantee certificates
     bool isSigned = false;
-    bool isDTS = false;     // needs a main declaration chosen
-    bool defPTO = true;     // the user's default customs office applies
+    bool isDTS = false; // needs a main declaration chosen
+    bool defPTO = true; // the user's default customs office applies
     bool doDelete = false;
     QString dtGuid;
     QString xmlPTO;
-    QString unpList;        // comma-separated
+    QString unpList; // comma-separated
     QString unpDecl;
     QString ptoDoc;
     QString selectedPTO;
@@ -74,7 +73,7 @@ public:
     qint32 summOf = 0;
     QString guaranteeNum;
     std::unique_ptr<CarrierDetails> addCertInfo;
-    QString prevRegNum;     // code/ddmmyy/number
+    QString prevRegNum; // code/ddmmyy/number
     QString prevGuid;
 
     qint32 getCountGoodsForPia() const;
@@ -90,8 +89,8 @@ public:
     // packed with zipSingle under the last component of fileName; nullopt when status is not 0.
     // The envelope as the signing components get it: UTF-8 with an XML declaration.
     QByteArray envelopeBytes();
-    void writeEnvelope(const XmlDocument::Writer &write);   // the same, piece by piece
-    QString buildEnvelope();            // the same as text
+    void writeEnvelope(const XmlDocument::Writer &write); // the same, piece by piece
+    QString buildEnvelope();                              // the same as text
     // The identifier the signature refers to: the value the envelope's carrying element holds
     // exactly as written (a document sent as it is keeps its own, which may differ from the
     // regrouped docId the server gets). Set by buildEnvelope.
@@ -99,7 +98,8 @@ public:
     // A document signed for the last time (nothing reads it afterwards) lets its tree go once the
     // envelope is written, so that the signer's tree of the same text takes its place instead of
     // standing beside it; an envelope asked of it later fails as an empty document.
-    enum class AfterSigning { KeepTree, ReleaseTree };
+    enum class AfterSigning { KeepTree,
+                              ReleaseTree };
     // The signed-XML server's way asks prompts whether to sign a preliminary information.
     std::optional<QByteArray> signDocument(UserPrompts &prompts, ResultStatus &status,
                                            AfterSigning after = AfterSigning::KeepTree);

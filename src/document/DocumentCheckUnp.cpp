@@ -14,7 +14,7 @@ QString certificateTaxpayerNumber(const QByteArray &der)
     const auto *bytes = reinterpret_cast<const unsigned char *>(der.constData());
     std::unique_ptr<X509, decltype(&X509_free)> certificate(d2i_X509(nullptr, &bytes, long(der.size())), X509_free);
     std::unique_ptr<ASN1_OBJECT, decltype(&ASN1_OBJECT_free)> taxpayerId(OBJ_txt2obj("1.2.112.1.2.1.1.1.1.2", 1),
-                                                                          ASN1_OBJECT_free);
+                                                                         ASN1_OBJECT_free);
     if (!certificate || !taxpayerId)
         return {};
     const int index = X509_get_ext_by_OBJ(certificate.get(), taxpayerId.get(), -1);

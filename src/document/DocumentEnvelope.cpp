@@ -34,9 +34,12 @@ XmlNode newTextElement(XmlDocument &doc, const QString &namespaceUri, const QStr
 QString wrapperRoot(const Document &doc)
 {
     static const QList<std::pair<QString, QString>> roots = {
-        {QStringLiteral("ЭЗВТ"), QStringLiteral("ZVT")}, {QStringLiteral("ЭГТД"), QStringLiteral("DT")},
-        {QStringLiteral("ЭДТТ"), QStringLiteral("TD")},  {QStringLiteral("ЭПИ"), QStringLiteral("PI")},
-        {QStringLiteral("ДТЭГ"), QStringLiteral("DTEG")}, {QStringLiteral("ЭСД"), QStringLiteral("SD")},
+        {QStringLiteral("ЭЗВТ"), QStringLiteral("ZVT")},
+        {QStringLiteral("ЭГТД"), QStringLiteral("DT")},
+        {QStringLiteral("ЭДТТ"), QStringLiteral("TD")},
+        {QStringLiteral("ЭПИ"), QStringLiteral("PI")},
+        {QStringLiteral("ДТЭГ"), QStringLiteral("DTEG")},
+        {QStringLiteral("ЭСД"), QStringLiteral("SD")},
         {QStringLiteral("КДТ"), QStringLiteral("KDT")},
     };
     if (doc.docType == QStringLiteral("ЭДТС")) {

@@ -36,8 +36,7 @@ QString partyNumbers(const XmlDocument &doc, const QString &pathPattern, const Q
 } // namespace
 
 // The two families of goods declarations ("ESADout_CU" and "GoodsDeclaration") differ only in paths.
-struct Document::DeclarationPaths
-{
+struct Document::DeclarationPaths {
     QString procedure, modeCode, transitCode, consigneeUnp;
     QString shipment, item, presented, presentedModeCode, presentedNumber;
 };
@@ -46,7 +45,7 @@ void Document::readUvd()
 {
     const XmlNode declarant = ::findChild(xdoc.documentElement(), QStringLiteral("Declarant"));
     if (!declarant)
-        return;   // no declarant: not a document of this kind
+        return; // no declarant: not a document of this kind
     docType = QStringLiteral("ЭУВР");
     displayType = docType;
     docId = declarant.attribute(QStringLiteral("ID"));
@@ -221,7 +220,7 @@ void Document::readRailPi()
 }
 
 void Document::readPreliminaryInformation(const QString &display, const QString &quantityPath,
-                                           const QString &officePath)
+                                          const QString &officePath)
 {
     docType = QStringLiteral("ЭПИ");
     displayType = display;

@@ -27,7 +27,7 @@ void programSideFailure(ResultStatus &status, const std::exception &e)
 std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, UserPrompts *prompts,
                                       Document::AfterSigning after, const Signer &sign)
 {
-    status = ResultStatus{};
+    status = ResultStatus {};
     try {
         // (A preliminary information always has an envelope, so asking first refuses nothing
         // that the envelope would have refused.)
@@ -81,7 +81,7 @@ std::optional<QByteArray> Document::signDocument(UserPrompts &prompts, ResultSta
 std::optional<QByteArray> Document::signDocumentDll(ResultStatus &status, AfterSigning after)
 {
     return signAndPack(*this, status, nullptr, after, [&](QByteArray &&envelope) {
-        const QByteArray input = std::move(envelope);   // gone once signed
+        const QByteArray input = std::move(envelope); // gone once signed
         return signTextDll(signingId(), input, status);
     });
 }
@@ -89,7 +89,7 @@ std::optional<QByteArray> Document::signDocumentDll(ResultStatus &status, AfterS
 std::optional<QByteArray> Document::signText(const QString &documentId, const QString &envelopeText,
                                              ResultStatus &status)
 {
-    status = ResultStatus{};
+    status = ResultStatus {};
     try {
         const SignedXmlServer server;
         QString signedText;
@@ -106,13 +106,13 @@ std::optional<QByteArray> Document::signText(const QString &documentId, const QS
 std::optional<QByteArray> Document::signTextDll(const QString &documentId, const QByteArray &envelope,
                                                 ResultStatus &status)
 {
-    status = ResultStatus{};
+    status = ResultStatus {};
     try {
         QByteArray output;
         status.errCode = SigningLibrary::instance().signXml(envelope, documentId, keySerial,
                                                             int(envelope.size()) + 5000, &output);
         if (status.errCode == SigningCodes::KeyNotFound)
-            status.errText = keySerial;   // the message ends with the serial
+            status.errText = keySerial; // the message ends with the serial
         if (status.errCode != 0)
             return std::nullopt;
         if (!QByteArrayView(output).isValidUtf8()) {

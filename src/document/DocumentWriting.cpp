@@ -25,7 +25,7 @@ XmlNode requiredNode(const XmlNode start, const QString &path)
 } // namespace
 
 Document *Document::createRevocation(QObject *owner, const QString &keySerial, qint32 existId,
-                                       const QString &revokeDocId, const QString &serviceNamespace)
+                                     const QString &revokeDocId, const QString &serviceNamespace)
 {
     auto doc = std::make_unique<Document>(nullptr, keySerial);
     doc->existId = existId;
@@ -41,8 +41,8 @@ Document *Document::createRevocation(QObject *owner, const QString &keySerial, q
     XmlNode info = request.createElement(ns, QStringLiteral("RequestInfo"));
     root.appendChild(info);
     info.setAttribute(QStringLiteral("Id"), doc->docId);
-    for (const auto &[name, text] : {std::pair{QStringLiteral("DocumentID"), revokeDocId},
-                                     std::pair{QStringLiteral("Reason"), QStringLiteral("Vorlent revocation")}}) {
+    for (const auto &[name, text] : {std::pair {QStringLiteral("DocumentID"), revokeDocId},
+                                     std::pair {QStringLiteral("Reason"), QStringLiteral("Vorlent revocation")}}) {
         XmlNode element = request.createElement(ns, name);
         info.appendChild(element);
         element.appendChild(request.createText(text));

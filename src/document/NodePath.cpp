@@ -27,7 +27,8 @@ const xmlChar *namespaceOf(xmlNodePtr node)
     return node->ns && node->ns->href ? node->ns->href : reinterpret_cast<const xmlChar *>("");
 }
 
-enum class NamespaceRule { Any, Equal };
+enum class NamespaceRule { Any,
+                           Equal };
 
 xmlNodePtr findElementChild(xmlNodePtr parent, const QByteArray &name, NamespaceRule rule, const xmlChar *uri)
 {
@@ -49,9 +50,9 @@ xmlNodePtr findPlainChild(xmlNodePtr parent, const QByteArray &name)
 
 // One alternative of a path step, its names already in UTF-8.
 struct Alternative {
-    QByteArray prefix;    // before the colon; empty when there is none
-    QByteArray name;      // after the colon, as written
-    QByteArray anyName;   // name without its leading '-' when it has one
+    QByteArray prefix;  // before the colon; empty when there is none
+    QByteArray name;    // after the colon, as written
+    QByteArray anyName; // name without its leading '-' when it has one
     bool anyNamespace = false;
 };
 using Step = QVarLengthArray<Alternative, 2>;
@@ -186,7 +187,7 @@ QString getDocDate(const XmlDocument &doc, const QString &path, const QString &d
 {
     const QString text = getDocText(doc, path, QString());
     if (text.isEmpty())
-        return defaultText;   // "Не заполнена дата"
+        return defaultText; // "Не заполнена дата"
     const std::optional<QDateTime> value = parseXmlDateTime(text);
     return value ? formatDateTime(*value, pattern) : defaultText;
 }

@@ -185,7 +185,7 @@ DeviceLibrary::DeviceId DeviceLibrary::deviceId(const QString &keySerial)
     const auto bad = [&] { return DocumentError(QStringLiteral("Неверный серийный номер ключа: ") + keySerial); };
     if (keySerial.size() < 16)
         throw bad();
-    DeviceId id{};
+    DeviceId id {};
     for (int i = 0; i < 8; ++i) {
         const int high = hexValue(keySerial[2 * i]);
         const int low = hexValue(keySerial[2 * i + 1]);

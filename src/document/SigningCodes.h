@@ -6,10 +6,10 @@
 namespace SigningCodes {
 
 constexpr int Ok = 0;
-constexpr int KeyNotFound = 3;         // the status text then carries the key serial
+constexpr int KeyNotFound = 3; // the status text then carries the key serial
 constexpr int XmlParseError = 7;
 constexpr int OutputBufferTooSmall = 13;
-constexpr int ProgramSide = -9;        // the program could not reach the component
+constexpr int ProgramSide = -9; // the program could not reach the component
 
 // The message of a signing or key-check code; empty for any other code.
 QString text(int code);

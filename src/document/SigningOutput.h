@@ -16,12 +16,12 @@ public:
     // expectedSize: about how much text will be written, so that the buffer is reserved once.
     explicit StoredFormWriter(qsizetype expectedSize = 0);
     void write(const char *bytes, qsizetype length);
-    QByteArray finish();   // the stored form of everything written
+    QByteArray finish(); // the stored form of everything written
 
 private:
     QByteArray bytes;
-    bool afterCr = false;     // a LF right after it belongs to the same line end
-    bool lineOpen = false;    // characters since the last line end
+    bool afterCr = false;  // a LF right after it belongs to the same line end
+    bool lineOpen = false; // characters since the last line end
 };
 
 // Whether UTF-8 text is framed as an XML document: after a byte-order mark, blanks, an XML

@@ -23,7 +23,7 @@
 
 namespace {
 
-template<typename T, void (*F)(T *)>
+template <typename T, void (*F)(T *)>
 struct Deleter {
     void operator()(T *p) const { F(p); }
 };

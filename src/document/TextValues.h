@@ -14,5 +14,5 @@ std::optional<QDateTime> parseXmlDateTime(const QString &text);
 // ss seconds; any other character is copied.
 QString formatDateTime(const QDateTime &value, const QString &pattern);
 
-QString textBefore(const QString &text, const QString &separator);  // empty when absent
-QString textAfter(const QString &text, const QString &separator);   // empty when absent
+QString textBefore(const QString &text, const QString &separator); // empty when absent
+QString textAfter(const QString &text, const QString &separator);  // empty when absent

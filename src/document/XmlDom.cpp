@@ -172,14 +172,13 @@ private:
     }
 
     xmlParserCtxtPtr document = nullptr;
-    std::string held;             // blank text held back, not yet in the tree
-    bool spaceDeclared = false;   // an xml:space attribute has been seen
+    std::string held;           // blank text held back, not yet in the tree
+    bool spaceDeclared = false; // an xml:space attribute has been seen
 };
 
 // The parser pulls the input through this in pieces; a failure of the source ends the parse
 // and is rethrown once the parser has let go.
-struct Source
-{
+struct Source {
     const XmlDocument::Reader &read;
     std::exception_ptr failure;
     qint64 total = 0;
@@ -458,7 +457,7 @@ XmlDocument XmlDocument::parse(const Reader &read)
         throw DocumentError(QStringLiteral("Недостаточно памяти для разбора XML"));
     BlankDropper dropper;
     dropper.install(ctxt);
-    Source source{read, {}};
+    Source source {read, {}};
     // No NOENT (entities stay references), no DTD loading, no HUGE (libxml2's depth and
     // amplification limits stay on). Blank text is dropped by the dropper rather than with
     // NOBLANKS, which loses it under xml:space="preserve" too. Short texts are kept inside their

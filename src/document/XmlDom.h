@@ -45,11 +45,11 @@ public:
     _xmlNode *raw() const { return n; }
 
     bool isElement() const;
-    bool isText() const;                 // text or CDATA section
+    bool isText() const; // text or CDATA section
     QString localName() const;
-    QString prefix() const;              // empty when unprefixed
-    QString qualifiedName() const;       // prefix:localName, or localName
-    QString namespaceUri() const;        // empty when in no namespace
+    QString prefix() const;        // empty when unprefixed
+    QString qualifiedName() const; // prefix:localName, or localName
+    QString namespaceUri() const;  // empty when in no namespace
 
     // The URI bound to prefix by the nearest xmlns:prefix declaration on this node or an
     // ancestor; an empty prefix looks up the default namespace. Empty when declared nowhere.
@@ -57,7 +57,7 @@ public:
     // The URI this node's own xmlns:prefix attribute declares; empty when it has none.
     QString declaredNamespaceUri(const QString &prefix) const;
 
-    XmlNode parent() const;              // null for the document element
+    XmlNode parent() const; // null for the document element
     XmlNode firstChild() const;
     XmlNode nextSibling() const;
     QList<XmlNode> children() const;
@@ -69,15 +69,15 @@ public:
     void setText(const QString &text) const;
 
     bool hasAttribute(const QString &name) const;
-    QString attribute(const QString &name) const;  // unqualified attribute; empty when absent
+    QString attribute(const QString &name) const; // unqualified attribute; empty when absent
     void setAttribute(const QString &name, const QString &value) const;
     void removeAttribute(const QString &name) const;
 
     // Tree changes. The moved node must belong to the same document (see importNode).
     void appendChild(XmlNode child) const;
-    void insertBefore(XmlNode child, XmlNode reference) const;  // null reference appends
-    void insertAfter(XmlNode child, XmlNode reference) const;   // null reference prepends
-    void remove();                       // unlinks and frees this node and its subtree
+    void insertBefore(XmlNode child, XmlNode reference) const; // null reference appends
+    void insertAfter(XmlNode child, XmlNode reference) const;  // null reference prepends
+    void remove();                                             // unlinks and frees this node and its subtree
 
     // The subtree as UTF-8 XML text, without an XML declaration.
     QByteArray toUtf8() const;
@@ -91,7 +91,7 @@ using NodeList = QList<XmlNode>;
 class XmlDocument
 {
 public:
-    XmlDocument();                       // a new empty document (no root)
+    XmlDocument(); // a new empty document (no root)
     ~XmlDocument();
     XmlDocument(XmlDocument &&other) noexcept;
     XmlDocument &operator=(XmlDocument &&other) noexcept;
@@ -108,7 +108,7 @@ public:
     static XmlDocument parse(const Reader &read);
 
     XmlNode documentElement() const;
-    void setDocumentElement(XmlNode element);   // replaces (and frees) any previous root
+    void setDocumentElement(XmlNode element); // replaces (and frees) any previous root
 
     // A new unattached element. A qualified name "p:Name" binds p to namespaceUri; an
     // unprefixed name with a namespace is written with a default-namespace declaration
@@ -137,7 +137,9 @@ public:
     qint64 utf8Size() const { return parsedUtf8Size; }
 
 private:
-    struct Free { void operator()(_xmlDoc *doc) const; };
+    struct Free {
+        void operator()(_xmlDoc *doc) const;
+    };
     explicit XmlDocument(_xmlDoc *doc);
     std::unique_ptr<_xmlDoc, Free> d;
     qint64 parsedUtf8Size = 0;

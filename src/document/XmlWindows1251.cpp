@@ -14,16 +14,14 @@
 
 namespace {
 
-struct Utf8Char
-{
+struct Utf8Char {
     unsigned char bytes[4] = {};
-    int length = 0;   // 0: the byte has no character
+    int length = 0; // 0: the byte has no character
 };
 
-struct Tables
-{
+struct Tables {
     std::array<Utf8Char, 256> decode;
-    std::array<std::pair<char32_t, unsigned char>, 128> encode;   // upper half, sorted by character
+    std::array<std::pair<char32_t, unsigned char>, 128> encode; // upper half, sorted by character
     int encodeCount = 0;
 };
 
@@ -138,11 +136,14 @@ int fromUtf8(const unsigned char *&src, const unsigned char *srcEnd, unsigned ch
             ++src;
             continue;
         }
-        const int length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        const int length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4
+                                          : lead >= 0xE0   ? 3
+                                          : lead >= 0xC0   ? 2
+                                                           : 0;
         if (length == 0)
             return -2;
         if (srcEnd - src < length)
-            break;   // the rest of the character comes with the next piece
+            break; // the rest of the character comes with the next piece
         if (std::any_of(src + 1, src + length, [](unsigned char b) { return (b & 0xC0) != 0x80; }))
             return -2;
         const char32_t code = codePoint(src, length);

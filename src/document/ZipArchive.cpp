@@ -20,8 +20,7 @@ constexpr zip_uint32_t deflateLevel = 6;
 
 // An entry's data deflated beforehand (in pieces side by side), served to libzip as compressed
 // data with its size and CRC so that the archive copies it instead of deflating it again.
-struct Precompressed
-{
+struct Precompressed {
     qsizetype size;
     Deflate::Stream stream;
     qsizetype offset;
@@ -233,7 +232,7 @@ QByteArray zipSingle(const QString &fileName, const QByteArray &content)
         zip_source_free(target);
         fail(&error);
     }
-    Precompressed precompressed{content.size(), Deflate::raw(content, deflateLevel), 0};
+    Precompressed precompressed {content.size(), Deflate::raw(content, deflateLevel), 0};
     zip_source_t *data = zip_source_function(archive, &Precompressed::serve, &precompressed);
     const zip_int64_t index = data ? zip_file_add(archive, entryName.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {

@@ -43,7 +43,7 @@ Entity::Entity(const QSqlDatabase &db, const QString &tableName, const QString &
 QString Entity::selectSql() const
 {
     return QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE ") + m_idField
-        + QStringLiteral(" = :p1");
+           + QStringLiteral(" = :p1");
 }
 
 QVariant Entity::keyValue() const
@@ -124,14 +124,14 @@ void Entity::write(bool exists)
         for (const QString &c : columns)
             sets << c + QStringLiteral(" = ?");
         sql = QStringLiteral("UPDATE ") + m_tableName + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE ") + m_idField + QStringLiteral(" = ?");
+              + QStringLiteral(" WHERE ") + m_idField + QStringLiteral(" = ?");
         values << key;
     } else {
         columns.prepend(m_idField);
         values.prepend(key);
         sql = QStringLiteral("INSERT INTO ") + m_tableName + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-            + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-            + QStringLiteral(")");
+              + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+              + QStringLiteral(")");
     }
     QSqlQuery query(m_db);
     if (!query.prepare(sql))

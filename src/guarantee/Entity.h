@@ -20,9 +20,9 @@ public:
     Entity(const Entity &) = delete;
     Entity &operator=(const Entity &) = delete;
 
-    qint32 id = 0;       // 0: no key yet
-    int state = 0;       // 1 once the row is known to exist (found by read or written by save)
-    QString tag;         // a caller's label, not stored
+    qint32 id = 0; // 0: no key yet
+    int state = 0; // 1 once the row is known to exist (found by read or written by save)
+    QString tag;   // a caller's label, not stored
 
     const QString &tableName() const { return m_tableName; }
     const QString &idField() const { return m_idField; }
@@ -53,11 +53,11 @@ protected:
     bool openRecord();
 
     // The current row's fields.
-    QString readString(const QString &field) const;      // NULL: empty
-    QDateTime readDateTime(const QString &field) const;  // NULL: the empty date
+    QString readString(const QString &field) const;     // NULL: empty
+    QDateTime readDateTime(const QString &field) const; // NULL: the empty date
     double readDouble(const QString &field) const;
-    qint64 readCurrency(const QString &field) const;     // in 1/10000 of the unit
-    qint32 readInteger(const QString &field) const;      // NULL: 0
+    qint64 readCurrency(const QString &field) const; // in 1/10000 of the unit
+    qint32 readInteger(const QString &field) const;  // NULL: 0
     // The row being written; empty texts and empty dates become NULL when nullable.
     void saveString(const QString &field, const QString &value, bool isNullable);
     void saveDateTime(const QString &field, const QDateTime &value, bool isNullable);

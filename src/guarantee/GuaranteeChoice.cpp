@@ -83,7 +83,7 @@ QString GuaranteeChoice::carrierText() const
     if (!m_contract)
         return notChosen;
     return QStringLiteral("Договор №") + m_contract->num + QLatin1Char('\n') + m_carrier->name + QStringLiteral(" (")
-        + m_carrier->country + QLatin1Char(')');
+           + m_carrier->country + QLatin1Char(')');
 }
 
 QString GuaranteeChoice::contractText() const
@@ -91,7 +91,7 @@ QString GuaranteeChoice::contractText() const
     if (!m_contract)
         return {};
     return QStringLiteral("Макс. сумма обеспечения: ") + QString::number(m_contract->summ)
-        + QStringLiteral(" EUR • Территория: ") + m_contract->area;
+           + QStringLiteral(" EUR • Территория: ") + m_contract->area;
 }
 
 QString GuaranteeChoice::tractorText() const

@@ -12,8 +12,7 @@
 struct SetupInfo;
 
 // One row of the check's error list ("Тип", "Графа", "Описание").
-struct GuaranteeCheckError
-{
+struct GuaranteeCheckError {
     int type = 0;
     QString field;
     QString description;
@@ -28,7 +27,9 @@ class GuaranteeChoice
 public:
     // How a choice's text is drawn: chosen in the normal colour, a missing required choice in
     // red, a missing trailer in dark yellow.
-    enum class Look { Chosen, Missing, MissingOptional };
+    enum class Look { Chosen,
+                      Missing,
+                      MissingOptional };
 
     static inline const QString notChosen = QStringLiteral("не выбран");
     static inline const QString checkHeader = QStringLiteral("Не пройден форматно-логический контроль");

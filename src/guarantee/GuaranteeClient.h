@@ -8,7 +8,7 @@ public:
     explicit GuaranteeClient(const QSqlDatabase &db);
     static const QList<Column> &columns();
 
-    QString unp;        // PC_UNN
+    QString unp; // PC_UNN
     QString inn;
     QString okpo;
     QString name;
@@ -16,7 +16,7 @@ public:
     QString bankAcc;
     QString bankMfo;
     QString country;
-    QString ctGuid;     // the contract the row belongs to
+    QString ctGuid; // the contract the row belongs to
     QString eori;
     qint32 isPrimary = 0;
     qint32 customerId = 0;

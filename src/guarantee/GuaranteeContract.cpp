@@ -25,16 +25,26 @@ void GuaranteeContract::readDefaults()
 const QList<GuaranteeContract::Column> &GuaranteeContract::columns()
 {
     static const QList<Column> list {
-        {"PCT_GUID", &GuaranteeContract::guid},             {"PCT_NOMER", &GuaranteeContract::num},
-        {"PCT_AREA", &GuaranteeContract::area},             {"PCT_CLGUID", &GuaranteeContract::clGuid},
-        {"PCT_FIO", &GuaranteeContract::fio},               {"PCT_PROF", &GuaranteeContract::prof},
-        {"PCT_PROFFIO", &GuaranteeContract::profFio},       {"PCT_DOCNUM", &GuaranteeContract::docNum},
-        {"PCT_DOCCOUNTRY", &GuaranteeContract::docCountry}, {"PCT_CMR", &GuaranteeContract::cmrNum},
-        {"PCT_DATEIN", &GuaranteeContract::dateOn},         {"PCT_DATEOU", &GuaranteeContract::dateOff},
-        {"PCT_DOCDATE", &GuaranteeContract::docDate},       {"PCT_CMRDATE", &GuaranteeContract::cmrDate},
-        {"PCT_STATUS", &GuaranteeContract::status},         {"PCT_ISCHANGED", &GuaranteeContract::isChanged},
-        {"PCT_ISOWN", &GuaranteeContract::isOwn},           {"PCT_CTID", &GuaranteeContract::contractId},
-        {"PCT_SUMM", &GuaranteeContract::summ},             {"PCT_TYPE", &GuaranteeContract::ctType},
+        {"PCT_GUID", &GuaranteeContract::guid},
+        {"PCT_NOMER", &GuaranteeContract::num},
+        {"PCT_AREA", &GuaranteeContract::area},
+        {"PCT_CLGUID", &GuaranteeContract::clGuid},
+        {"PCT_FIO", &GuaranteeContract::fio},
+        {"PCT_PROF", &GuaranteeContract::prof},
+        {"PCT_PROFFIO", &GuaranteeContract::profFio},
+        {"PCT_DOCNUM", &GuaranteeContract::docNum},
+        {"PCT_DOCCOUNTRY", &GuaranteeContract::docCountry},
+        {"PCT_CMR", &GuaranteeContract::cmrNum},
+        {"PCT_DATEIN", &GuaranteeContract::dateOn},
+        {"PCT_DATEOU", &GuaranteeContract::dateOff},
+        {"PCT_DOCDATE", &GuaranteeContract::docDate},
+        {"PCT_CMRDATE", &GuaranteeContract::cmrDate},
+        {"PCT_STATUS", &GuaranteeContract::status},
+        {"PCT_ISCHANGED", &GuaranteeContract::isChanged},
+        {"PCT_ISOWN", &GuaranteeContract::isOwn},
+        {"PCT_CTID", &GuaranteeContract::contractId},
+        {"PCT_SUMM", &GuaranteeContract::summ},
+        {"PCT_TYPE", &GuaranteeContract::ctType},
     };
     return list;
 }

@@ -15,7 +15,7 @@ public:
 
     QString num;
     QString area;
-    QString clGuid;     // the contract's client
+    QString clGuid; // the contract's client
     QString fio;
     QString prof;
     QString profFio;
@@ -30,7 +30,7 @@ public:
     qint32 isChanged = 0;
     qint32 isOwn = 0;
     qint32 contractId = 0;
-    qint32 summ = 0;    // maximum guarantee amount in euros
+    qint32 summ = 0; // maximum guarantee amount in euros
     qint32 ctType = 0;
 
     GuaranteeClient client;

@@ -17,27 +17,25 @@ inline constexpr int maxSearchLength = 254;
 inline constexpr const char *carrierContractTypes = "3, 6, 7, 35, 36, 46, 47, 48, 49, 65, 66";
 
 // One line of the contract list: a contract with one of its carriers.
-struct ContractLine
-{
-    QString contractGuid;   // PCT_GUID
-    QString carrierGuid;    // PC_GUID
-    QString number;         // PCT_NOMER
-    QDateTime date;         // PCT_DATEIN
-    QString unp;            // PC_UNN
-    QString name;           // PC_NAME
-    qint32 summ = 0;        // PCT_SUMM
-    QString area;           // PCT_AREA
+struct ContractLine {
+    QString contractGuid; // PCT_GUID
+    QString carrierGuid;  // PC_GUID
+    QString number;       // PCT_NOMER
+    QDateTime date;       // PCT_DATEIN
+    QString unp;          // PC_UNN
+    QString name;         // PC_NAME
+    qint32 summ = 0;      // PCT_SUMM
+    QString area;         // PCT_AREA
 };
 
-struct VehicleRow
-{
-    QString guid;           // PA_GUID
+struct VehicleRow {
+    QString guid; // PA_GUID
     QString regNo;
     QString mark;
     QString vin;
     QString insName;
     QString insForm;
-    QDateTime insDateOff;   // null when the database holds none
+    QDateTime insDateOff; // null when the database holds none
     qint32 insLimit = 0;
 };
 

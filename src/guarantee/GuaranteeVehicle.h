@@ -11,8 +11,8 @@ public:
     QString vin;
     QString mark;
     QString regNum;
-    QString ctGuid;     // the contract
-    QString csGuid;     // the customer or carrier the vehicle belongs to
+    QString ctGuid; // the contract
+    QString csGuid; // the customer or carrier the vehicle belongs to
     QString kindDoc;
     QString numDoc;
     QDateTime dateDoc;

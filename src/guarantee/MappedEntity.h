@@ -11,8 +11,7 @@ template <class Record>
 class MappedEntity : public GuidEntity
 {
 public:
-    struct Column
-    {
+    struct Column {
         const char *name;
         std::variant<QString Record::*, qint32 Record::*, QDateTime Record::*> member;
     };

@@ -5,8 +5,7 @@ class DocumentStatuses;
 struct DocumentRow;
 
 // The columns of the selected current document that decide which actions apply.
-struct SelectedDocument
-{
+struct SelectedDocument {
     bool exists = false; // false: no row is selected (empty list)
     QString regNo;       // rq_regno
     QString appNo;       // rq_appno
@@ -18,15 +17,14 @@ struct SelectedDocument
 };
 
 // Enabled state of every action of the selected document.
-struct DocumentActionStates
-{
-    bool copyRegNumber = false;   // copyRegNumberAction
-    bool copyAppNumber = false;   // copyAppNumberAction
-    bool printBarcode = false;    // printBarcodeAction
-    bool revokeDocument = false;  // revokeAction
-    bool changeEpiRoute = false;  // changeEpiRouteAction
-    bool viewLastFile = false;    // viewLastNoticeAction
-    bool copyGText = false;       // copyBoxDAction
+struct DocumentActionStates {
+    bool copyRegNumber = false;    // copyRegNumberAction
+    bool copyAppNumber = false;    // copyAppNumberAction
+    bool printBarcode = false;     // printBarcodeAction
+    bool revokeDocument = false;   // revokeAction
+    bool changeEpiRoute = false;   // changeEpiRouteAction
+    bool viewLastFile = false;     // viewLastNoticeAction
+    bool copyGText = false;        // copyBoxDAction
     bool answerForRequest = false; // answerRequestAction
 
     bool operator==(const DocumentActionStates &) const = default;

@@ -20,7 +20,7 @@ PagingState pagingState(int skip, int rows)
     // A full page may be followed by more; anything shorter is the last one.
     if (rows >= pageSize)
         s.pageText = QStringLiteral("Показаны: с ") + QString::number(skip + 1) + QStringLiteral(" по ")
-            + QString::number(skip + pageSize);
+                     + QString::number(skip + pageSize);
     else
         s.pageText = QStringLiteral("Показаны: все документы (") + QString::number(rows) + QLatin1Char(')');
     s.nextText = range(skip + pageSize + 1, skip + 2 * pageSize);

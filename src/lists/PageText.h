@@ -8,11 +8,10 @@ namespace PageText {
 constexpr int pageSize = 50;
 
 // What the page text and the three paging buttons show for a page.
-struct PagingState
-{
-    QString pageText;   // "Показаны: ..."
-    QString prevText;   // prevPageButton
-    QString nextText;   // nextPageButton
+struct PagingState {
+    QString pageText; // "Показаны: ..."
+    QString prevText; // prevPageButton
+    QString nextText; // nextPageButton
     bool prevEnabled = false;
     bool resetEnabled = false;
     bool nextEnabled = false;

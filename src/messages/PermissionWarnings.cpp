@@ -25,7 +25,7 @@ int permissionWarningTemplate(const Permission &permission, const QDateTime &now
 }
 
 ServerMessageList permissionWarnings(const QList<Permission> &permissions, int warningPeriodDays,
-                                const MessageTemplates &templates, const QDateTime &now)
+                                     const MessageTemplates &templates, const QDateTime &now)
 {
     const qint64 periodSeconds = qint64(warningPeriodDays) * 24 * 3600;
     ServerMessageList list;
@@ -33,7 +33,7 @@ ServerMessageList permissionWarnings(const QList<Permission> &permissions, int w
     for (const Permission &p : permissions) {
         if (isDue(p, periodSeconds, active, now)) {
             ServerMessage warning;
-            warning.msgType = MessageType::willExpire;   // expired or not
+            warning.msgType = MessageType::willExpire; // expired or not
             warning.msgDateOf = now;
             warning.msgText = fillTemplate(
                 templates.getMsgText(permissionWarningTemplate(p, now)),

@@ -6,7 +6,7 @@
 // built from the server's templates (1, 2 for plain permissions, 5, 6 for contracts).
 // A permission still in force silences the warnings of later permissions for its kinds.
 ServerMessageList permissionWarnings(const QList<Permission> &permissions, int warningPeriodDays,
-                                const MessageTemplates &templates, const QDateTime &now);
+                                     const MessageTemplates &templates, const QDateTime &now);
 
 // The template number of one warning: numeric contract 5/6, else 1/2 (the second when expired).
 int permissionWarningTemplate(const Permission &permission, const QDateTime &now);

@@ -12,7 +12,7 @@ QString cut(const QString &text, int width) { return text.left(width); }
 ControlLogRow entryRow(XmlNode entry, const QString &type, int number)
 {
     const auto text = [&](const char *path) { return getNodeText(entry, QString::fromLatin1(path), QString()); };
-    return {cut(type, 1),          cut(text("-Section"), 100), cut(text("-Field"), 255), cut(text("-Code"), 15),
+    return {cut(type, 1), cut(text("-Section"), 100), cut(text("-Field"), 255), cut(text("-Code"), 15),
             cut(text("-SubCode"), 5), cut(text("-Text"), 1000), number};
 }
 

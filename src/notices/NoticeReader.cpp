@@ -20,20 +20,19 @@ const QString bullet = QStringLiteral(" • ");
 
 // How the texts at a reading's paths make its value.
 enum class Combine {
-    FirstNonEmpty,   // the first non-empty text; the last path's default when all are empty
-    DateThenTime,    // date + " " + time, the default when the date is empty
-    SpaceJoined,     // first + " " + second, both as they stand
-    CodeAndText,     // code + " • " when there is a code, then the text (or its default)
+    FirstNonEmpty, // the first non-empty text; the last path's default when all are empty
+    DateThenTime,  // date + " " + time, the default when the date is empty
+    SpaceJoined,   // first + " " + second, both as they stand
+    CodeAndText,   // code + " • " when there is a code, then the text (or its default)
 };
 
 // One row of a reading table: a control, its label, where its value is read and how.
-struct Reading
-{
+struct Reading {
     QString id;
     QString label;
     QStringList paths;
     QString defaultText;
-    QString pattern;           // a date reading when not empty
+    QString pattern; // a date reading when not empty
     Combine combine = Combine::FirstNonEmpty;
     FieldStyle style = FieldStyle::Line;
     bool hidden = false;
@@ -43,8 +42,7 @@ struct Reading
 struct NoticeKind;
 using Finish = void (*)(const NoticeKind &kind, const XmlDocument &doc, NoticeView &view);
 
-struct NoticeKind
-{
+struct NoticeKind {
     int code = 0;
     QString caption;
     NoticeLayout layout = NoticeLayout::Fields;
@@ -52,9 +50,9 @@ struct NoticeKind
     int height = 0;
     QList<Reading> readings;
     Finish finish = nullptr;
-    QString remarksNotice;     // the notice element whose control log the remarks button opens
+    QString remarksNotice; // the notice element whose control log the remarks button opens
     QString fontFamily = QStringLiteral("Tahoma");
-    QString title;             // the text windows' title
+    QString title; // the text windows' title
 };
 
 QString readValue(const XmlDocument &doc, const Reading &r)
@@ -256,27 +254,27 @@ QList<NoticeKind> permissionKinds()
                                   Combine::FirstNonEmpty);
     correction.style = FieldStyle::Lines;
     return {kind(8, QStringLiteral("Просмотр сведений о выдаче разрешения / свидетельства"), NoticeLayout::Fields, 541, 379,
-             {line("cxRegistrationNumber", "Регистрационный номер :", reg + QStringLiteral("-NOM_REG,-GA_DTS1,-GA_DTS2"), masculine),
-              combined("cxRegistrationDate", "Дата регистрации :",
-                       {reg + QStringLiteral("-DATE_REG,-GD1"), reg + QStringLiteral("-TIME_REG,-GA_TIME")}, feminine,
-                       Combine::DateThenTime),
-              line("cxRegistrationLNP", "Номер ЛНП при регистрации :", reg + QStringLiteral("-LNP_REG,-GP1"), masculine),
-              line("cxPermissionNumber", "Номер разрешения / свидетельства :", info + QStringLiteral("-PermissionNumber"),
-                   masculine),
-              date("cxPermissionDate", "Дата выдачи разрешения (дата выпуска) :", info + QStringLiteral("-DatePermitted"),
-                   feminine),
-              hiddenLine(line("cxPermissionLNP", "Номер ЛНП при разрешении :",
-                              a + QStringLiteral("-GC_0,-CDTC1,-CDTC2/-LNP_RAZR"), masculine)),
-              inPanel(line("cxDeliveryCustomsCode", "Код таможни назначения :", b + QStringLiteral("-DEST_PLACE"), masculine),
-                      "tdPanel"),
-              inPanel(line("cxDeliveryStampNumber", "Номер пломбиратора :", b + QStringLiteral("-STAMP_NUMBERS"), masculine),
-                      "tdPanel"),
-              inPanel(line("cxDeliveryDateLimit", "Срок доставки :", b + QStringLiteral("-TRANSIT_DATE"), masculine),
-                      "tdPanel"),
-              inPanel(line("cxCorrectionDate", "Дата корректировки :", c + QStringLiteral("-DATE_KORR"), feminine),
-                      "corrPanel"),
-              inPanel(correction, "corrPanel")},
-             finishPermission)};
+                 {line("cxRegistrationNumber", "Регистрационный номер :", reg + QStringLiteral("-NOM_REG,-GA_DTS1,-GA_DTS2"), masculine),
+                  combined("cxRegistrationDate", "Дата регистрации :",
+                           {reg + QStringLiteral("-DATE_REG,-GD1"), reg + QStringLiteral("-TIME_REG,-GA_TIME")}, feminine,
+                           Combine::DateThenTime),
+                  line("cxRegistrationLNP", "Номер ЛНП при регистрации :", reg + QStringLiteral("-LNP_REG,-GP1"), masculine),
+                  line("cxPermissionNumber", "Номер разрешения / свидетельства :", info + QStringLiteral("-PermissionNumber"),
+                       masculine),
+                  date("cxPermissionDate", "Дата выдачи разрешения (дата выпуска) :", info + QStringLiteral("-DatePermitted"),
+                       feminine),
+                  hiddenLine(line("cxPermissionLNP", "Номер ЛНП при разрешении :",
+                                  a + QStringLiteral("-GC_0,-CDTC1,-CDTC2/-LNP_RAZR"), masculine)),
+                  inPanel(line("cxDeliveryCustomsCode", "Код таможни назначения :", b + QStringLiteral("-DEST_PLACE"), masculine),
+                          "tdPanel"),
+                  inPanel(line("cxDeliveryStampNumber", "Номер пломбиратора :", b + QStringLiteral("-STAMP_NUMBERS"), masculine),
+                          "tdPanel"),
+                  inPanel(line("cxDeliveryDateLimit", "Срок доставки :", b + QStringLiteral("-TRANSIT_DATE"), masculine),
+                          "tdPanel"),
+                  inPanel(line("cxCorrectionDate", "Дата корректировки :", c + QStringLiteral("-DATE_KORR"), feminine),
+                          "corrPanel"),
+                  inPanel(correction, "corrPanel")},
+                 finishPermission)};
 }
 
 QList<NoticeKind> remarksKinds()
@@ -292,14 +290,14 @@ QList<NoticeKind> remarksKinds()
             date("cxAcceptanceDate", "Дата принятия :", prefix + QStringLiteral("-DateAccepted"), feminine)};
     };
     const NoticeKind registration = inSegoeUi(withRemarks(kind(
-        5, QStringLiteral("Просмотр сведений о регистрации документа"), NoticeLayout::Fields, 541, 135,
-        {combined("cxRegistrationNumber", "Регистрационный номер :",
-                  {r + QStringLiteral("-RegistrationNumber"),
-                   r + QStringLiteral("-Document/-DocumentBody/-UVD/-Custom/-G_B/-REGNUM_PTO"),
-                   r + QStringLiteral("-Document/-DocumentBody/-UVD_ZTK/-Custom/-G_B/-REGNUM_PTO")},
-                  QString(), Combine::FirstNonEmpty),
-         date("cxRegistrationDate", "Дата регистрации :", r + QStringLiteral("-DateRegistered"), feminine)}),
-        "DocumentRegistrationNotice"));
+                                                              5, QStringLiteral("Просмотр сведений о регистрации документа"), NoticeLayout::Fields, 541, 135,
+                                                              {combined("cxRegistrationNumber", "Регистрационный номер :",
+                                                                        {r + QStringLiteral("-RegistrationNumber"),
+                                                                         r + QStringLiteral("-Document/-DocumentBody/-UVD/-Custom/-G_B/-REGNUM_PTO"),
+                                                                         r + QStringLiteral("-Document/-DocumentBody/-UVD_ZTK/-Custom/-G_B/-REGNUM_PTO")},
+                                                                        QString(), Combine::FirstNonEmpty),
+                                                               date("cxRegistrationDate", "Дата регистрации :", r + QStringLiteral("-DateRegistered"), feminine)}),
+                                                          "DocumentRegistrationNotice"));
     return {
         withRemarks(kind(3, QStringLiteral("Просмотр сведений о принятии документа"), NoticeLayout::Fields, 541, 135,
                          acceptance(p)),
@@ -331,32 +329,32 @@ QList<NoticeKind> reasonKinds()
     nonEntryText.style = FieldStyle::LongText;
     return {
         kind(6, QStringLiteral("Просмотр сведений о необходимости исполнения требования"), NoticeLayout::Requirement, 547, 431,
-         {date("cxRequirementDate", "Дата выставления требования :", q + QStringLiteral("-DateIssued"), feminine),
-          date("cxRequirementDateLimit", "Срок исполнения требования :", q + QStringLiteral("-ExpirationDate"), feminine),
-          longText("cxRequirementText", "Содержание требования :", q + QStringLiteral("-RequirementText"), neuter)}),
+             {date("cxRequirementDate", "Дата выставления требования :", q + QStringLiteral("-DateIssued"), feminine),
+              date("cxRequirementDateLimit", "Срок исполнения требования :", q + QStringLiteral("-ExpirationDate"), feminine),
+              longText("cxRequirementText", "Содержание требования :", q + QStringLiteral("-RequirementText"), neuter)}),
         kind(28, QString(), NoticeLayout::Requirement28, 547, 441,
-         {date("cxRequirementDate", "Дата выставления требования :", q + QStringLiteral("-DateRequirement"), feminine),
-          date("cxRequirementDateLimit", "Срок исполнения требования :", q + QStringLiteral("-ExpirationDate"), feminine)},
-         finishRequirement28),
+             {date("cxRequirementDate", "Дата выставления требования :", q + QStringLiteral("-DateRequirement"), feminine),
+              date("cxRequirementDateLimit", "Срок исполнения требования :", q + QStringLiteral("-ExpirationDate"), feminine)},
+             finishRequirement28),
         kind(7, QStringLiteral("Просмотр сведений об отказе в выдаче разрешения/свидетельства"), NoticeLayout::Fields, 541, 236,
-         {date("cxRefusalDate", "Дата отказа :", f + QStringLiteral("-DateRefused"), feminine),
-          longText("cxRefusalText", "Причина отказа :", f + QStringLiteral("-RefusalReason"), feminine)}),
+             {date("cxRefusalDate", "Дата отказа :", f + QStringLiteral("-DateRefused"), feminine),
+              longText("cxRefusalText", "Причина отказа :", f + QStringLiteral("-RefusalReason"), feminine)}),
         kind(10, QStringLiteral("Просмотр сведений об отсутствии необходимого документа"), NoticeLayout::Fields, 541, 253,
-         {date("cxMissingDate", "Дата отказа :", m + QStringLiteral("-DateRejected"), feminine),
-          longText("cxMissingText", "Причина отказа :", m + QStringLiteral("-RejectionReason"), feminine,
-                   FieldStyle::ShortText),
-          line("cxDocumentCode", "Код документа :", m + QStringLiteral("-MissingDocumentInfo/-DocumentType"), masculine),
-          line("cxDocumentNumber", "Номер документа :", m + QStringLiteral("-MissingDocumentInfo/-Number"), masculine)}),
+             {date("cxMissingDate", "Дата отказа :", m + QStringLiteral("-DateRejected"), feminine),
+              longText("cxMissingText", "Причина отказа :", m + QStringLiteral("-RejectionReason"), feminine,
+                       FieldStyle::ShortText),
+              line("cxDocumentCode", "Код документа :", m + QStringLiteral("-MissingDocumentInfo/-DocumentType"), masculine),
+              line("cxDocumentNumber", "Номер документа :", m + QStringLiteral("-MissingDocumentInfo/-Number"), masculine)}),
         kind(11, QStringLiteral("Просмотр сведений о нарушении сроков подачи документа"), NoticeLayout::Fields, 541, 234,
-         {date("cxNonEntryDate", "Крайний ожидаемый срок подачи документа :", n + QStringLiteral("-MaxExpectedDate"), feminine),
-          nonEntryText}),
+             {date("cxNonEntryDate", "Крайний ожидаемый срок подачи документа :", n + QStringLiteral("-MaxExpectedDate"), feminine),
+              nonEntryText}),
         kind(17, QStringLiteral("Просмотр сведений о прерывании оформления документа"), NoticeLayout::Fields, 541, 236,
-         {date("cxAbortDate", "Дата прерывания :", k + QStringLiteral("-DateAborted"), feminine),
-          longText("cxAbortText", "Причина прерывания :", k + QStringLiteral("-AbortReason"), feminine)}),
+             {date("cxAbortDate", "Дата прерывания :", k + QStringLiteral("-DateAborted"), feminine),
+              longText("cxAbortText", "Причина прерывания :", k + QStringLiteral("-AbortReason"), feminine)}),
         kind(20, QStringLiteral("Просмотр сведений об аннулировании документа"), NoticeLayout::Fields, 541, 191,
-         // The first letter of "Hомер" is a Latin H.
-         {date("cxCancellationDate", "Дата фактического аннулирования :", x + QStringLiteral("-DateCancelled"), feminine),
-          line("cxCancellationNumber", "Hомер регистрации документа :", x + QStringLiteral("-CancelledNumber"), masculine)}),
+             // The first letter of "Hомер" is a Latin H.
+             {date("cxCancellationDate", "Дата фактического аннулирования :", x + QStringLiteral("-DateCancelled"), feminine),
+              line("cxCancellationNumber", "Hомер регистрации документа :", x + QStringLiteral("-CancelledNumber"), masculine)}),
     };
 }
 
@@ -380,10 +378,10 @@ QList<NoticeKind> preliminaryInformationKinds()
             << line("cxCustomsCode", "Код ПТО назначения :", QStringLiteral("GD_0/DEST_CUST_CODE"), neuter);
     return {
         kind(78, QStringLiteral("Просмотр сведений о поступлении ЭПИ в ПТО"), NoticeLayout::Fields, 541, 155,
-         {line("cxUinp", "Номер перевозки (УИНП) :", QStringLiteral("cat:RefDocumentID"), QString()),
-          date("cxRegistrationDate", "Дата поступления :", QStringLiteral("cat:DocumentDateTime"), QString())}),
+             {line("cxUinp", "Номер перевозки (УИНП) :", QStringLiteral("cat:RefDocumentID"), QString()),
+              date("cxRegistrationDate", "Дата поступления :", QStringLiteral("cat:DocumentDateTime"), QString())}),
         kind(79, QStringLiteral("Просмотр сведений о регистрации документа"), NoticeLayout::Fields, 541, 218,
-         decision("GA_0", "Регистрационный номер :", "Дата регистрации :", "ЛНП регистрации :"), finishEpiDecision),
+             decision("GA_0", "Регистрационный номер :", "Дата регистрации :", "ЛНП регистрации :"), finishEpiDecision),
         kind(80, QStringLiteral("Просмотр сведений о выпуске (отказе)"), NoticeLayout::Fields, 541, 313, release,
              finishEpiDecision),
         inSegoeUi(kind(74, QStringLiteral("Протокол ошибок ФЛК"), NoticeLayout::ControlLog, 831, 506, {}, finishEpiErrors)),

@@ -7,8 +7,7 @@ namespace FaultStep {
 namespace {
 
 // A step named as "step" or "step#n" (its n-th arrival, counting from 1).
-struct Named
-{
+struct Named {
     QByteArray step;
     int arrival = 1;
     int seen = 0;

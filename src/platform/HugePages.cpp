@@ -12,5 +12,5 @@ void HugePages::advise(QByteArray &buffer)
     const std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);
     const std::uintptr_t end = (start + std::uintptr_t(buffer.capacity())) & ~(huge - 1);
     if (end > begin)
-        (void)madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);   // only a hint
+        (void)madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE); // only a hint
 }

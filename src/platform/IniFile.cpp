@@ -34,8 +34,7 @@ QString valueOf(const QString &line)
 {
     QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
     // A value written in quotes reads without them.
-    if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
-                          || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+    if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
         v = v.mid(1, v.size() - 2);
     return v;
 }
@@ -51,9 +50,9 @@ IniFile::IniFile(const QString &path)
         if (f.error() != QFileDevice::NoError)
             m_readError = f.errorString();
     } else if (const QFileInfo info(path); info.exists()) {
-        m_readError = info.isDir() ? QStringLiteral("это папка, а не файл")
-            : !info.isReadable()   ? QStringLiteral("нет права на его чтение")
-                                   : f.errorString();
+        m_readError = info.isDir()         ? QStringLiteral("это папка, а не файл")
+                      : !info.isReadable() ? QStringLiteral("нет права на его чтение")
+                                           : f.errorString();
     }
     if (!m_readError.isEmpty())
         m_lines.clear();

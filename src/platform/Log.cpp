@@ -8,7 +8,7 @@
 namespace {
 QString logPath;
 bool logEnabled = false;
-}
+} // namespace
 
 void Log::setPath(const QString &path) { logPath = path; }
 QString Log::path() { return logPath; }
@@ -22,11 +22,12 @@ void writeLog(const QString &message)
     QFile f(logPath);
     if (!f.open(QIODevice::Append | QIODevice::Text))
         throw std::runtime_error(QStringLiteral("Не удалось открыть журнал %1: %2")
-                                     .arg(logPath, f.errorString()).toStdString());
+                                     .arg(logPath, f.errorString())
+                                     .toStdString());
     const QLocale loc = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     const QString line = loc.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + loc.toString(now.time(), QLocale::LongFormat) + QStringLiteral("  ") + message + QLatin1Char('\n');
+                         + loc.toString(now.time(), QLocale::LongFormat) + QStringLiteral("  ") + message + QLatin1Char('\n');
     if (f.write(line.toUtf8()) < 0)
         throw std::runtime_error(f.errorString().toStdString());
 }

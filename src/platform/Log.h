@@ -8,7 +8,7 @@ void setPath(const QString &path);
 QString path();
 void setEnabled(bool on);
 bool enabled();
-}
+} // namespace Log
 
 // Appends one line to the log when logging is on. A file error is thrown as std::runtime_error.
 void writeLog(const QString &message);

@@ -9,7 +9,11 @@ class UserPrompts
 {
 public:
     // The icon of a box; None is a plain box without one.
-    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Icon { None,
+                      Information,
+                      Warning,
+                      Error,
+                      Question };
 
     // The caption of every box of the program that has no caption of its own.
     inline static const QString caption = QStringLiteral("Vorlent");

@@ -24,8 +24,8 @@ PermissionSheet PermissionSheet::fromNotice(const QByteArray &xml)
     s.regNum = getDocText(doc, registration + QStringLiteral("-NOM_REG,-GA_DTS1,-GA_DTS2"), undefinedMale);
     const QString date = getDocText(doc, registration + QStringLiteral("-DATE_REG,-GD1"), QString());
     s.dateReg = date.isEmpty()
-        ? undefinedFemale
-        : date + QLatin1Char(' ') + getDocText(doc, registration + QStringLiteral("-TIME_REG,-GA_TIME"), QString());
+                    ? undefinedFemale
+                    : date + QLatin1Char(' ') + getDocText(doc, registration + QStringLiteral("-TIME_REG,-GA_TIME"), QString());
     s.numLnp = getDocText(doc, registration + QStringLiteral("-LNP_REG,-GP1"), undefinedMale);
     s.numRazr = getDocText(doc, notice + QStringLiteral("-PermissionNumber"), undefinedMale);
     s.dateRazr = getDocDate(doc, notice + QStringLiteral("-DatePermitted"), undefinedFemale,

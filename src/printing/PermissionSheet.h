@@ -11,8 +11,7 @@ class UserPrompts;
 
 // The report variables of the permission sheet, read from a permission notice as the
 // permission viewer reads them; a missing element gives "не определен" / "не определена".
-struct PermissionSheet
-{
+struct PermissionSheet {
     QString regNum;       // reg_num
     QString dateReg;      // date_reg
     QString numLnp;       // num_lnp
@@ -52,8 +51,7 @@ constexpr double fontPoints = 10;
 // "Печать" of the "CSTMViewer" tab, with its three message boxes: no single row chosen, no
 // file from the server, or an error while reading the notice or showing the preview. The
 // sheet goes to preview only when it was read whole.
-struct PermissionPrint
-{
+struct PermissionPrint {
     std::function<std::optional<QByteArray>(int fileId)> fetchNotice;
     std::function<void(const PermissionSheet &)> preview;
 

@@ -106,7 +106,7 @@ int InboxReceiver::receive(const QString &inboxFolder)
             FileCalls(m_session).setUVfiles(answer.acknowledgeUpTo);
         }
         if (!answer.complete)
-            break;   // the rest comes with the next refresh
+            break; // the rest comes with the next refresh
         // A server that keeps answering with files already acknowledged would hold the
         // window in this loop for ever.
         if (answer.acknowledgeUpTo <= previousLast) {

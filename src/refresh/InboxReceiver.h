@@ -17,16 +17,18 @@ std::optional<QString> inboxFileName(const QString &fileGuid, int fileId);
 // What asking the server for one listed notice gave: the file; no file (no row, or nothing
 // readable in it: asking again gives the same); or a failure of the call, worth retrying.
 struct NoticeFetch {
-    enum Outcome { File, NoFile, Failed };
+    enum Outcome { File,
+                   NoFile,
+                   Failed };
     Outcome outcome = NoFile;
     QByteArray content;
 };
 
 // What became of one answer of the notice list.
 struct InboxAnswer {
-    int acknowledgeUpTo = 0;   // file id up to which the answer may be acknowledged; 0: none
+    int acknowledgeUpTo = 0; // file id up to which the answer may be acknowledged; 0: none
     int written = 0;
-    bool complete = true;      // false: the round ends, the rest waits for the next download
+    bool complete = true; // false: the round ends, the rest waits for the next download
 };
 
 // Goes through one answer in order. A notice is done when it was written, or deliberately

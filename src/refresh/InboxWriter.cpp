@@ -72,7 +72,7 @@ bool InboxWriter::stage(const QString &name, const QByteArray &content, QString 
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         file.temporary = '.' + file.target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36)
-            + ".part";
+                         + ".part";
         fd = ::openat(m_folderFd, file.temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 10)) {
             if (error)

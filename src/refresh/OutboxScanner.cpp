@@ -20,7 +20,7 @@ bool hasXmlSuffix(QByteArrayView name)
 {
     const qsizetype n = name.size();
     return n >= 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'x' && (name[n - 2] | 0x20) == 'm'
-        && (name[n - 1] | 0x20) == 'l';
+           && (name[n - 1] | 0x20) == 'l';
 }
 
 bool isAscii(QByteArrayView bytes)

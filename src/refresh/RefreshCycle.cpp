@@ -82,7 +82,7 @@ void RefreshCycle::tick()
 bool RefreshCycle::inboxDownloadOn()
 {
     return m_settings.autoMode > AutoMode::noDownload && m_server.autoDownload() == QLatin1String("1")
-        && !m_settings.inboxFolder.isEmpty() && QDir(m_settings.inboxFolder).exists();
+           && !m_settings.inboxFolder.isEmpty() && QDir(m_settings.inboxFolder).exists();
 }
 
 void RefreshCycle::refreshData(bool enforceRefresh)

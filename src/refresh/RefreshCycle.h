@@ -14,8 +14,7 @@ class RefreshView;
 class TickTimer;
 
 // The settings of the run the cycle works with.
-struct RefreshSettings
-{
+struct RefreshSettings {
     QString inboxFolder;  // UVDInbox
     QString outboxFolder; // UVDOutbox
     int pingInterval = 0; // seconds; 0: pinged only by the refreshes

@@ -19,7 +19,7 @@ ChangeDecision decideChange(bool enforceRefresh, const LatestChange &latest, con
 QString balloonText(const LatestChange &latest, const QString &statusName)
 {
     return QStringLiteral("Документу ") + latest.docType + QStringLiteral(" (исх. №") + latest.execNumber
-        + QStringLiteral(")\r\nприсвоен новый статус:\r\n") + statusName;
+           + QStringLiteral(")\r\nприсвоен новый статус:\r\n") + statusName;
 }
 
 int secondsUntil(const QDateTime &now, const QDateTime &nextRefreshTime)

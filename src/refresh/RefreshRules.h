@@ -11,11 +11,10 @@ constexpr int refreshPeriodSeconds = 180;
 constexpr int tickMilliseconds = 900;
 
 // What one refresh does after reading the latest change on the server.
-struct ChangeDecision
-{
-    bool reloadList = false;  // read the current list again
-    bool changed = false;     // the latest change time moved on: restore the window, remember it
-    bool announce = false;    // show the balloon (only together with changed, and a tray)
+struct ChangeDecision {
+    bool reloadList = false; // read the current list again
+    bool changed = false;    // the latest change time moved on: restore the window, remember it
+    bool announce = false;   // show the balloon (only together with changed, and a tray)
 };
 
 // latest: the server's most recently changed document; lastSeen: the latest change time this
@@ -27,7 +26,9 @@ ChangeDecision decideChange(bool enforceRefresh, const LatestChange &latest, con
 // Where a new status is announced: the balloon of the notification-area icon when the desktop
 // has a system tray, otherwise the desktop's notification service when one runs, otherwise
 // the status bar, so that the user always learns of it.
-enum class Announcement { Balloon, DesktopNotification, StatusBar };
+enum class Announcement { Balloon,
+                          DesktopNotification,
+                          StatusBar };
 Announcement announcementChannel(bool systemTrayAvailable, bool notificationServiceRuns);
 
 // The balloon text for the changed document and the name of its new status.

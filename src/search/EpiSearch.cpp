@@ -18,9 +18,12 @@ struct Branch {
 
 // The regional branches that send preliminary information.
 constexpr Branch branches[] = {
-    {u"BY000002", u"Велигорский филиал"}, {u"BY000003", u"Дорваньский филиал"},
-    {u"BY000004", u"Нарвельский филиал"}, {u"BY000005", u"Листарский филиал"},
-    {u"BY000006", u"Орвинский филиал"},   {u"BY000007", u"Сеглинский филиал"},
+    {u"BY000002", u"Велигорский филиал"},
+    {u"BY000003", u"Дорваньский филиал"},
+    {u"BY000004", u"Нарвельский филиал"},
+    {u"BY000005", u"Листарский филиал"},
+    {u"BY000006", u"Орвинский филиал"},
+    {u"BY000007", u"Сеглинский филиал"},
 };
 
 // The first entry of the archive written whole, or nothing written at all.
@@ -63,7 +66,7 @@ QString EpiSearchRules::proposedFileName(const EpiRow &row)
 QString EpiSearchRules::foundMessage(const EpiRow &row)
 {
     return QStringLiteral("Найден документ с УИНП: ") + row.number
-        + QStringLiteral("\r\n\r\nФайл ЭПИ сохранен успешно\r\n\r\nОтправитель ЭПИ:\r\n") + senderText(row);
+           + QStringLiteral("\r\n\r\nФайл ЭПИ сохранен успешно\r\n\r\nОтправитель ЭПИ:\r\n") + senderText(row);
 }
 
 void EpiSearch::run()

@@ -14,14 +14,22 @@ struct Field {
     Member member;
 };
 const Field fields[] = {
-    {"rq_id", &DocumentRow::rqId},           {"rq_dateof", &DocumentRow::dateOf},
-    {"rq_ptoid", &DocumentRow::officeCode},  {"rq_fileguid", &DocumentRow::fileGuid},
-    {"rq_docguid", &DocumentRow::docGuid},   {"rq_remark", &DocumentRow::remark},
-    {"rq_regno", &DocumentRow::regNo},       {"rq_appno", &DocumentRow::appNo},
-    {"rq_status", &DocumentRow::status},     {"dcl_type_new", &DocumentRow::declarationType},
-    {"rq_update", &DocumentRow::updated},    {"rq_g05", &DocumentRow::goodsCount},
-    {"rq_datereg", &DocumentRow::registered}, {"rq_dateapp", &DocumentRow::approved},
-    {"rq_lnp", &DocumentRow::lnp},           {"rq_type", &DocumentRow::type},
+    {"rq_id", &DocumentRow::rqId},
+    {"rq_dateof", &DocumentRow::dateOf},
+    {"rq_ptoid", &DocumentRow::officeCode},
+    {"rq_fileguid", &DocumentRow::fileGuid},
+    {"rq_docguid", &DocumentRow::docGuid},
+    {"rq_remark", &DocumentRow::remark},
+    {"rq_regno", &DocumentRow::regNo},
+    {"rq_appno", &DocumentRow::appNo},
+    {"rq_status", &DocumentRow::status},
+    {"dcl_type_new", &DocumentRow::declarationType},
+    {"rq_update", &DocumentRow::updated},
+    {"rq_g05", &DocumentRow::goodsCount},
+    {"rq_datereg", &DocumentRow::registered},
+    {"rq_dateapp", &DocumentRow::approved},
+    {"rq_lnp", &DocumentRow::lnp},
+    {"rq_type", &DocumentRow::type},
 };
 
 QVariant shown(int v) { return v; }

@@ -17,12 +17,12 @@ constexpr int epiReleaseDecided = 80;      // "Выпуск (отказ) по Э
 
 // Notice file types (the codes of a document's files) the client and the simulator act on.
 namespace NoticeFileType {
-constexpr int rejection = 2;               // refusal to accept the document
+constexpr int rejection = 2; // refusal to accept the document
 constexpr int acceptance = 3;
-constexpr int permission = 8;              // permission or certificate issued
+constexpr int permission = 8; // permission or certificate issued
 constexpr int revocationRequest = 23;
-constexpr int epiArrivalText = 75;         // preliminary information arrived at the border office (text)
-constexpr int borderPermissionText = 76;   // permission of the border office (text)
+constexpr int epiArrivalText = 75;       // preliminary information arrived at the border office (text)
+constexpr int borderPermissionText = 76; // permission of the border office (text)
 constexpr int epiRegistration = 79;
 constexpr int epiRelease = 80;
 // The two kinds that come as plain text (windows-1251) rather than XML.
@@ -38,7 +38,7 @@ struct DocumentStatusInfo {
     QString fileType;    // notice file types: the extension of a saved file
 
     static DocumentStatusInfo createStatusInfo(int statusId, const QString &statusName,
-                                                const QString &messageType, const QString &fileType)
+                                               const QString &messageType, const QString &fileType)
     {
         return {statusId, statusName, messageType, fileType};
     }

@@ -12,7 +12,7 @@ std::optional<QByteArray> FileCalls::fetchFile(const QString &sql, const ZotraPa
     try {
         return unzipFirst(r.asBytes(0), m_session.setup.maxDocumentSize);
     } catch (const DocumentError &) {
-        return std::nullopt;   // no archive: asking again gives the same
+        return std::nullopt; // no archive: asking again gives the same
     }
 }
 

@@ -15,7 +15,7 @@ constexpr int permissionWillExpire = 1;
 constexpr int permissionHasExpired = 2;
 constexpr int certificateWillExpire = 3;
 constexpr int certificateHasExpired = 4;
-constexpr int contractPermissionWillExpire = 5;   // a permission under a numeric contract
+constexpr int contractPermissionWillExpire = 5; // a permission under a numeric contract
 constexpr int contractPermissionHasExpired = 6;
 } // namespace WarningTemplate
 

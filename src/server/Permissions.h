@@ -24,7 +24,7 @@ public:
     // The first valid permission whose docType contains the kind (not blocked, dateOff not
     // before now), else the last one that contains it, else none. An empty kind matches nothing.
     const Permission *findPermission(const QString &docType,
-                                      const QDateTime &now = QDateTime::currentDateTime()) const;
+                                     const QDateTime &now = QDateTime::currentDateTime()) const;
 };
 
 struct CustomerAgent {

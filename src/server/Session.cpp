@@ -8,7 +8,7 @@
 #include <QLocale>
 
 namespace {
-constexpr int epiSearchFeature = 1;   // bit of cs_features: the preliminary-information search
+constexpr int epiSearchFeature = 1; // bit of cs_features: the preliminary-information search
 }
 
 Session::Session() : adapterAddress(getMacAddress()) {}
@@ -71,10 +71,11 @@ bool Session::readSetup()
 int Session::authorize(const QString &login, const QString &pass, const QString &userWindows)
 {
     const ResultSet r = connection.open(QStringLiteral("call en_authorize_3(:p1, :p2, :p3, :p4, :p5);"),
-                                 {{QStringLiteral("p1"), fieldText(login, SessionFields::login)},
-                                  {QStringLiteral("p2"), fieldText(pass, SessionFields::password)},
-                                  {QStringLiteral("p3"), version}, {QStringLiteral("p4"), adapterAddress},
-                                  {QStringLiteral("p5"), fieldText(userWindows, SessionFields::systemUser)}});
+                                        {{QStringLiteral("p1"), fieldText(login, SessionFields::login)},
+                                         {QStringLiteral("p2"), fieldText(pass, SessionFields::password)},
+                                         {QStringLiteral("p3"), version},
+                                         {QStringLiteral("p4"), adapterAddress},
+                                         {QStringLiteral("p5"), fieldText(userWindows, SessionFields::systemUser)}});
     if (r.isEmpty())
         return 0;
     user.uName = login;
@@ -146,7 +147,7 @@ QString Session::systemUserName()
 void Session::readPermissions()
 {
     ResultSet r = connection.open(QStringLiteral("call en_getAllPermissions(:cslogin, :cspass)"),
-                           credentials(QStringLiteral("cslogin"), QStringLiteral("cspass")));
+                                  credentials(QStringLiteral("cslogin"), QStringLiteral("cspass")));
     PermissionList list;
     const QDate today = QDate::currentDate();
     for (r.first(); !r.eof(); r.next()) {
@@ -181,6 +182,6 @@ void Session::readMessageTemplates()
     MessageTemplates list;
     for (r.first(); !r.eof(); r.next())
         list.items.append({r.asInt(QStringLiteral("id")), r.asString(QStringLiteral("messageText")),
-                         r.asString(QStringLiteral("headerText"))});
+                           r.asString(QStringLiteral("headerText"))});
     templates = list;
 }

@@ -13,7 +13,7 @@ QString connectionErrorText(const QString &server, int port, const QString &erro
     return QStringLiteral("Ошибка соединения с транспортным сервером ЗОТРА.\r\n"
                           "Проверьте настройки подключения к сети Интернет,\r\n"
                           "а также доступ к адресу ")
-        + server + QStringLiteral(" по порту ") + QString::number(port) + QStringLiteral(".\r\n\r\n") + error;
+           + server + QStringLiteral(" по порту ") + QString::number(port) + QStringLiteral(".\r\n\r\n") + error;
 }
 } // namespace
 
@@ -23,11 +23,11 @@ LoginOutcome SessionLogin::logIn(Session &session, const QString &login, const Q
     const auto refuse = [prompts](LoginOutcome::Step step, const QString &caption, const QString &text) {
         if (prompts)
             prompts->message(caption, text, UserPrompts::Icon::Error);
-        return LoginOutcome{step, caption, text};
+        return LoginOutcome {step, caption, text};
     };
 
     if (const std::optional<QString> error = session.connect()) {
-        const LoginOutcome outcome{
+        const LoginOutcome outcome {
             LoginOutcome::Step::Connect, connectionErrorCaption,
             connectionErrorText(session.connection.settings.host, session.connection.settings.port, *error)};
         // One report at a time: another failure while it is still open adds no second box.

@@ -6,9 +6,13 @@ class UserPrompts;
 
 // The outcome of one login attempt: success, or the step that refused it with the caption and
 // the text of its report.
-struct LoginOutcome
-{
-    enum class Step { LoggedIn, Connect, ReadSetup, Version, Authorize, Blocked };
+struct LoginOutcome {
+    enum class Step { LoggedIn,
+                      Connect,
+                      ReadSetup,
+                      Version,
+                      Authorize,
+                      Blocked };
 
     Step step = Step::LoggedIn;
     QString caption;

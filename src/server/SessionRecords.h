@@ -44,7 +44,7 @@ struct UserInfo {
     bool epiSearchEnabled = false;
     QString certSerial;
     int lastMessageId = 0;
-    int entpId = 0;      // operatorEnterpriseId or a customer enterprise
+    int entpId = 0; // operatorEnterpriseId or a customer enterprise
     int msgMode = MessageMode::countdown;
     QString entpUnp;
 };
@@ -67,10 +67,9 @@ struct SetupInfo {
     QString ptoDepartment;
     int branchId = 0;
     bool useCryptoXML = false;
-    qint64 maxDocumentSize = defaultMaxDocumentSize;                       // "MaxDocumentSizeMB"
-    QString customsServiceNamespace = defaultCustomsServiceNamespace;     // "CustomsServiceNamespace"
+    qint64 maxDocumentSize = defaultMaxDocumentSize;                  // "MaxDocumentSizeMB"
+    QString customsServiceNamespace = defaultCustomsServiceNamespace; // "CustomsServiceNamespace"
 };
-
 
 struct CustomsOffice {
     QString ptoCode;

@@ -11,4 +11,3 @@ std::bitset<256> parseCorrStatus(const QString &text);
 
 // Whether a status is in the set; statuses outside 0..255 never are.
 bool corrStatusContains(const std::bitset<256> &set, int status);
-

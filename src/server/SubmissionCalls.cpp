@@ -33,7 +33,8 @@ ResultStatus SubmissionCalls::upload(const QString &sql, ZotraParams params, con
     params.append(m_session.credentials(QStringLiteral("cslogin"), QStringLiteral("cspass")));
     params.append({{QStringLiteral("rqPto"), d.selectedPTO},
                    {QStringLiteral("rqRemark"), fieldText(d.remark, SessionFields::outgoingNumber)},
-                   {QStringLiteral("rqType"), d.docType}, {QStringLiteral("g05"), d.g05},
+                   {QStringLiteral("rqType"), d.docType},
+                   {QStringLiteral("g05"), d.g05},
                    {QStringLiteral("dtGuid"), d.dtGuid},
                    {QStringLiteral("ctGuid"), cert ? d.ctGuid : QString()},
                    {QStringLiteral("csGuid"), cert ? d.csGuid : QString()},
@@ -77,8 +78,7 @@ ResultStatus SubmissionCalls::updateEpiDocument(const QString &selectedPTO, int 
 {
     return statusOf(QStringLiteral("call en2_updateEpi(:cslogin, :cspass, :rqPto, :rqId, :rqBlob, @result);select @result;"),
                     m_session.credentials(QStringLiteral("cslogin"), QStringLiteral("cspass"))
-                        << ZotraParams {{QStringLiteral("rqPto"), selectedPTO}, {QStringLiteral("rqId"), existId},
-                                        {QStringLiteral("rqBlob"), archive}});
+                        << ZotraParams {{QStringLiteral("rqPto"), selectedPTO}, {QStringLiteral("rqId"), existId}, {QStringLiteral("rqBlob"), archive}});
 }
 
 std::optional<QByteArray> SubmissionCalls::getEpiBlob(int rqId)
@@ -129,7 +129,8 @@ QString SubmissionCalls::firstText(const QString &sql, const ZotraParams &params
 bool SubmissionCalls::isIgnoreTransport(const QString &docNumber)
 {
     return firstText(QStringLiteral("call en_getIsIgnoreTransport(:docNumber);"),
-                     {{QStringLiteral("docNumber"), docNumber}}) == QStringLiteral("1");
+                     {{QStringLiteral("docNumber"), docNumber}})
+           == QStringLiteral("1");
 }
 
 bool SubmissionCalls::checkUnpList(const QString &docGuid, const QString &unpList)

@@ -90,10 +90,11 @@ QString tlsFailureText(const ZotraConnectionSettings &settings, const QString &l
 {
     const QString head = QStringLiteral("Защищенное соединение (TLS) с сервером %1 не установлено: ").arg(settings.host);
     const QString authorities = settings.caFile.isEmpty()
-        ? QStringLiteral("системными корневыми сертификатами (свой корневой сертификат сервера указывается "
-                         "параметром CAFile в разделе [Server] файла настроек)")
-        : QStringLiteral("ни системными корневыми сертификатами, ни корневым сертификатом из файла %1 "
-                         "(параметр CAFile в разделе [Server] файла настроек)").arg(settings.caFile);
+                                    ? QStringLiteral("системными корневыми сертификатами (свой корневой сертификат сервера указывается "
+                                                     "параметром CAFile в разделе [Server] файла настроек)")
+                                    : QStringLiteral("ни системными корневыми сертификатами, ни корневым сертификатом из файла %1 "
+                                                     "(параметр CAFile в разделе [Server] файла настроек)")
+                                          .arg(settings.caFile);
     const QString lower = libraryText.toLower();
     QString reason;
     if (lower.contains(QLatin1String("does not support")) || lower.contains(QLatin1String("not support ssl"))
@@ -103,7 +104,8 @@ QString tlsFailureText(const ZotraConnectionSettings &settings, const QString &l
     else if (lower.contains(QLatin1String("validation of ssl server certificate failed"))
              || lower.contains(QLatin1String("hostname")) || lower.contains(QLatin1String("host name")))
         reason = QStringLiteral("сертификат сервера выдан не на имя %1 (параметр Host в разделе [Server] файла "
-                                "настроек должен совпадать с именем в сертификате).").arg(settings.host);
+                                "настроек должен совпадать с именем в сертификате).")
+                     .arg(settings.host);
     else if (lower.contains(QLatin1String("certificate")) || lower.contains(QLatin1String("verify")))
         reason = QStringLiteral("сертификат сервера не подтвержден %1.").arg(authorities);
     else
@@ -133,7 +135,7 @@ struct ParamBuffer {
     QByteArray bytes;
     long long integer = 0;
     double real = 0;
-    MYSQL_TIME time{};
+    MYSQL_TIME time {};
     unsigned long length = 0;
 };
 
@@ -214,7 +216,12 @@ void bindParam(MYSQL_BIND &b, ParamBuffer &buf, const QString &name, const QVari
     }
 }
 
-enum class ColumnKind { Integer, Unsigned, Real, Time, Text, Bytes };
+enum class ColumnKind { Integer,
+                        Unsigned,
+                        Real,
+                        Time,
+                        Text,
+                        Bytes };
 
 ColumnKind kindOf(const MYSQL_FIELD &f)
 {
@@ -251,7 +258,7 @@ struct ColumnBuffer {
     std::vector<char> bytes;
     long long integer = 0;
     double real = 0;
-    MYSQL_TIME time{};
+    MYSQL_TIME time {};
     unsigned long length = 0;
     my_bool isNull = 0;
     my_bool error = 0;
@@ -421,7 +428,8 @@ void ZotraConnection::connect()
             throw ZotraError(CR_SSL_CONNECTION_ERROR,
                              QStringLiteral("Защищенное соединение (TLS) с сервером %1 не установлено: файл корневого "
                                             "сертификата %2 (параметр CAFile в разделе [Server] файла настроек) "
-                                            "не найден или не читается.").arg(settings.host, settings.caFile));
+                                            "не найден или не читается.")
+                                 .arg(settings.host, settings.caFile));
         }
         // Only a server that proves itself with a certificate the system or the named CA vouches for.
         const my_bool on = 1;

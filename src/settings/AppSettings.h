@@ -14,8 +14,7 @@ class Session;
 // Windows colour value (0x00BBGGRR, or a system-colour constant such as -16777208).
 using WinColor = int;
 
-struct RowStyle
-{
+struct RowStyle {
     WinColor background;
     WinColor textColor;
 };
@@ -28,11 +27,10 @@ inline constexpr RowStyle defaultOddRowStyle {15724527, systemWindowTextColor};
 
 // Everything the client keeps in its settings file, read once at start-up and
 // written back once at close.
-struct AppSettings
-{
+struct AppSettings {
     // [Setup]
     QString userName;
-    QString userPass; // as stored: scrambled
+    QString userPass;                   // as stored: scrambled
     bool restrictedWorkstation = false; // User = "$04"
     QString uvdInbox;
     QString uvdOutbox;
@@ -78,8 +76,7 @@ struct AppSettings
 };
 
 // What the close sequence needs to know of the session.
-struct SessionAtClose
-{
+struct SessionAtClose {
     bool remembered = false; // UserInfo.uSaveSettings
     QString userName;
     QString password;
@@ -96,8 +93,7 @@ struct SessionAtClose
 // written by the settings tool and by tests, read back by AppSettings::read. The writers below
 // write what the file can hold and return the keys they refused ("[Section] Key"): a text with
 // a line break or NUL is never written (IniFile::canHold).
-struct ServerSettings
-{
+struct ServerSettings {
     QString host;
     int port = DefaultServer::port;
     QString database;

@@ -17,7 +17,7 @@ bool sessionBusPresent()
 
 // Runs a job to its end (or the time-out); true when it succeeded. A job that times out is left
 // to delete itself when its answer comes, so that a late answer never meets a freed job.
-template<typename Job>
+template <typename Job>
 bool finish(Job *job, const std::function<void(Job &)> &take = {})
 {
     job->setAutoDelete(false);

@@ -14,4 +14,4 @@ QString scramble(const QString &password, const QByteArray &machineKey);
 // The password, or an empty text when the value is not 48 digits or was made
 // with another machine key.
 QString unscramble(const QString &stored, const QByteArray &machineKey);
-}
+} // namespace RememberedPassword

@@ -9,8 +9,7 @@
 
 namespace {
 
-struct Key
-{
+struct Key {
     QString folder;
     QByteArray name;
 };
@@ -83,7 +82,7 @@ bool OutboxLedger::leavesAlone(const OutboxEntry &entry) const
 {
     switch (entry.outcome) {
     case OutboxEntry::Outcome::Sent: return false;
-    case OutboxEntry::Outcome::SentKept: return true; // never twice in a run
+    case OutboxEntry::Outcome::SentKept: return true;          // never twice in a run
     case OutboxEntry::Outcome::TransportFailure: return false; // the back-off decides for all files
     default: return FileStamp::of(entry.path) == entry.stamp;
     }

@@ -9,8 +9,7 @@
 #include <QString>
 
 // Size and modification time of a file; a file that is not there has size -1.
-struct FileStamp
-{
+struct FileStamp {
     qint64 size = -1;
     QDateTime modified;
 
@@ -19,8 +18,7 @@ struct FileStamp
 };
 
 // What became of one file the sending was given.
-struct OutboxEntry
-{
+struct OutboxEntry {
     enum class Outcome {
         Sent,             // sent and deleted: nothing is kept
         SentKept,         // sent, the file stayed (delete not chosen, or the delete failed)
@@ -34,7 +32,7 @@ struct OutboxEntry
     FileStamp stamp; // as the sending found the file
     Outcome outcome = Outcome::Sent;
     int code = 0;
-    QString text;     // what the user was told, in the words of the result codes
+    QString text; // what the user was told, in the words of the result codes
     QDateTime when;
     // Refused before the dialog or cancelled: the files the outbox scan of old set aside.
     bool rejected = false;
@@ -80,8 +78,7 @@ public:
     const RetryBackoff &retry() const { return m_retry; }
 
 private:
-    struct Folder
-    {
+    struct Folder {
         QHash<QByteArray, OutboxEntry> entries;
         QHash<QByteArray, OutboxEntry::Outcome> outcomes; // the same names
     };

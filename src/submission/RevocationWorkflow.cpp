@@ -59,7 +59,7 @@ ResultStatus RevocationWorkflow::revoke(int rqId)
         return {ResultCodes::Stopped, QString()};
     // Asked again: the list may be older than the document's status.
     const RequestInfo info = m_calls.getRQInfo(rqId);
-    if (!info.found || info.rqStatus != DocumentStatus::accepted) {   // the one status a document is revoked in
+    if (!info.found || info.rqStatus != DocumentStatus::accepted) { // the one status a document is revoked in
         showResultError(m_host, ResultCodes::NotRevocable);
         return {ResultCodes::NotRevocable, QString()};
     }

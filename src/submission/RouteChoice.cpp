@@ -20,7 +20,7 @@ void RouteChoice::selectOffice(int index)
 {
     m_selectedOffice = SelectDocRules::chooseOffice(m_document, m_offices, index, [this](const CustomsOffice &pto) {
         return pto.ptoCode != m_document.xmlPTO
-            || m_prompts.ask(QStringLiteral("Подтвердите повторную отправку ЭПИ на тот же самый РПТО"));
+               || m_prompts.ask(QStringLiteral("Подтвердите повторную отправку ЭПИ на тот же самый РПТО"));
     });
 }
 

@@ -46,7 +46,7 @@ void SendingChoice::checkGuarantee()
     }
     if (!m_document.prevRegNum.isEmpty()) {
         m_document.prevGuid = user.entpId == operatorEnterpriseId ? m_calls.getGuaranteeId(m_document.prevRegNum)
-                                               : m_calls.getGuaranteeIdClient(m_document.prevRegNum);
+                                                                  : m_calls.getGuaranteeIdClient(m_document.prevRegNum);
         if (m_document.prevGuid.isEmpty()) {
             m_calls.prompts.tell(QStringLiteral("В сертификате задан несуществующий номер предшествующего документа.\r\n"
                                                 "Передача сертификата обеспечения невозможна."),
@@ -79,7 +79,7 @@ void SendingChoice::selectOffice(int index)
 {
     m_selectedOffice = SelectDocRules::chooseOffice(m_document, m_offices, index, [this](const CustomsOffice &pto) {
         return !m_document.defPTO || m_defaultOffice.isEmpty() || pto.ptoCode == m_defaultOffice
-            || m_calls.prompts.ask(officeQuestion);
+               || m_calls.prompts.ask(officeQuestion);
     });
 }
 

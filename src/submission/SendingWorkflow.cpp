@@ -19,7 +19,11 @@
 namespace {
 
 // Message templates of the refusals by rights and of the representative notice.
-enum Template { NoPermission = 21, Blocked = 22, Expired = 23, ContractBlocked = 24, ContractExpired = 25,
+enum Template { NoPermission = 21,
+                Blocked = 22,
+                Expired = 23,
+                ContractBlocked = 24,
+                ContractExpired = 25,
                 NoCustomerAgent = 26 };
 
 const QString successText = QStringLiteral("Документ передан успешно.");

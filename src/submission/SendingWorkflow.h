@@ -11,7 +11,7 @@ class SubmissionService;
 
 // The main window's state the sending reads and changes.
 struct SendingState {
-    QString documentsPath;       // the open dialog starts here
+    QString documentsPath;        // the open dialog starts here
     bool doDeleteDocument = true; // delete a file once the server confirmed it
     // What became of every file given to the sending in this run, and the server's back-off.
     OutboxLedger ledger;
@@ -40,7 +40,8 @@ class SendingWorkflow
 public:
     // Who handed the file over: the user's pick always goes, the outbox scan's is reported
     // differently when the server cannot be reached.
-    enum class Origin { UserPick, Outbox };
+    enum class Origin { UserPick,
+                        Outbox };
 
     SendingWorkflow(SubmissionService &calls, SendingHost &host, SendingState &state);
 

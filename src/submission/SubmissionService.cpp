@@ -134,5 +134,5 @@ ResultStatus SubmissionService::signAndSend(Document &document, bool viaSigningL
     FaultStep::reached("signed");
     const ResultStatus sent = send(*archive);
     // The status text stays as the signing left it unless the transport failed.
-    return sent.errCode == -98 ? sent : ResultStatus{sent.errCode, status.errText};
+    return sent.errCode == -98 ? sent : ResultStatus {sent.errCode, status.errText};
 }

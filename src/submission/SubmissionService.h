@@ -15,7 +15,7 @@ public:
     SubmissionService(Session &session, UserPrompts &prompts) : session(session), prompts(prompts) {}
     virtual ~SubmissionService() = default;
 
-    Session &session; // the session records (user, setup) and lists the workflow reads
+    Session &session;     // the session records (user, setup) and lists the workflow reads
     UserPrompts &prompts; // the questions and boxes of the workflows, their choices and the signing
 
     virtual void readPermissions();

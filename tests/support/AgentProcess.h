@@ -10,8 +10,7 @@
 #include <functional>
 #include <optional>
 
-struct Outcome
-{
+struct Outcome {
     int exitCode = -1;
     QString out, err;
 };

@@ -60,7 +60,7 @@ protected:
         AgentProcess p(processEnv, QString::fromLatin1(program), args);
         return p.finish();
     }
-    Outcome agent(const QStringList &args) { return tool("vorlent-agent", QStringList{"-I", ini} + args); }
+    Outcome agent(const QStringList &args) { return tool("vorlent-agent", QStringList {"-I", ini} + args); }
 
     // The declaration fixture under a file name the server has not seen, in folder.
     QString document(const QString &folder, const std::function<QByteArray(QByteArray)> &edit = {})

@@ -14,8 +14,7 @@
 
 namespace e2e {
 
-struct Setting
-{
+struct Setting {
     QString section;
     QString key;
     QString value;
@@ -50,7 +49,7 @@ protected:
         SigningToken::create(keySerial, QStringLiteral("190000001"), holder);
         login = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
         customerId = ::createAccount(admin, login, keySerial, docType, QStringLiteral("now() + interval 30 day"),
-                                     AccountKind{entpId, {}})
+                                     AccountKind {entpId, {}})
                          .id;
     }
 
@@ -85,7 +84,8 @@ protected:
                 if (id != mainWindow)
                     found = id;
             return !found.isEmpty();
-        }, timeoutMs);
+        },
+                  timeoutMs);
         return found;
     }
 
@@ -95,7 +95,8 @@ protected:
         return waitUntil([&] {
             pressKey(boxId, QStringLiteral("Return"));
             return !windows(QStringLiteral("Vorlent"), client->pid()).contains(boxId);
-        }, 15000);
+        },
+                         15000);
     }
 
     ZotraEnv env = ZotraEnv::load();

@@ -83,11 +83,12 @@ inline bool writeSettings(const QString &ini, const ZotraEnv &env, const QString
     const QString tool = binary(QStringLiteral("vorlent-settings"));
     // Passwords on standard input, as the tool takes them.
     return run(tool, {ini, QStringLiteral("server"), env.host, QString::number(env.port), env.database, env.account},
-               nullptr, 30000, env.accountPassword.toUtf8() + '\n') == 0
-        && setSetting(ini, QStringLiteral("Server"), QStringLiteral("RequireTLS"), QStringLiteral("1"))
-        && setSetting(ini, QStringLiteral("Server"), QStringLiteral("CAFile"), env.caFile)
-        && (login.isEmpty()
-            || run(tool, {ini, QStringLiteral("remember"), login}, nullptr, 30000, password.toUtf8() + '\n') == 0);
+               nullptr, 30000, env.accountPassword.toUtf8() + '\n')
+               == 0
+           && setSetting(ini, QStringLiteral("Server"), QStringLiteral("RequireTLS"), QStringLiteral("1"))
+           && setSetting(ini, QStringLiteral("Server"), QStringLiteral("CAFile"), env.caFile)
+           && (login.isEmpty()
+               || run(tool, {ini, QStringLiteral("remember"), login}, nullptr, 30000, password.toUtf8() + '\n') == 0);
 }
 
 // Ids of visible windows whose name matches the regular expression exactly, for process pid (0: any).

@@ -28,6 +28,6 @@ protected:
     static void pressEnter(QWidget *widget) { QTest::keyClick(widget, Qt::Key_Return); }
 
     RecordingPrompts prompts;
-    LocalTestDatabase file{LocalTestDatabase::demoRows()};
+    LocalTestDatabase file {LocalTestDatabase::demoRows()};
     SetupInfo setup;
 };

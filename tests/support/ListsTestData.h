@@ -10,8 +10,7 @@ class ListsTestUser
 public:
     ListsTestUser(const QString &login, const QString &pass);
 
-    struct Document
-    {
+    struct Document {
         QString fileGuid;
         QString type = QStringLiteral("ЭГТД");
         QString shownType = QStringLiteral("ЭГТД");

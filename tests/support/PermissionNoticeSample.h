@@ -4,8 +4,7 @@
 
 // A permission notice as customs send it, with the parts the permission sheet reads; each
 // part can be left out.
-struct PermissionNoticeSample
-{
+struct PermissionNoticeSample {
     QString envelopeRoot = QStringLiteral("TD");
     bool withTransit = true;
     bool withRegistrationDate = true;

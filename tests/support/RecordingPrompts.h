@@ -10,8 +10,7 @@
 class RecordingPrompts : public UserPrompts
 {
 public:
-    struct Box
-    {
+    struct Box {
         QString caption;
         QString text;
         Icon icon;

@@ -124,14 +124,14 @@ protected:
 
     RecordingPrompts prompts;
     Session session;
-    ScriptedCalls calls{session, prompts};
+    ScriptedCalls calls {session, prompts};
     RecordingHost host;
     SendingState state;
     // The clock of the outcomes and of the back-off.
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0));
-    SendingWorkflow workflow{calls, host, state};
+    SendingWorkflow workflow {calls, host, state};
     QTemporaryDir outbox;
 };
 
 Permission permissionFor(const QString &docType, const QDateTime &dateOff, bool blocked = false,
-                          const QString &contract = QString());
+                         const QString &contract = QString());

@@ -5,7 +5,7 @@
 TestAccount createAccount(ZotraConnection &admin, const QString &login, const QString &keySerial,
                           const QString &docTypes, const QString &dateOff, const AccountKind &kind)
 {
-    TestAccount account{login, ZotraTestServer::createCustomer(admin, login, login, kind.entpId)};
+    TestAccount account {login, ZotraTestServer::createCustomer(admin, login, login, kind.entpId)};
     admin.execute(QStringLiteral("update zotra.customer set cs_keyserial = :k where cs_id = :id"),
                   {{QStringLiteral("k"), keySerial}, {QStringLiteral("id"), account.id}});
     if (!kind.defaultOffice.isEmpty())

@@ -143,8 +143,7 @@ inline void checkButton(const QAbstractButton &button, QStringList &failures)
 
 // The style option a header paints a section with (the caption, its alignment as the model
 // or the header gives it), reached through a pointer to the protected member.
-struct HeaderOptions : QHeaderView
-{
+struct HeaderOptions : QHeaderView {
     static QStyleOptionHeader of(const QHeaderView &header, int section)
     {
         QStyleOptionHeader option;

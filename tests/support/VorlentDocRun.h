@@ -4,8 +4,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-struct ToolRun
-{
+struct ToolRun {
     int exitCode;
     QString out, err;
 };

@@ -3,8 +3,7 @@
 
 // The private transport server of this test run as plain values, for tests that hand
 // them on (a settings file, a child process).
-struct ZotraEnv
-{
+struct ZotraEnv {
     QString host, socket, database, account, accountPassword, caFile;
     int port = 0;
 

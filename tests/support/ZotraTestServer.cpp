@@ -68,8 +68,7 @@ void connectAdmin(ZotraConnection &admin, const QMap<QString, QString> &e)
 int createCustomer(ZotraConnection &admin, const QString &login, const QString &pass, int entpId)
 {
     const ResultSet r = admin.open(QStringLiteral("call zotra_admin.create_customer(:login, :pass, :ep)"),
-                                    {{QStringLiteral("login"), login}, {QStringLiteral("pass"), pass},
-                                     {QStringLiteral("ep"), entpId}});
+                                   {{QStringLiteral("login"), login}, {QStringLiteral("pass"), pass}, {QStringLiteral("ep"), entpId}});
     return r.asInt(0);
 }
 
@@ -80,8 +79,7 @@ int addDocument(ZotraConnection &admin, int csId, const QString &rqType, int sta
                        " rq_type, dcl_type_new, rq_update) values (:cs, :arch, now(), upper(replace(uuid(), '-', '')),"
                        " uuid(), concat('Т-', :type), :status, :type2, :type3, now(3));"
                        "select last_insert_id()"),
-        {{QStringLiteral("cs"), csId}, {QStringLiteral("arch"), archived ? 1 : 0}, {QStringLiteral("type"), rqType},
-         {QStringLiteral("status"), status}, {QStringLiteral("type2"), rqType}, {QStringLiteral("type3"), rqType}});
+        {{QStringLiteral("cs"), csId}, {QStringLiteral("arch"), archived ? 1 : 0}, {QStringLiteral("type"), rqType}, {QStringLiteral("status"), status}, {QStringLiteral("type2"), rqType}, {QStringLiteral("type3"), rqType}});
     return r.asInt(0);
 }
 

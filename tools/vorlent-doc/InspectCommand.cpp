@@ -15,12 +15,23 @@ using Fields = QList<std::pair<const char *, QVariant>>;
 Fields inspectedFields(const Document &doc)
 {
     return {
-        {"docType", doc.docType},     {"displayType", doc.displayType}, {"docId", doc.docId},
-        {"fileId", doc.fileId},       {"remark", doc.remark},           {"g05", doc.g05},
-        {"xmlPTO", doc.xmlPTO},       {"ptoDoc", doc.ptoDoc},           {"unpList", doc.unpList},
-        {"unpDecl", doc.unpDecl},     {"isSigned", doc.isSigned},       {"isDTS", doc.isDTS},
-        {"defPTO", doc.defPTO},       {"needSign", doc.needSign},       {"summOf", doc.summOf},
-        {"guaranteeNum", doc.guaranteeNum}, {"prevRegNum", doc.prevRegNum},
+        {"docType", doc.docType},
+        {"displayType", doc.displayType},
+        {"docId", doc.docId},
+        {"fileId", doc.fileId},
+        {"remark", doc.remark},
+        {"g05", doc.g05},
+        {"xmlPTO", doc.xmlPTO},
+        {"ptoDoc", doc.ptoDoc},
+        {"unpList", doc.unpList},
+        {"unpDecl", doc.unpDecl},
+        {"isSigned", doc.isSigned},
+        {"isDTS", doc.isDTS},
+        {"defPTO", doc.defPTO},
+        {"needSign", doc.needSign},
+        {"summOf", doc.summOf},
+        {"guaranteeNum", doc.guaranteeNum},
+        {"prevRegNum", doc.prevRegNum},
     };
 }
 

@@ -43,7 +43,7 @@ QString json(const NoticeView &view)
         const QStringList values = rowValues(row);
         for (qsizetype i = 0; i + 1 < values.size(); ++i)
             cells << string(values[i]);
-        cells << values.last();   // errNo is a number
+        cells << values.last(); // errNo is a number
         rows << array(cells);
     }
     return object({

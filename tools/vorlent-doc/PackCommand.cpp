@@ -15,12 +15,11 @@
 
 namespace {
 
-struct PackOptions
-{
+struct PackOptions {
     QString file;
     QString out;
     QString keySerial;
-    QString signer;          // "library", "server", or empty: the library when one is configured
+    QString signer; // "library", "server", or empty: the library when one is configured
     bool noSign = false;
     bool signPreliminaryInformation = false;
 };

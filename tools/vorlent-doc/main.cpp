@@ -7,8 +7,7 @@
 
 namespace {
 
-struct Command
-{
+struct Command {
     const char *name;
     CommandFunction run;
     const char *usage;

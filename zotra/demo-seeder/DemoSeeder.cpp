@@ -150,20 +150,24 @@ int DemoSeeder::revokeAccepted()
         if (plan[i].fate != SeedDocument::Fate::Revoked)
             continue;
         const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(seedFileId(i));
-        const RequestInfo info = held.rqId > 0 ? SubmissionCalls(session).getRQInfo(held.rqId) : RequestInfo{};
-        if (!info.found || info.rqStatus != DocumentStatus::accepted)   // the one status a revocation is accepted in
+        const RequestInfo info = held.rqId > 0 ? SubmissionCalls(session).getRQInfo(held.rqId) : RequestInfo {};
+        if (!info.found || info.rqStatus != DocumentStatus::accepted) // the one status a revocation is accepted in
             continue;
         std::unique_ptr<Document> request(Document::createRevocation(nullptr, session.user.keySerial, held.rqId, info.rqDocGuid,
-                                                                        session.setup.customsServiceNamespace));
+                                                                     session.setup.customsServiceNamespace));
         ResultStatus signing;
         const std::optional<QByteArray> archive = request->signDocument(*prompts, signing);
         if (!archive)
             throw failure(QStringLiteral("%1: revocation not signed, code %2 %3")
-                              .arg(plan[i].remark).arg(signing.errCode).arg(signing.errText));
+                              .arg(plan[i].remark)
+                              .arg(signing.errCode)
+                              .arg(signing.errText));
         const ResultStatus status = SubmissionCalls(session).revokeDocument(held.rqId, *archive);
         if (status.errCode != 0)
             throw failure(QStringLiteral("%1: revocation refused with code %2 %3")
-                              .arg(plan[i].remark).arg(status.errCode).arg(status.errText));
+                              .arg(plan[i].remark)
+                              .arg(status.errCode)
+                              .arg(status.errText));
         report(QStringLiteral("%1: revocation requested").arg(plan[i].remark));
         ++sent;
     }
@@ -179,7 +183,7 @@ void DemoSeeder::holdTakenIn()
         const int rqId = SubmissionCalls(session).checkFileGuid(seedFileId(i)).rqId;
         const ZotraParams rq = {{QStringLiteral("rq"), rqId}};
         const ResultSet r = admin.open(QStringLiteral("select rq_status, rq_type from request where rq_id = :rq"), rq);
-        if (r.isEmpty() || r.asInt(0) <= 2)   // not taken in yet, or refused
+        if (r.isEmpty() || r.asInt(0) <= 2) // not taken in yet, or refused
             continue;
         admin.execute(QStringLiteral("delete from zotra_admin.sim_progress where rq_id = :rq"), rq);
         const int status = heldStatus(r.asString(1));

@@ -11,13 +11,12 @@
 #include <functional>
 #include <memory>
 
-struct SeedSettings
-{
-    ZotraConnectionSettings client;   // the client account, as the client connects
-    ZotraConnectionSettings admin;    // the administrator's socket, as the simulator connects
+struct SeedSettings {
+    ZotraConnectionSettings client; // the client account, as the client connects
+    ZotraConnectionSettings admin;  // the administrator's socket, as the simulator connects
     QString login;
     QString password;
-    QString documentsDir;             // the demo documents the plan names
+    QString documentsDir; // the demo documents the plan names
 };
 
 // Sends the plan's documents as the demo user through the client's submission code, then lets

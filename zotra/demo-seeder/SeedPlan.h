@@ -4,18 +4,17 @@
 
 // One document of the demo user. The last digit of its outgoing number chooses the road the
 // simulator takes it along (see CustomsPath), so the plan as a whole reaches every notice kind.
-struct SeedDocument
-{
+struct SeedDocument {
     enum class Fate {
-        Road,       // signed and sent; goes to the end of its road
-        Unsigned,   // sent without a signature; customs reject it (notice 2)
-        Revoked,    // revoked by its sender once accepted; customs cancel it (notice 20)
-        Held,       // taken in by customs and held there for the user to act on: a declaration
-                    // accepted (3) to revoke, a preliminary information registered (5) to reroute
+        Road,     // signed and sent; goes to the end of its road
+        Unsigned, // sent without a signature; customs reject it (notice 2)
+        Revoked,  // revoked by its sender once accepted; customs cancel it (notice 20)
+        Held,     // taken in by customs and held there for the user to act on: a declaration
+                  // accepted (3) to revoke, a preliminary information registered (5) to reroute
     };
 
-    QString file;     // in the folder of demo documents
-    QString remark;   // the outgoing number written into the document
+    QString file;   // in the folder of demo documents
+    QString remark; // the outgoing number written into the document
     Fate fate = Fate::Road;
 };
 

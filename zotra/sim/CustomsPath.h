@@ -3,13 +3,12 @@
 #include <QString>
 
 // One decision of customs on a document: the status it gets and the notices it is sent.
-struct PathStep
-{
+struct PathStep {
     int status = 0;
-    QList<int> notices;        // file types, in the order they are stored
-    bool withRemarks = false;  // the control log lists remarks of the types "0" to "3"
-    bool refusal = false;      // 76, 79, 80: the refusal form of the notice
-    bool correction = false;   // 8: a correction text in box D
+    QList<int> notices;       // file types, in the order they are stored
+    bool withRemarks = false; // the control log lists remarks of the types "0" to "3"
+    bool refusal = false;     // 76, 79, 80: the refusal form of the notice
+    bool correction = false;  // 8: a correction text in box D
 
     bool operator==(const PathStep &) const = default;
 };

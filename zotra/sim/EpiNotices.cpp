@@ -128,8 +128,7 @@ QByteArray epiDecision(const QString &root, const QString &group, const QString 
     if (withTransit) {
         r.begin(QStringLiteral("GD_0"));
         r.text(QStringLiteral("STAMP_COUNT"), QStringLiteral("2"));
-        r.text(QStringLiteral("STAMP_NUMBERS"), QStringLiteral("BY%1, BY%2").arg(f.rqId * 2, 6, 10, QLatin1Char('0'))
-                                                    .arg(f.rqId * 2 + 1, 6, 10, QLatin1Char('0')));
+        r.text(QStringLiteral("STAMP_NUMBERS"), QStringLiteral("BY%1, BY%2").arg(f.rqId * 2, 6, 10, QLatin1Char('0')).arg(f.rqId * 2 + 1, 6, 10, QLatin1Char('0')));
         r.text(QStringLiteral("TRANSIT_DATE"), date(f.now.addDays(5)));
         r.text(QStringLiteral("DEST_CUST_CODE"), QStringLiteral("07260"));
         r.end();

@@ -32,9 +32,15 @@ bool initXmlsec()
     return ready;
 }
 
-struct DocFree { void operator()(xmlDoc *d) const { xmlFreeDoc(d); } };
-struct CtxFree { void operator()(xmlSecDSigCtx *c) const { xmlSecDSigCtxDestroy(c); } };
-struct X509Free { void operator()(X509 *x) const { X509_free(x); } };
+struct DocFree {
+    void operator()(xmlDoc *d) const { xmlFreeDoc(d); }
+};
+struct CtxFree {
+    void operator()(xmlSecDSigCtx *c) const { xmlSecDSigCtxDestroy(c); }
+};
+struct X509Free {
+    void operator()(X509 *x) const { X509_free(x); }
+};
 
 QString attributeOf(xmlNode *node, const char *name)
 {

@@ -4,8 +4,7 @@
 #include <QString>
 
 // What customs learn from the signature of an uploaded document.
-struct SignatureCheck
-{
+struct SignatureCheck {
     bool present = false;     // the document holds a ds:Signature at all
     bool valid = false;       // it verifies, covers signedId and its certificate is in force
     QString failure;          // why not, in Russian; empty when valid

@@ -11,12 +11,11 @@
 // The connection values are those zotra/start prints (its env file): FILE, else the file
 // named by $ZOTRA_ENV, else the variables ZOTRA_SOCKET, ZOTRA_ADMIN_USER and ZOTRA_DATABASE
 // of the environment. The simulator works as the server's administrator, through its socket.
-struct SimOptions
-{
+struct SimOptions {
     bool once = false;
     int intervalSeconds = 0;
     QString envFile;
-    QString onlyLogin;   // limits the simulator to one account's documents
+    QString onlyLogin; // limits the simulator to one account's documents
 
     // nullopt and a reason when the arguments do not make sense.
     static std::optional<SimOptions> parse(const QStringList &arguments, QString &error);

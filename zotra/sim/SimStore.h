@@ -9,8 +9,7 @@
 #include <optional>
 
 // A document as the simulator reads it from the server.
-struct RequestRow
-{
+struct RequestRow {
     int rqId = 0;
     int csId = 0;
     int status = 0;
@@ -21,12 +20,11 @@ struct RequestRow
     QString docGuid;
     QString regNo;
     QDateTime regDate;
-    QString keySerial;   // the key the server issued to the sender
+    QString keySerial; // the key the server issued to the sender
 };
 
 // Where a document stands on its road (see CustomsPath).
-struct Progress
-{
+struct Progress {
     int step = 0;
     int status = 0;
     QString docId;
@@ -36,17 +34,16 @@ struct Progress
 
 // One decision on one document: its new status and numbers, the notices to store and
 // deliver, and where it then stands (none: the simulator is done with it).
-struct Decision
-{
-    QDateTime at;           // when customs decided: the notices' date
+struct Decision {
+    QDateTime at; // when customs decided: the notices' date
     int status = 0;
     QList<Notice> notices;
-    QString regNo;          // empty: unchanged
+    QString regNo; // empty: unchanged
     QDateTime regDate;
-    QString appNo;          // empty: unchanged
+    QString appNo; // empty: unchanged
     QDateTime appDate;
     std::optional<Progress> progress;
-    bool keepProgress = false;   // leave the progress as it was (progress is then ignored)
+    bool keepProgress = false; // leave the progress as it was (progress is then ignored)
     // A released document's vehicle for the vehicle search: CMR and vehicle number.
     std::optional<std::pair<QString, QString>> vehicle;
 };

@@ -93,7 +93,7 @@ QList<SimEvent> Simulator::runOnce(const QDateTime &now)
 
 SimEvent Simulator::apply(const RequestRow &request, const Decision &decision, const QString &kind, const QString &note)
 {
-    SimEvent event{request.rqId, kind, request.remark, 0, {}, note};
+    SimEvent event {request.rqId, kind, request.remark, 0, {}, note};
     try {
         store.record(request, decision);
         event.status = decision.status;
@@ -108,7 +108,7 @@ SimEvent Simulator::apply(const RequestRow &request, const Decision &decision, c
 SimEvent Simulator::advance(const RequestRow &request, const Progress &progress, const QDateTime &now)
 {
     const QList<PathStep> path = customsPath(request.rqType, request.remark, progress.answersRequirement);
-    if (progress.step >= path.size()) {   // its road changed under it: nothing left to do
+    if (progress.step >= path.size()) { // its road changed under it: nothing left to do
         store.forget(request.rqId);
         return {request.rqId, request.rqType, request.remark, request.status, {}, QStringLiteral("road done")};
     }
@@ -140,7 +140,7 @@ SimEvent Simulator::takeIn(const RequestRow &request, const QDateTime &now)
     const QList<PathStep> path = customsPath(intake.kind, request.remark, answersRequirement);
     Decision d = decisionFor(path.first(), facts);
     if (path.size() > 1)
-        d.progress = Progress{1, path.first().status, intake.documentId, intake.envelopeRoot, answersRequirement};
+        d.progress = Progress {1, path.first().status, intake.documentId, intake.envelopeRoot, answersRequirement};
     return apply(request, d, kind);
 }
 

@@ -6,14 +6,13 @@
 #include <QString>
 
 // What one pass did to one document, for the simulator's output.
-struct SimEvent
-{
+struct SimEvent {
     int rqId = 0;
     QString kind;
     QString outgoingNumber;
-    int status = 0;          // 0 when the document could not be processed
+    int status = 0; // 0 when the document could not be processed
     QList<int> notices;
-    QString note;            // the rejection reason or the error
+    QString note; // the rejection reason or the error
 
     QString describe() const;
 };

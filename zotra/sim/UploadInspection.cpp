@@ -26,8 +26,7 @@ Intake rejected(Intake intake, const QString &code, const QString &text, const Q
 XmlNode firstDocumentChild(XmlNode declarant)
 {
     for (XmlNode child = declarant.firstChild(); child; child = child.nextSibling())
-        if (child.isElement() && !(child.localName() == QLatin1String("Signature")
-                                   && sameNamespace(child.namespaceUri(), dsigNamespace)))
+        if (child.isElement() && !(child.localName() == QLatin1String("Signature") && sameNamespace(child.namespaceUri(), dsigNamespace)))
             return child;
     return {};
 }
@@ -39,8 +38,7 @@ bool isRevocationRequest(XmlNode root)
 }
 
 // The kind, identifier and envelope root the client would give this document.
-struct Recognised
-{
+struct Recognised {
     QString kind;
     QString signingId;
     QString envelopeRoot;
@@ -52,7 +50,7 @@ Recognised recognise(const QByteArray &documentBytes, qint64 maxSize)
     buffer.setData(documentBytes);
     buffer.open(QIODevice::ReadOnly);
     Document doc(nullptr, QString(), buffer, maxSize);
-    Recognised r{doc.docType, {}, {}};
+    Recognised r {doc.docType, {}, {}};
     if (!doc.docType.isEmpty()) {
         r.envelopeRoot = XmlDocument::parse(doc.buildEnvelope().toUtf8()).documentElement().localName();
         r.signingId = doc.signingId();

@@ -7,24 +7,22 @@
 
 // Why customs refuse to take an upload: the reason of a rejection notice and the one entry of
 // its control log.
-struct Rejection
-{
+struct Rejection {
     QString code;
     QString text;
-    QString section;   // box of the document the entry concerns
+    QString section; // box of the document the entry concerns
     QString field;
 };
 
 // The first look customs take at an upload: archive, XML, envelope, kind and signature.
-struct Intake
-{
+struct Intake {
     bool accepted() const { return rejection.code.isEmpty(); }
 
     Rejection rejection;
-    QString kind;          // the kind as the client recognises it; "REV" for a revocation request
-    QString envelopeRoot;  // local name of the upload's root element
-    QString documentId;    // the identifier the signature covers
-    QString revokedDocId;  // REV: server identifier of the document to revoke
+    QString kind;         // the kind as the client recognises it; "REV" for a revocation request
+    QString envelopeRoot; // local name of the upload's root element
+    QString documentId;   // the identifier the signature covers
+    QString revokedDocId; // REV: server identifier of the document to revoke
     bool isSigned = false;
     QString signerSerial;
 };

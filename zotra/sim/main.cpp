@@ -28,7 +28,7 @@ bool pass(ZotraConnection &db, const QString &onlyLogin)
         int customer = 0;
         if (!onlyLogin.isEmpty()) {
             const ResultSet rs = db.open(QStringLiteral("select cs_id from customer where cs_login = :login"),
-                                          {{QStringLiteral("login"), onlyLogin}});
+                                         {{QStringLiteral("login"), onlyLogin}});
             if (rs.isEmpty())
                 throw std::runtime_error("no account " + onlyLogin.toStdString());
             customer = rs.asInt(0);

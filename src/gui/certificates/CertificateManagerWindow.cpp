@@ -15,9 +15,7 @@
 
 CertificateManagerWindow::CertificateManagerWindow(const QString &storeLocation, UserPrompts &prompts,
                                                    QWidget *parent)
-    : QDialog(parent)
-    , m_location(storeLocation)
-    , m_prompts(prompts)
+    : QDialog(parent), m_location(storeLocation), m_prompts(prompts)
 {
     setWindowTitle(CertificateView::windowTitle);
     resize(820, 420);

@@ -9,7 +9,6 @@ class QTabWidget;
 class QTreeWidget;
 class UserPrompts;
 
-
 // "Менеджер сертификатов": the user's two stores, each a list of its certificates (to whom,
 // by whom, validity); a certificate's details, and deleting one after a question.
 class CertificateManagerWindow : public QDialog

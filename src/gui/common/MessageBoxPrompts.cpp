@@ -5,8 +5,7 @@
 
 namespace {
 // A box opened during a blocking call must not show the hourglass over its buttons.
-struct ArrowWhileOpen
-{
+struct ArrowWhileOpen {
     ArrowWhileOpen() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
     ~ArrowWhileOpen() { QApplication::restoreOverrideCursor(); }
 };

@@ -6,11 +6,11 @@ using namespace GuaranteeSearch;
 
 namespace {
 
-const QStringList contractHeaders{QStringLiteral("Номер"), QStringLiteral("Дата"), QStringLiteral("УНП"),
-                                  QStringLiteral("Наименование"), QStringLiteral("Сумма"), QStringLiteral("Территория")};
-const QStringList vehicleTail{QStringLiteral("VIN"), QStringLiteral("Наименование страховой компании"),
-                              QStringLiteral("Номер бланка полиса"), QStringLiteral("Срок действия полиса"),
-                              QStringLiteral("Лимит ответственности по риску")};
+const QStringList contractHeaders {QStringLiteral("Номер"), QStringLiteral("Дата"), QStringLiteral("УНП"),
+                                   QStringLiteral("Наименование"), QStringLiteral("Сумма"), QStringLiteral("Территория")};
+const QStringList vehicleTail {QStringLiteral("VIN"), QStringLiteral("Наименование страховой компании"),
+                               QStringLiteral("Номер бланка полиса"), QStringLiteral("Срок действия полиса"),
+                               QStringLiteral("Лимит ответственности по риску")};
 
 QString dateText(const QDateTime &value)
 {
@@ -79,7 +79,8 @@ int GuaranteeRowsModel::rowCount(const QModelIndex &parent) const
 
 int GuaranteeRowsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_kind == Kind::Contracts ? contractHeaders.size() : 2 + vehicleTail.size();
+    return parent.isValid() ? 0 : m_kind == Kind::Contracts ? contractHeaders.size()
+                                                            : 2 + vehicleTail.size();
 }
 
 QVariant GuaranteeRowsModel::data(const QModelIndex &index, int role) const

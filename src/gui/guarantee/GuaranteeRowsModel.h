@@ -11,7 +11,9 @@ class GuaranteeRowsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum class Kind { Contracts, Vehicles, VehiclePreview };
+    enum class Kind { Contracts,
+                      Vehicles,
+                      VehiclePreview };
     static inline const QColor expiredBackground = QColor(255, 196, 196);
 
     GuaranteeRowsModel(Kind kind, QObject *parent);

@@ -24,11 +24,7 @@ QLineEdit *loginField(QWidget *parent)
 
 LoginDialog::LoginDialog(Session &session, UserPrompts &prompts, std::function<void()> startSession,
                          std::function<void(QWidget *)> showMessages, QWidget *parent)
-    : QDialog(parent)
-    , m_session(session)
-    , m_prompts(prompts)
-    , m_startSession(std::move(startSession))
-    , m_showMessages(std::move(showMessages))
+    : QDialog(parent), m_session(session), m_prompts(prompts), m_startSession(std::move(startSession)), m_showMessages(std::move(showMessages))
 {
     setWindowTitle(QStringLiteral("Vorlent - авторизация"));
     setFixedSize(416, 254);

@@ -45,8 +45,8 @@ void DesktopNotifier::notify(const QString &title, const QString &text, int tag)
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // "default" is the action of a click on the notification itself.
     call << QStringLiteral("Vorlent") << uint(0) << QStringLiteral("vorlent") << title << body
-         << QStringList{QStringLiteral("default"), QStringLiteral("Показать")}
-         << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("vorlent")}} << displayMilliseconds;
+         << QStringList {QStringLiteral("default"), QStringLiteral("Показать")}
+         << QVariantMap {{QStringLiteral("desktop-entry"), QStringLiteral("vorlent")}} << displayMilliseconds;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, title, text, tag] {
         const QDBusPendingReply<uint> reply = *watcher;

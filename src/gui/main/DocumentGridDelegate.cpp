@@ -33,7 +33,7 @@ void drawText(QPainter *painter, const QRect &cell, const GridField &field, cons
 } // namespace
 
 void DocumentGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index) const
+                                 const QModelIndex &index) const
 {
     const QList<GridBand> &bands = bandsOf(index.model());
     if (index.column() >= bands.size())

@@ -5,8 +5,7 @@
 #include <QStringList>
 
 // One column of a banded document grid: a field shown in one row of its band (or in both).
-struct GridField
-{
+struct GridField {
     QString caption;
     QString field;
     int width = 0;
@@ -24,16 +23,14 @@ struct GridField
 // A band: its columns either span both rows of a record or sit in the upper or lower row.
 // Each row's visible columns share the band's width in proportion to their widths, each with
 // at least its minimum while the band has room for it.
-struct GridBand
-{
-    int width = 0;                // 0: the rest of the grid's width
+struct GridBand {
+    int width = 0; // 0: the rest of the grid's width
     QList<GridField> bothRows;
     QList<GridField> upperRow;
     QList<GridField> lowerRow;
 };
 
-struct GridCell
-{
+struct GridCell {
     QRect rect;
     const GridField *field;
 };

@@ -21,9 +21,7 @@ RowColors rowColorsOf(const RowStyle &even, const RowStyle &odd)
 }
 
 DocumentListModel::DocumentListModel(QList<GridBand> bands, bool blankOfficeForEdt, QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_bands(std::move(bands))
-    , m_blankOfficeForEdt(blankOfficeForEdt)
+    : QAbstractTableModel(parent), m_bands(std::move(bands)), m_blankOfficeForEdt(blankOfficeForEdt)
 {
 }
 
@@ -83,7 +81,7 @@ QString DocumentListModel::fieldText(int row, const QString &field) const
     if (v.metaType().id() == QMetaType::QDateTime) {
         const QDateTime t = v.toDateTime();
         return field == QLatin1String("rq_update") ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
-                                                    : t.toString(QStringLiteral("dd.MM.yyyy"));
+                                                   : t.toString(QStringLiteral("dd.MM.yyyy"));
     }
     return v.toString();
 }

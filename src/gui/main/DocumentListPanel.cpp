@@ -30,8 +30,7 @@ QPushButton *pagingButton(QWidget *parent)
 } // namespace
 
 DocumentListPanel::DocumentListPanel(Kind kind, QWidget *parent)
-    : QWidget(parent)
-    , m_kind(kind)
+    : QWidget(parent), m_kind(kind)
 {
     const bool current = kind == Kind::CurrentDocuments;
     setObjectName(current ? QStringLiteral("documentsPanel") : QStringLiteral("archivePanel"));
@@ -43,7 +42,7 @@ DocumentListPanel::DocumentListPanel(Kind kind, QWidget *parent)
     // The current list's search and paging are shown once the user has logged in.
     if (current)
         for (QWidget *w : std::initializer_list<QWidget *> {m_searchLabel, m_searchEdit, m_pageLabel, m_prevButton,
-                                                             m_firstButton, m_nextButton})
+                                                            m_firstButton, m_nextButton})
             w->hide();
 }
 
@@ -109,7 +108,7 @@ void DocumentListPanel::buildBottomRow()
     m_bottomRow->addWidget(m_filesButton);
     m_bottomRow->addStretch();
     for (QWidget *w : std::initializer_list<QWidget *> {m_searchLabel, m_searchEdit, m_pageLabel, m_prevButton, m_firstButton,
-                                                         m_nextButton})
+                                                        m_nextButton})
         m_bottomRow->addWidget(w);
     layout()->addWidget(panel);
 
@@ -203,7 +202,7 @@ void DocumentListPanel::showPaging()
     m_firstButton->setToolTip(PageText::resetHint());
     m_nextButton->setToolTip(PageText::nextHint());
     for (QWidget *w : std::initializer_list<QWidget *> {m_pageLabel, m_prevButton, m_firstButton, m_nextButton, m_searchLabel,
-                                                         m_searchEdit})
+                                                        m_searchEdit})
         w->show();
 }
 

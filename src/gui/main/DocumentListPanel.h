@@ -23,7 +23,8 @@ class DocumentListPanel : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Kind { CurrentDocuments, Archive };
+    enum class Kind { CurrentDocuments,
+                      Archive };
 
     explicit DocumentListPanel(Kind kind, QWidget *parent = nullptr);
 

@@ -69,7 +69,7 @@ void MainWindow::viewCstmNotice(qint64 fileId)
             displayMessage(NoticeReader::noFileText, UserPrompts::Icon::Warning, false);
             return;
         }
-        showNotice(NoticeFileType::permission, *file);   // always read as a permission notice
+        showNotice(NoticeFileType::permission, *file); // always read as a permission notice
     });
 }
 

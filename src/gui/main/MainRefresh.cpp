@@ -29,7 +29,7 @@ void MainWindow::buildHosts()
                                                 *m_tickTimer);
     m_revocation =
         std::make_unique<WindowRevocation>(*this, *m_session, m_prompts, *m_documentsPanel, *m_tickTimer, display,
-                                                          refresh);
+                                           refresh);
     m_search = std::make_unique<WindowSearch>(*this, *m_session, *m_tickTimer, display);
 
     RefreshCycle *cycle = &m_refresh->cycle();

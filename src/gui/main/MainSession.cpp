@@ -109,7 +109,7 @@ void MainWindow::fillStatusBar()
 {
     m_userPane->setText(QStringLiteral("Пользователь: ") + m_session->user.uName);
     QString version = QStringLiteral("Версия: ") + m_session->version
-        + (m_session->setup.useCryptoXML ? QStringLiteral(" (CryptoXML)") : QStringLiteral(" (STBCrypt)"));
+                      + (m_session->setup.useCryptoXML ? QStringLiteral(" (CryptoXML)") : QStringLiteral(" (STBCrypt)"));
     if (m_session->setup.isUpdateAvailable) {
         version += QStringLiteral(" (Доступно обновление)");
         QFont f = m_versionPane->font();

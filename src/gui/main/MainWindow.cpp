@@ -42,9 +42,7 @@ SelectedDocument selectedDocument(const DocumentRow *row)
 } // namespace
 
 MainWindow::MainWindow(const QString &settingsPath, UserPrompts &prompts, QWidget *parent)
-    : QMainWindow(parent)
-    , m_settingsPath(settingsPath)
-    , m_prompts(prompts)
+    : QMainWindow(parent), m_settingsPath(settingsPath), m_prompts(prompts)
 {
     buildWindow();
 }

@@ -56,10 +56,7 @@ QLineEdit *edit(const char *name, int maxLength, QWidget *parent, QLineEdit::Ech
 } // namespace
 
 SettingsTab::SettingsTab(Session &session, UserPrompts &prompts, Display display, QWidget *parent)
-    : QWidget(parent)
-    , m_session(session)
-    , m_prompts(prompts)
-    , m_display(std::move(display))
+    : QWidget(parent), m_session(session), m_prompts(prompts), m_display(std::move(display))
 {
     auto *column = new QVBoxLayout(this);
     column->addWidget(buildPasswordGroup());

@@ -8,11 +8,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-
 TrayNotifier::TrayNotifier(QWidget *window, const QDBusConnection &bus)
-    : QObject(window)
-    , m_window(window)
-    , m_menu(new QMenu(window))
+    : QObject(window), m_window(window), m_menu(new QMenu(window))
 {
     m_menu->addAction(QStringLiteral("Свернуть"), this, &TrayNotifier::minimizeToTray);
     m_menu->addAction(QStringLiteral("Восстановить"), this, &TrayNotifier::restoreFromTray);

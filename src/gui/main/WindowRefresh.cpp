@@ -8,12 +8,7 @@
 
 WindowRefresh::WindowRefresh(QTabWidget &tabs, DocumentListPanel &documents, DocumentListPanel &archive,
                              Session &session, OutboxSender &outbox, TickTimer &timer)
-    : m_tabs(tabs)
-    , m_documents(documents)
-    , m_archive(archive)
-    , m_session(session)
-    , m_server(session)
-    , m_cycle(m_server, *this, outbox, timer, [] { return QDateTime::currentDateTime(); })
+    : m_tabs(tabs), m_documents(documents), m_archive(archive), m_session(session), m_server(session), m_cycle(m_server, *this, outbox, timer, [] { return QDateTime::currentDateTime(); })
 {
 }
 

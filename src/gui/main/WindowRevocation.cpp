@@ -8,12 +8,7 @@
 WindowRevocation::WindowRevocation(QWidget &owner, Session &session, UserPrompts &prompts,
                                    DocumentListPanel &documents, TickTimer &refreshTimer, DisplayMessage display,
                                    Refresh refresh)
-    : WindowSubmissionHost(std::move(display), std::move(refresh))
-    , m_owner(owner)
-    , m_session(session)
-    , m_prompts(prompts)
-    , m_documents(documents)
-    , m_refreshTimer(refreshTimer)
+    : WindowSubmissionHost(std::move(display), std::move(refresh)), m_owner(owner), m_session(session), m_prompts(prompts), m_documents(documents), m_refreshTimer(refreshTimer)
 {
 }
 

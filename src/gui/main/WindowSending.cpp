@@ -22,11 +22,7 @@ QString documentFilter()
 
 WindowSending::WindowSending(QWidget &owner, Session &session, UserPrompts &prompts, TickTimer &refreshTimer,
                              DisplayMessage display, Refresh refresh)
-    : WindowSubmissionHost(std::move(display), std::move(refresh))
-    , m_owner(owner)
-    , m_session(session)
-    , m_prompts(prompts)
-    , m_refreshTimer(refreshTimer)
+    : WindowSubmissionHost(std::move(display), std::move(refresh)), m_owner(owner), m_session(session), m_prompts(prompts), m_refreshTimer(refreshTimer)
 {
 }
 

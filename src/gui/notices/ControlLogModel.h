@@ -10,7 +10,14 @@
 class ControlLogModel : public QAbstractTableModel
 {
 public:
-    enum Column { NumberColumn, TypeColumn, SectionColumn, FieldColumn, CodeColumn, SubCodeColumn, DescriptionColumn, ColumnCount };
+    enum Column { NumberColumn,
+                  TypeColumn,
+                  SectionColumn,
+                  FieldColumn,
+                  CodeColumn,
+                  SubCodeColumn,
+                  DescriptionColumn,
+                  ColumnCount };
 
     explicit ControlLogModel(QList<ControlLogRow> rows, QObject *parent = nullptr);
 

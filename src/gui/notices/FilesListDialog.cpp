@@ -20,7 +20,7 @@ namespace {
 constexpr int formWidth = 696;
 constexpr int formHeight = 412;
 constexpr int gridHeight = 369;
-}
+} // namespace
 
 FilesListDialog::FilesListDialog(QWidget *owner, Session &session, UserPrompts &prompts, int rqId,
                                  const QString &fileName, bool archive)

@@ -13,7 +13,9 @@ using FilesListRowColors = RowColors;
 class FilesListModel : public QAbstractTableModel
 {
 public:
-    enum Column { DateColumn, TypeColumn, ColumnCount };
+    enum Column { DateColumn,
+                  TypeColumn,
+                  ColumnCount };
 
     explicit FilesListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 

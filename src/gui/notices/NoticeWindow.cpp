@@ -150,7 +150,7 @@ QWidget *NoticeWindow::buildFields(const QList<NoticeField> &fields)
 {
     auto *area = new QWidget(this);
     auto *column = columnOf(area);
-    QGridLayout *grid = nullptr;   // the labelled rows being added to gridHost
+    QGridLayout *grid = nullptr; // the labelled rows being added to gridHost
     QWidget *gridHost = nullptr;
     QList<QGridLayout *> grids;
     int labelWidth = 0;

@@ -4,8 +4,7 @@
 
 // Colours of even and odd rows, as the main window's lists draw them; invalid colours leave
 // the style's own.
-struct RowColors
-{
+struct RowColors {
     QColor evenBackground;
     QColor evenText;
     QColor oddBackground;

@@ -19,11 +19,7 @@
 #include <QVBoxLayout>
 
 VehicleSearchTab::VehicleSearchTab(Session &session, UserPrompts &prompts, QWidget *parent)
-    : QWidget(parent)
-    , m_session(session)
-    , m_prompts(prompts)
-    , m_calls(std::make_unique<SearchService>(session))
-    , m_search(std::make_unique<VehicleSearch>(*m_calls, prompts))
+    : QWidget(parent), m_session(session), m_prompts(prompts), m_calls(std::make_unique<SearchService>(session)), m_search(std::make_unique<VehicleSearch>(*m_calls, prompts))
 {
     auto *panel = new QWidget(this);
     panel->setFixedHeight(55);

@@ -44,8 +44,8 @@ QVariant OutboxListModel::data(const QModelIndex &index, int role) const
     case OutcomeColumn: return e.text;
     case NextAttemptColumn:
         return e.outcome == OutboxEntry::Outcome::TransportFailure && m_nextAttempt.isValid()
-            ? m_nextAttempt.toString(timeFormat)
-            : QString();
+                   ? m_nextAttempt.toString(timeFormat)
+                   : QString();
     default: return {};
     }
 }

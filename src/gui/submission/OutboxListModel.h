@@ -9,7 +9,12 @@ class OutboxListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { FileColumn, SizeColumn, TimeColumn, OutcomeColumn, NextAttemptColumn, ColumnCount };
+    enum Column { FileColumn,
+                  SizeColumn,
+                  TimeColumn,
+                  OutcomeColumn,
+                  NextAttemptColumn,
+                  ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -82,15 +82,13 @@ TEST_F(AgentTest, SendGivesItsExitCodesAndTheResultMessages)
         int exitCode;
         QString err;
     } cases[] = {
-        {"unknown format", [](QByteArray) { return QByteArray("<?xml version=\"1.0\"?><Unknown/>"); }, {}, 1,
-         "Ошибка -14: Неизвестный или неправильный формат документа."},
-        {"signed already", [](QByteArray x) { return x.replace("</UVD>", "<Signature/></UVD>"); }, {}, 1,
-         "Ошибка -15: Не допускается отправка заранее подписанного документа."},
+        {"unknown format", [](QByteArray) { return QByteArray("<?xml version=\"1.0\"?><Unknown/>"); }, {}, 1, "Ошибка -14: Неизвестный или неправильный формат документа."},
+        {"signed already", [](QByteArray x) { return x.replace("</UVD>", "<Signature/></UVD>"); }, {}, 1, "Ошибка -15: Не допускается отправка заранее подписанного документа."},
         {"office not offered", {}, {"--office", "99999"}, 1, "ПТО 99999 не принимает документы этого типа; доступны: 06611"},
     };
     for (const Case &c : cases) {
         const QString file = document(work.path(), c.edit);
-        o = agent(QStringList{"send", file} + c.args);
+        o = agent(QStringList {"send", file} + c.args);
         EXPECT_EQ(o.exitCode, c.exitCode) << c.what;
         EXPECT_TRUE(o.err.contains(c.err)) << c.what << ": " << o.err.toStdString();
         EXPECT_LE(heldId(file), 0) << c.what;
@@ -218,9 +216,9 @@ TEST_F(AgentTest, TheNamedOrTheOnlyOfficeIsConfirmed)
     const TestAccount other = createAccount(admin, otherLogin, keySerial, QStringLiteral("ЭУВР"),
                                             QStringLiteral("now() + interval 30 day"), elsewhere);
     ASSERT_TRUE(e2e::writeSettings(ini, env, otherLogin, otherLogin));
-    for (const QStringList &office : {QStringList{}, QStringList{"--office", "06611"}}) {
+    for (const QStringList &office : {QStringList {}, QStringList {"--office", "06611"}}) {
         const QString file = document(work.path());
-        const Outcome o = agent(QStringList{"send", file} + office);
+        const Outcome o = agent(QStringList {"send", file} + office);
         EXPECT_EQ(o.exitCode, 0) << office.join(' ').toStdString() << ": " << o.err.toStdString();
         const QList<QJsonObject> events = jsonLines(o.out);
         const qsizetype asked = std::count_if(events.begin(), events.end(), [](const QJsonObject &e) {

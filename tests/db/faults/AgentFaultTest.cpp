@@ -130,10 +130,10 @@ TEST_F(AgentFaultTest, KilledAtEveryStepOfAnAutomaticSend)
         const char *step;
         int onServerAfterKill;
         bool fileAfterKill;
-        const char *afterRestart;   // the event the restarted agent gives for the file, or none
+        const char *afterRestart; // the event the restarted agent gives for the file, or none
     } cases[] = {
         {"read", 0, true, "sent"},
-        {"call:en_getAllPermissions#2", 0, true, "sent"},   // the first is the login's
+        {"call:en_getAllPermissions#2", 0, true, "sent"}, // the first is the login's
         {"call:en2_getptolist", 0, true, "sent"},
         {"call:en_checkfileguid", 0, true, "sent"},
         {"checked", 0, true, "sent"},
@@ -167,7 +167,7 @@ TEST_F(AgentFaultTest, KilledAtEveryStepOfAnAutomaticSend)
                 EXPECT_TRUE((*outcome)["message"].toString().contains("Произвести корректировку документа?"));
             }
         } else {
-            QThread::msleep(2500);   // a couple of ticks: nothing is left to send
+            QThread::msleep(2500); // a couple of ticks: nothing is left to send
         }
         again->process().terminate();
         ASSERT_EQ(again->finish(30000).exitCode, 0);
@@ -197,7 +197,7 @@ TEST_F(AgentFaultTest, InboxMadeUnwritableMidDownload)
     const rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY}, noBytes {0, RLIM_INFINITY};
     ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_FSIZE, &noBytes, nullptr), 0);
     ::kill(pid_t(pid), SIGCONT);
-    QThread::msleep(3000);   // the round under way and a few more ticks
+    QThread::msleep(3000); // the round under way and a few more ticks
     EXPECT_EQ(agent->process().state(), QProcess::Running);
     EXPECT_EQ(waitingOnServer(), 3);
 
@@ -206,7 +206,7 @@ TEST_F(AgentFaultTest, InboxMadeUnwritableMidDownload)
     ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_FSIZE, &unlimited, nullptr), 0);
     ASSERT_TRUE(agent->waitForEvent([&](const QJsonObject &e) { return e["event"] == "notice" && e["file"] == names[3]; }))
         << agent->process().readAllStandardError().toStdString();
-    QThread::msleep(1500);   // one more refresh: nothing comes again
+    QThread::msleep(1500); // one more refresh: nothing comes again
     agent->process().terminate();
     ASSERT_EQ(agent->finish(30000).exitCode, 0);
 
@@ -282,8 +282,8 @@ protected:
 TEST_F(AgentServerFaultTest, ServerGoneDuringEachCallOfTheRefreshAndTheSend)
 {
     const char *const calls[] = {
-        "en_updmax", "en3_getrqlist", "e1_getUVfiles", "e_getfile", "e1_setUVfiles",           // refresh
-        "en_getAllPermissions#2", "en2_getptolist", "en_checkfileguid", "en6_sendNewDoc",       // send
+        "en_updmax", "en3_getrqlist", "e1_getUVfiles", "e_getfile", "e1_setUVfiles",      // refresh
+        "en_getAllPermissions#2", "en2_getptolist", "en_checkfileguid", "en6_sendNewDoc", // send
     };
     // Stopped cleanly and killed in turn, down the list.
     bool killed = false;
@@ -299,7 +299,7 @@ TEST_F(AgentServerFaultTest, ServerGoneDuringEachCallOfTheRefreshAndTheSend)
                 << agent->process().readAllStandardError().toStdString();
             ASSERT_TRUE(killed ? server.kill() : server.stop());
             ::kill(pid_t(pid), SIGCONT);
-            QThread::msleep(1500);   // the call fails, and the next tick's too
+            QThread::msleep(1500); // the call fails, and the next tick's too
             EXPECT_EQ(agent->process().state(), QProcess::Running);
             ASSERT_TRUE(server.start());
 
@@ -409,7 +409,7 @@ TEST_F(AgentServerFaultTest, ServerStoppedForAWhileIsTriedOncePerStepAndToldOnce
     ASSERT_TRUE(agent.waitForEvent([](const QJsonObject &event) { return event["event"] == "started"; }))
         << agent.process().readAllStandardError().toStdString();
     ASSERT_TRUE(server.stop());
-    const QStringList files{drop(), drop(), drop()};
+    const QStringList files {drop(), drop(), drop()};
     agent.waitForEvent([](const QJsonObject &) { return false; }, 20000);
     ASSERT_TRUE(server.start());
     const auto allSent = [&] {

@@ -58,8 +58,8 @@ const QString sampleTable = QStringLiteral(
 class EntityTest : public ::testing::Test
 {
 protected:
-    LocalTestDatabase file{sampleTable};
-    LocalDatabase db{file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
+    LocalTestDatabase file {sampleTable};
+    LocalDatabase db {file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
 
     // The stored row as text, "NULL" for NULL (read on the client's own connection).
     QString stored(int key, const QString &column)

@@ -22,7 +22,7 @@ protected:
         return {keys::contract, keys::carrierB, ts1, ts2, QStringLiteral("ДГ-101/2026"), 150000};
     }
 
-    LocalTestDatabase file{LocalTestDatabase::demoRows()};
+    LocalTestDatabase file {LocalTestDatabase::demoRows()};
     SetupInfo setup;
     QStringList asked; // certificate numbers the check asked the server about
     std::function<bool(const QString &)> server(bool waives)
@@ -138,9 +138,9 @@ TEST_F(GuaranteeChoiceTest, CheckCases)
             EXPECT_EQ(e.type, 0);
         }
         EXPECT_EQ(descriptions, c.descriptions) << c.contract << c.tractor << c.waives;
-        EXPECT_EQ(asked, QStringList{"06650/161226/0000009"}); // asked on every check
+        EXPECT_EQ(asked, QStringList {"06650/161226/0000009"}); // asked on every check
         if (descriptions.size() == 2) {
-            EXPECT_EQ(fields, (QStringList{"Перевозчик", "Транспорт"}));
+            EXPECT_EQ(fields, (QStringList {"Перевозчик", "Транспорт"}));
         }
     }
 }

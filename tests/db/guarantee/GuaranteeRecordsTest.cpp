@@ -13,8 +13,8 @@ namespace keys = GuaranteeDemoKeys;
 class GuaranteeRecordsTest : public ::testing::Test
 {
 protected:
-    LocalTestDatabase file{LocalTestDatabase::demoRows()};
-    LocalDatabase db{file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
+    LocalTestDatabase file {LocalTestDatabase::demoRows()};
+    LocalDatabase db {file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
 
     // One value as committed, read through another attachment.
     QString stored(const QString &select, const QString &key)

@@ -13,8 +13,8 @@ using namespace GuaranteeSearch;
 class GuaranteeSearchTest : public ::testing::Test
 {
 protected:
-    LocalTestDatabase file{LocalTestDatabase::demoRows()};
-    LocalDatabase db{file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
+    LocalTestDatabase file {LocalTestDatabase::demoRows()};
+    LocalDatabase db {file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
 
     QStringList numbers(const QString &text, const QDateTime &now = QDateTime::currentDateTime())
     {
@@ -35,22 +35,22 @@ protected:
 
 TEST_F(GuaranteeSearchTest, ContractSearchCases)
 {
-    const QStringList all{"ДГ-101/2026/191100001", "ДГ-101/2026/192200002", "ТР-7/2026/193300003"};
+    const QStringList all {"ДГ-101/2026/191100001", "ДГ-101/2026/192200002", "ТР-7/2026/193300003"};
     const struct {
         const char *typed;
         QStringList expected;
     } cases[] = {
-        {"", all},                                        // ended, closed, foreign type, withdrawn carrier left out
+        {"", all},                                                      // ended, closed, foreign type, withdrawn carrier left out
         {"дг-101", {"ДГ-101/2026/191100001", "ДГ-101/2026/192200002"}}, // lower case finds upper-case numbers
-        {"вестра", {"ДГ-101/2026/191100001"}},           // the customer's name in any case
-        {"1911", {"ДГ-101/2026/191100001"}},             // the taxpayer number from its start
-        {"91100001", {}},                                 // ... and not inside it
-        {"%", all},                                       // a typed wildcard is a wildcard
+        {"вестра", {"ДГ-101/2026/191100001"}},                          // the customer's name in any case
+        {"1911", {"ДГ-101/2026/191100001"}},                            // the taxpayer number from its start
+        {"91100001", {}},                                               // ... and not inside it
+        {"%", all},                                                     // a typed wildcard is a wildcard
         {"19_2", {"ДГ-101/2026/192200002"}},
-        {"ДГ-55", {}},                                    // ended yesterday
-        {"ДГ-60", {}},                                    // contract status 1
-        {"ДГ-61", {}},                                    // type not admitted
-        {"снятый", {}},                                   // carrier status 1
+        {"ДГ-55", {}},  // ended yesterday
+        {"ДГ-60", {}},  // contract status 1
+        {"ДГ-61", {}},  // type not admitted
+        {"снятый", {}}, // carrier status 1
     };
     for (const auto &c : cases)
         EXPECT_EQ(numbers(QString::fromUtf8(c.typed)), c.expected) << c.typed;
@@ -61,9 +61,9 @@ TEST_F(GuaranteeSearchTest, TwoCarriersOfOneContractAreTwoLines)
     const QList<ContractLine> lines = findContracts(db.connection(), QStringLiteral("ДГ-101"), 1,
                                                     QString::fromLatin1(carrierContractTypes), QDateTime::currentDateTime());
     ASSERT_EQ(lines.size(), 2);
-    QStringList carriers{lines[0].carrierGuid, lines[1].carrierGuid};
+    QStringList carriers {lines[0].carrierGuid, lines[1].carrierGuid};
     carriers.sort();
-    EXPECT_EQ(carriers, (QStringList{keys::carrierA, keys::carrierB}));
+    EXPECT_EQ(carriers, (QStringList {keys::carrierA, keys::carrierB}));
     for (const ContractLine &line : lines) {
         EXPECT_EQ(line.contractGuid, keys::contract);
         EXPECT_EQ(line.summ, 150000);
@@ -88,7 +88,7 @@ TEST_F(GuaranteeSearchTest, PreviewShowsTheCarriersVehiclesOfBothKinds)
 {
     QStringList a = regNos(carrierVehicles(db.connection(), keys::contract, keys::carrierA));
     a.sort();
-    EXPECT_EQ(a, (QStringList{"A 5678 A-7", "AB 0001-7", "AB 1234-7"})); // the withdrawn one left out
+    EXPECT_EQ(a, (QStringList {"A 5678 A-7", "AB 0001-7", "AB 1234-7"})); // the withdrawn one left out
     EXPECT_TRUE(carrierVehicles(db.connection(), QString(), QString()).isEmpty());
 }
 
@@ -102,7 +102,7 @@ TEST_F(GuaranteeSearchTest, VehicleSearchCases)
         {0, "", {"AB 0001-7", "AB 1234-7", "AE 7777-7"}}, // every carrier's, ordered by number
         {1, "", {"A 1111 B-7", "A 5678 A-7"}},
         {0, "1234", {"AB 1234-7"}},
-        {0, "ab", {}},                                    // as typed: no case change
+        {0, "ab", {}}, // as typed: no case change
         {0, "A_ 7", {"AE 7777-7"}},
     };
     for (const auto &c : cases)

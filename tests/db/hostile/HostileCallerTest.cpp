@@ -28,12 +28,12 @@ enum class Kind {
     Document, // the record id of a document of the caller: preliminary information just accepted
     File,     // the id of a file of the caller
     Blob,
-    Out,      // the result
+    Out, // the result
 };
 
 struct Parameter {
     Kind kind;
-    QString normal = {};                // for Text
+    QString normal = {};                 // for Text
     std::optional<int> hostileResult {}; // the result of every hostile value in it not refused by an error
 };
 
@@ -104,7 +104,7 @@ const QList<WireProcedure> &wireProcedures()
 struct HostileValue {
     const char *what;
     QVariant value;
-    bool refusedByClient = false;   // the connection refuses it before anything is sent
+    bool refusedByClient = false; // the connection refuses it before anything is sent
 };
 
 // Texts that would break out of a statement built from them, wildcards, a text longer than any
@@ -221,9 +221,9 @@ protected:
                 QStringList values;
                 for (int c = 0; c < rows.columnCount(); ++c) {
                     const QVariant &v = rows.value(r, c);
-                    values << (v.isNull() ? QStringLiteral("NULL")
-                                          : v.metaType().id() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
-                                                                                       : v.toString());
+                    values << (v.isNull()                                   ? QStringLiteral("NULL")
+                               : v.metaType().id() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                            : v.toString());
                 }
                 lines << values.join(u'\x1f');
             }

@@ -59,11 +59,11 @@ QByteArray zipBomb(quint32 size)
     deflateEnd(&z);
     const QByteArray name = "notice.xml";
     const QByteArray common = le16(20) + le16(0) + le16(8) + le16(0) + le16(0x5c21) + le32(quint32(crc))
-        + le32(quint32(deflated.size())) + le32(size) + le16(quint32(name.size())) + le16(0);
+                              + le32(quint32(deflated.size())) + le32(size) + le16(quint32(name.size())) + le16(0);
     const QByteArray local = le32(0x04034b50) + common + name + deflated;
     const QByteArray central = le32(0x02014b50) + le16(20) + common + le16(0) + le16(0) + le16(0) + le32(0) + le32(0) + name;
     return local + central + le32(0x06054b50) + le16(0) + le16(0) + le16(1) + le16(1) + le32(quint32(central.size()))
-        + le32(quint32(local.size())) + le16(0);
+           + le32(quint32(local.size())) + le16(0);
 }
 
 struct Parameter {
@@ -134,15 +134,15 @@ QList<Mode> hostileModes()
         {"dates out of range",
          [](const QStringList &columns) {
              return eachColumn(columns, QStringLiteral("CAST('0000-00-00 00:00:00' AS DATETIME)"))
-                 + QStringLiteral(" UNION ALL ") + eachColumn(columns, QStringLiteral("CAST('9999-12-31 23:59:59' AS DATETIME)"))
-                 + QStringLiteral(" UNION ALL ") + eachColumn(columns, QStringLiteral("CAST('2026-00-00 25:61:61' AS DATETIME)"))
-                 + QStringLiteral(" UNION ALL ") + eachColumn(columns, QStringLiteral("'31.02.1899 99:99'"));
+                    + QStringLiteral(" UNION ALL ") + eachColumn(columns, QStringLiteral("CAST('9999-12-31 23:59:59' AS DATETIME)"))
+                    + QStringLiteral(" UNION ALL ") + eachColumn(columns, QStringLiteral("CAST('2026-00-00 25:61:61' AS DATETIME)"))
+                    + QStringLiteral(" UNION ALL ") + eachColumn(columns, QStringLiteral("'31.02.1899 99:99'"));
          },
          QStringLiteral("CAST('0000-00-00' AS DATETIME)")},
         {"numbers out of range",
          [](const QStringList &columns) {
              return eachColumn(columns, QStringLiteral("9223372036854775807")) + QStringLiteral(" UNION ALL ")
-                 + eachColumn(columns, QStringLiteral("-2147483649"));
+                    + eachColumn(columns, QStringLiteral("-2147483649"));
          },
          QStringLiteral("-9223372036854775807")},
     };

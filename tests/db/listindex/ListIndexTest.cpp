@@ -42,17 +42,17 @@ protected:
         int minutes = 0;
         for (const auto &d : documents)
             ids[QString::fromUtf8(d.remark)] = add(csId, QString::fromUtf8(d.remark), QString::fromUtf8(d.regno),
-                                                    QString::fromUtf8(d.appno), d.archived, minutes += 3);
+                                                   QString::fromUtf8(d.appno), d.archived, minutes += 3);
         // Another user's document with the same number never shows.
         add(otherId, QStringLiteral("ИСХ-99999"), QString(), QString(), false, 1);
         // Enough documents over several days for pages far down and for a run too common to narrow.
         admin.execute(QStringLiteral(
-            "insert into request (cs_id, rq_archived, rq_dateof, rq_fileguid, rq_docguid, rq_remark, rq_regno, rq_status,"
-            " rq_type, dcl_type_new, rq_update)"
-            " select :cs, seq % 10 = 0, now(), concat('ПАКЕТ-', seq), uuid(), concat('МНОГО-12345-', seq),"
-            " concat('06611/', seq), 1, 'ЭГТД', 'ЭГТД', now(3) - interval seq * 7 minute - interval seq % 3 second"
-            " from seq_1_to_5600"),
-            {{QStringLiteral("cs"), csId}});
+                          "insert into request (cs_id, rq_archived, rq_dateof, rq_fileguid, rq_docguid, rq_remark, rq_regno, rq_status,"
+                          " rq_type, dcl_type_new, rq_update)"
+                          " select :cs, seq % 10 = 0, now(), concat('ПАКЕТ-', seq), uuid(), concat('МНОГО-12345-', seq),"
+                          " concat('06611/', seq), 1, 'ЭГТД', 'ЭГТД', now(3) - interval seq * 7 minute - interval seq % 3 second"
+                          " from seq_1_to_5600"),
+                      {{QStringLiteral("cs"), csId}});
     }
 
     int add(int cs, const QString &remark, const QString &regno, const QString &appno, bool archived, int minutesAgo)
@@ -61,9 +61,7 @@ protected:
         // Set after the insert, so that the update keeps the tails in step too.
         admin.execute(QStringLiteral("update request set rq_remark = :remark, rq_regno = :regno, rq_appno = :appno,"
                                      " rq_update = now(3) - interval :ago minute where rq_id = :rq"),
-                      {{QStringLiteral("remark"), remark}, {QStringLiteral("regno"), regno},
-                       {QStringLiteral("appno"), appno}, {QStringLiteral("ago"), minutesAgo},
-                       {QStringLiteral("rq"), rq}});
+                      {{QStringLiteral("remark"), remark}, {QStringLiteral("regno"), regno}, {QStringLiteral("appno"), appno}, {QStringLiteral("ago"), minutesAgo}, {QStringLiteral("rq"), rq}});
         return rq;
     }
 
@@ -80,8 +78,7 @@ protected:
         return idsOf(session.connection.open(
             QStringLiteral("call %1(:csLogin, :csPass, :csSearch, :csSkip);")
                 .arg(archived ? QStringLiteral("en2_getarchive") : QStringLiteral("en3_getrqlist")),
-            {{QStringLiteral("csLogin"), login}, {QStringLiteral("csPass"), pass},
-             {QStringLiteral("csSearch"), pattern}, {QStringLiteral("csSkip"), skip}}));
+            {{QStringLiteral("csLogin"), login}, {QStringLiteral("csPass"), pass}, {QStringLiteral("csSearch"), pattern}, {QStringLiteral("csSkip"), skip}}));
     }
 
     QList<int> plainPage(bool archived, const QString &pattern, int skip)
@@ -92,23 +89,61 @@ protected:
             QStringLiteral("select rq_id from request where cs_id = :cs and rq_archived = :archived"
                            " and (:all = 1 or rq_remark like :p1 or rq_regno like :p2 or rq_appno like :p3)"
                            " order by rq_update desc, rq_id desc limit 50 offset :skip"),
-            {{QStringLiteral("cs"), csId}, {QStringLiteral("archived"), archived ? 1 : 0},
-             {QStringLiteral("all"), all ? 1 : 0}, {QStringLiteral("p1"), pattern}, {QStringLiteral("p2"), pattern},
-             {QStringLiteral("p3"), pattern}, {QStringLiteral("skip"), qMax(skip, 0)}}));
+            {{QStringLiteral("cs"), csId}, {QStringLiteral("archived"), archived ? 1 : 0}, {QStringLiteral("all"), all ? 1 : 0}, {QStringLiteral("p1"), pattern}, {QStringLiteral("p2"), pattern}, {QStringLiteral("p3"), pattern}, {QStringLiteral("skip"), qMax(skip, 0)}}));
     }
 
     void expectSameAsPlain(const char *when)
     {
         const char *patterns[] = {
-            "%%", "%", "%%%",
-            "%ИСХ-99999%", "%исх-99999%", "ИСХ-99999", "ИСХ-99999%", "%-99999", "%99999",
-            "%ИСХ-12345%", "%12345%", "%1234%", "%ИСХ%", "%ИС%", "%Х%", "%12%", "ИС", "_С", "%ИСХ-_2345%",
-            "%ИСХ-1_2345%", "%1\\_2345%", "%ИСХ\\\\12345%", "%ИСХ%12345%", "%ИСХ_12345%", "%_____-_____%",
-            "%ТОЧНО 50%%", "%ТОЧНО 50\\%%", "%ПРОБЕЛ %", "%ПРОБЕЛ", "ПРОБЕЛ", "%ЁЖИК-77777%", "%ЕЖИК-77777%",
-            "%ABCDEFGHIJKLMNOPQRSTUVWXYZ%", "%defghijklmnopqrstuvwxyz-0002%", "%AAAAAAAAAAAAAAAAAAAAAAAAAAAAA%",
-            "%AAAAAAAAAAAAAAAAAAAAAAAAAAAA%", "%ДУБЛЬ-55555%", "%РЗ-0%", "%0099999%", "%/260102/%",
-            "%МНОГО-12345%", "%МНОГО-12345-42%", "%МНОГО-12345-4_%", "%06611/5555%", "%НЕТ ТАКОГО НОМЕРА%",
-            "%СТАРЫЙ-31415%", "%НОВЫЙ-31415%", "%СТИРАЕМЫЙ-27182%", "%ПАКЕТ-100%",
+            "%%",
+            "%",
+            "%%%",
+            "%ИСХ-99999%",
+            "%исх-99999%",
+            "ИСХ-99999",
+            "ИСХ-99999%",
+            "%-99999",
+            "%99999",
+            "%ИСХ-12345%",
+            "%12345%",
+            "%1234%",
+            "%ИСХ%",
+            "%ИС%",
+            "%Х%",
+            "%12%",
+            "ИС",
+            "_С",
+            "%ИСХ-_2345%",
+            "%ИСХ-1_2345%",
+            "%1\\_2345%",
+            "%ИСХ\\\\12345%",
+            "%ИСХ%12345%",
+            "%ИСХ_12345%",
+            "%_____-_____%",
+            "%ТОЧНО 50%%",
+            "%ТОЧНО 50\\%%",
+            "%ПРОБЕЛ %",
+            "%ПРОБЕЛ",
+            "ПРОБЕЛ",
+            "%ЁЖИК-77777%",
+            "%ЕЖИК-77777%",
+            "%ABCDEFGHIJKLMNOPQRSTUVWXYZ%",
+            "%defghijklmnopqrstuvwxyz-0002%",
+            "%AAAAAAAAAAAAAAAAAAAAAAAAAAAAA%",
+            "%AAAAAAAAAAAAAAAAAAAAAAAAAAAA%",
+            "%ДУБЛЬ-55555%",
+            "%РЗ-0%",
+            "%0099999%",
+            "%/260102/%",
+            "%МНОГО-12345%",
+            "%МНОГО-12345-42%",
+            "%МНОГО-12345-4_%",
+            "%06611/5555%",
+            "%НЕТ ТАКОГО НОМЕРА%",
+            "%СТАРЫЙ-31415%",
+            "%НОВЫЙ-31415%",
+            "%СТИРАЕМЫЙ-27182%",
+            "%ПАКЕТ-100%",
         };
         for (const char *p : patterns) {
             const QString pattern = QString::fromUtf8(p);

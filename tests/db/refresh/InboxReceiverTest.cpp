@@ -92,11 +92,11 @@ TEST_F(InboxReceiverTest, ReadsAnswerAfterAnswerUntilNoneIsLeft)
 {
     const int a = addDocument(QStringLiteral("GUID-M"));
     user.admin.execute(QStringLiteral(
-                      "insert into rq_file (rq_id, f_type, f_dateof, f_blob) "
-                      "select :rq, 5, now(), zotra_zip('n.xml', concat('<n>', seq, '</n>')) from seq_1_to_120"),
-                  {{QStringLiteral("rq"), a}});
+                           "insert into rq_file (rq_id, f_type, f_dateof, f_blob) "
+                           "select :rq, 5, now(), zotra_zip('n.xml', concat('<n>', seq, '</n>')) from seq_1_to_120"),
+                       {{QStringLiteral("rq"), a}});
     user.admin.execute(QStringLiteral("insert into delivery (cs_id, f_id) select :cs, f_id from rq_file where rq_id = :rq"),
-                  {{QStringLiteral("cs"), user.csId}, {QStringLiteral("rq"), a}});
+                       {{QStringLiteral("cs"), user.csId}, {QStringLiteral("rq"), a}});
 
     EXPECT_EQ(InboxReceiver(session).receive(inbox), 120);
     EXPECT_EQ(QDir(inbox).entryList(QDir::Files).size(), 120);

@@ -27,8 +27,7 @@ namespace {
 const QString source = QStringLiteral(VORLENT_SOURCE_DIR);
 const QString bin = QStringLiteral(VORLENT_BINARY_DIR "/bin");
 
-struct ProgramRun
-{
+struct ProgramRun {
     int exitCode = -1;
     QString output;
 };
@@ -72,8 +71,7 @@ const QMap<int, QString> noticeElement = {
 };
 const QList<int> textNotices = {75, 76};
 
-struct SeededNotice
-{
+struct SeededNotice {
     QString remark;
     int fileType = 0;
     QByteArray content;
@@ -132,7 +130,7 @@ protected:
         for (const auto &[rqId, remark] : documents(QStringLiteral("ДЕМО-"))) {
             FileCalls files(session);
             for (const FileRow &f : files.getFilesList(rqId, false)) {
-                if (f.fileType == 0 || f.fileType == 23)   // the upload and the revocation request
+                if (f.fileType == 0 || f.fileType == 23) // the upload and the revocation request
                     continue;
                 const std::optional<QByteArray> content = files.getFile(f.fileId, false);
                 notices.append({remark, f.fileType, content.value_or(QByteArray())});
@@ -173,7 +171,8 @@ TEST_F(DemoSeed, DemoUserReceivesEveryNoticeKindAndEachReadsAsItsKind)
         XmlDocument xml;
         ASSERT_NO_THROW(xml = XmlDocument::parse(n.content)) << n.content.left(200).toStdString();
         EXPECT_TRUE(findNodeByPath(xml.documentElement(), noticeElement.value(n.fileType)))
-            << noticeElement.value(n.fileType).toStdString() << "\n" << n.content.toStdString();
+            << noticeElement.value(n.fileType).toStdString() << "\n"
+            << n.content.toStdString();
     }
     for (int kind : {2, 3, 5, 6, 7, 8, 9, 10, 11, 15, 17, 20, 27, 28, 73, 74, 75, 76, 78, 79, 80})
         EXPECT_TRUE(kinds.contains(kind)) << "no notice of kind " << kind;
@@ -189,12 +188,32 @@ TEST_F(DemoSeed, EveryPlannedDocumentEndsItsRoadAndNothingIsLeftForCustoms)
     QMap<QString, int> statusOf;
     for (qsizetype i = 0; i < seededDocs.size(); ++i)
         statusOf.insert(seededDocs[i].second, statuses[i]);
-    const struct { const char *remark; int status; } ends[] = {
-        {"ДЕМО-ДТ-0", 8}, {"ДЕМО-ДТ-1", 8}, {"ДЕМО-ДТ-2", 6}, {"ДЕМО-ДТ-3", 28}, {"ДЕМО-ДТ-4", 7},
-        {"ДЕМО-ДТ-5", 15}, {"ДЕМО-ДТ-6", 17}, {"ДЕМО-ДТ-7", 11}, {"ДЕМО-ДТ-8", 10}, {"ДЕМО-ДТ-9", 9},
-        {"ДЕМО-ТД-0", 8}, {"ДЕМО-ТД-6", 17}, {"ДЕМО-ЭПИ-0", 80}, {"ДЕМО-ЭПИ-4", 76}, {"ДЕМО-ЭПИ-5", 76},
-        {"ДЕМО-ЭПИ-6", 79}, {"ДЕМО-ЭПИ-7", 80}, {"ДЕМО-ЭПИ-8", 72}, {"ДЕМО-БЕЗ-ПОДПИСИ-1", 2}, {"ДЕМО-ОТЗЫВ-0", 20},
-        {"ДЕМО-ДТ-ПРИНЯТ-0", 3}, {"ДЕМО-ЭПИ-РПТО-0", 5},
+    const struct {
+        const char *remark;
+        int status;
+    } ends[] = {
+        {"ДЕМО-ДТ-0", 8},
+        {"ДЕМО-ДТ-1", 8},
+        {"ДЕМО-ДТ-2", 6},
+        {"ДЕМО-ДТ-3", 28},
+        {"ДЕМО-ДТ-4", 7},
+        {"ДЕМО-ДТ-5", 15},
+        {"ДЕМО-ДТ-6", 17},
+        {"ДЕМО-ДТ-7", 11},
+        {"ДЕМО-ДТ-8", 10},
+        {"ДЕМО-ДТ-9", 9},
+        {"ДЕМО-ТД-0", 8},
+        {"ДЕМО-ТД-6", 17},
+        {"ДЕМО-ЭПИ-0", 80},
+        {"ДЕМО-ЭПИ-4", 76},
+        {"ДЕМО-ЭПИ-5", 76},
+        {"ДЕМО-ЭПИ-6", 79},
+        {"ДЕМО-ЭПИ-7", 80},
+        {"ДЕМО-ЭПИ-8", 72},
+        {"ДЕМО-БЕЗ-ПОДПИСИ-1", 2},
+        {"ДЕМО-ОТЗЫВ-0", 20},
+        {"ДЕМО-ДТ-ПРИНЯТ-0", 3},
+        {"ДЕМО-ЭПИ-РПТО-0", 5},
     };
     for (const auto &e : ends)
         EXPECT_EQ(statusOf.value(QString::fromUtf8(e.remark), -1), e.status) << e.remark;
@@ -220,9 +239,9 @@ TEST_F(DemoSeed, EveryPlannedDocumentEndsItsRoadAndNothingIsLeftForCustoms)
         QString xmlPto;
         QStringList errors;
         QStringList timerCalls;
-        RecordingTimer timer{timerCalls};
+        RecordingTimer timer {timerCalls};
     } host;
-    RecordingPrompts prompts{false};
+    RecordingPrompts prompts {false};
     SubmissionService calls(session, prompts);
     EXPECT_EQ(RevocationWorkflow(calls, host).changeEpiRoute(heldEpi).errCode, -99);
     EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();

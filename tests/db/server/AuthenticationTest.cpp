@@ -7,7 +7,9 @@
 namespace {
 
 // How a procedure shows that it served the caller: rows, or its @result.
-enum class Served { Rows, ResultOne, ResultZero };
+enum class Served { Rows,
+                    ResultOne,
+                    ResultZero };
 
 struct Call {
     const char *what;
@@ -69,7 +71,8 @@ TEST_F(AuthenticationTest, BlockedAccountIsRefusedByEveryProcedure)
     admin.execute(QStringLiteral("insert into delivery (cs_id, f_id) values (:cs, :f)"),
                   {{QStringLiteral("cs"), cs}, {QStringLiteral("f"), notice}});
     const QString fileGuid = admin.open(QStringLiteral("select rq_fileguid from request where rq_id = :rq"),
-                                        {{QStringLiteral("rq"), declaration}}).asString(0);
+                                        {{QStringLiteral("rq"), declaration}})
+                                 .asString(0);
     const int correctable = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 3);
     const int archived = ZotraTestServer::addDocument(admin, cs, QStringLiteral("ЭГТД"), 8, true);
     const int archivedFile = fileOf(archived, 8);
@@ -82,8 +85,7 @@ TEST_F(AuthenticationTest, BlockedAccountIsRefusedByEveryProcedure)
         return more;
     };
     const auto uploadParams = [&](const QString &fileId) {
-        return user({{QStringLiteral("pto"), officeFor(QStringLiteral("ЭГТД"))}, {QStringLiteral("f"), fileId},
-                     {QStringLiteral("t"), QStringLiteral("ЭГТД")}, {QStringLiteral("b"), QByteArray("archive")}});
+        return user({{QStringLiteral("pto"), officeFor(QStringLiteral("ЭГТД"))}, {QStringLiteral("f"), fileId}, {QStringLiteral("t"), QStringLiteral("ЭГТД")}, {QStringLiteral("b"), QByteArray("archive")}});
     };
     const QList<Call> calls {
         {"en_getAllPermissions", QStringLiteral("call en_getAllPermissions(:l, :p)"), user({}), Served::Rows},
@@ -129,7 +131,8 @@ TEST_F(AuthenticationTest, BlockedAccountIsRefusedByEveryProcedure)
     // Blocked first: nothing is answered, nothing is stored or changed.
     setBan(cs, 1);
     const int requestsBefore = admin.open(QStringLiteral("select count(*) from request where cs_id = :cs"),
-                                          {{QStringLiteral("cs"), cs}}).asInt(0);
+                                          {{QStringLiteral("cs"), cs}})
+                                   .asInt(0);
     for (const Call &c : calls) {
         const ResultSet r = session.connection.open(c.sql, c.params);
         switch (c.served) {

@@ -133,11 +133,11 @@ TEST_F(ConnectionTest, ParametersAreBoundNotPasted)
 {
     ASSERT_EQ(session.connect(), std::nullopt);
     const ResultSet r = session.connection.open(QStringLiteral("select :a as a, :b as b, :c as c, :d as d, :e as e"),
-                                    {{QStringLiteral("a"), QStringLiteral("x' or '1'='1 -- ;")},
-                                     {QStringLiteral("b"), 1234567890123LL},
-                                     {QStringLiteral("c"), QByteArray("\x00\xff\x01'", 4)},
-                                     {QStringLiteral("d"), QStringLiteral("ЁёЪъ№ «»")},
-                                     {QStringLiteral("e"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))}});
+                                                {{QStringLiteral("a"), QStringLiteral("x' or '1'='1 -- ;")},
+                                                 {QStringLiteral("b"), 1234567890123LL},
+                                                 {QStringLiteral("c"), QByteArray("\x00\xff\x01'", 4)},
+                                                 {QStringLiteral("d"), QStringLiteral("ЁёЪъ№ «»")},
+                                                 {QStringLiteral("e"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))}});
     EXPECT_EQ(r.asString(QStringLiteral("a")), QStringLiteral("x' or '1'='1 -- ;"));
     EXPECT_EQ(r.field(QStringLiteral("b")).toLongLong(), 1234567890123LL);
     EXPECT_EQ(r.asBytes(QStringLiteral("c")), QByteArray("\x00\xff\x01'", 4));

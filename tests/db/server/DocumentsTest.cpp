@@ -75,10 +75,10 @@ TEST_F(DocumentListTest, SearchMatchesNumbersInUpperCase)
         const char *search;
         int rows;
     } cases[] = {
-        {"исх-0007", 1},  // lower-case Cyrillic reaches the server in upper case
-        {"ИСХ-00", 50},   // many: one page
-        {"рз-", -1},      // permission numbers
-        {"/", -1},        // registration numbers
+        {"исх-0007", 1}, // lower-case Cyrillic reaches the server in upper case
+        {"ИСХ-00", 50},  // many: one page
+        {"рз-", -1},     // permission numbers
+        {"/", -1},       // registration numbers
         {"нет такого", 0},
         {"' or 1=1 -- ", 0},
     };

@@ -2,7 +2,6 @@
 #include "server/FileCalls.h"
 #include "server/MessageCalls.h"
 
-
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
@@ -64,9 +63,7 @@ TEST_F(FilesTest, GetFileGivesFirstEntryOrNothing)
     const int notZip = ZotraTestServer::addFile(admin, current, 5, QByteArray("this is not a zip archive"));
     const int noEntry = ZotraTestServer::addFile(admin, current, 5, zipOf({}));
     const int otherUsers = ZotraTestServer::addFile(
-        admin, ZotraTestServer::addDocument(admin, ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"),
-                                                                                   QStringLiteral("secret1"), 2),
-                                            QStringLiteral("ЭГТД"), 3),
+        admin, ZotraTestServer::addDocument(admin, ZotraTestServer::createCustomer(admin, QStringLiteral("t_other"), QStringLiteral("secret1"), 2), QStringLiteral("ЭГТД"), 3),
         3, ZotraTestServer::serverZip(admin, QStringLiteral("o.xml"), "<o/>"));
 
     struct {
@@ -168,7 +165,8 @@ TEST_F(FilesTest, InboxDeliversEachNoticeUntilAcknowledged)
         admin.execute(QStringLiteral("insert into delivery (cs_id, f_id) values (:cs, :f)"),
                       {{QStringLiteral("cs"), cs}, {QStringLiteral("f"), f}});
     const QString guid = admin.open(QStringLiteral("select rq_fileguid from request where rq_id = :id"),
-                                    {{QStringLiteral("id"), current}}).asString(0);
+                                    {{QStringLiteral("id"), current}})
+                             .asString(0);
 
     QList<InboxFile> got = FileCalls(session).getUVfiles();
     ASSERT_EQ(got.size(), 3);
@@ -242,7 +240,8 @@ TEST_F(MessagesTest, CertificateWarningWithinACalendarMonth)
         EXPECT_EQ(list.first().msgDateOf, now);
         const QString date = c.end.toString(QStringLiteral("dd.MM.yyyy"));
         EXPECT_EQ(list.first().msgText,
-                  session.templates.getMsgText(c.templateId).replace(QStringLiteral("%DATEOFF%"), date)) << c.what;
+                  session.templates.getMsgText(c.templateId).replace(QStringLiteral("%DATEOFF%"), date))
+            << c.what;
         EXPECT_TRUE(list.first().msgText.contains(date)) << c.what;
     }
 }
@@ -289,7 +288,7 @@ TEST_F(MessagesTest, FailingMessageCallGivesWhatWasBuilt)
     session.user.uPass = QStringLiteral("secret1");
     session.connection.settings.port = 1;
     session.connection.disconnect();
-    EXPECT_ANY_THROW(MessageCalls(session).getMessages(0, now)); // the certificate check reaches the caller
+    EXPECT_ANY_THROW(MessageCalls(session).getMessages(0, now));      // the certificate check reaches the caller
     EXPECT_TRUE(MessageCalls(session).getMessages(2, now).isEmpty()); // the message call itself fails silently
 }
 

@@ -15,7 +15,7 @@ TEST_F(SearchesTest, PersonalCertificateOfTheUserOnly)
     const auto cert = MessageCalls(session).getCertificateStream();
     ASSERT_TRUE(cert.has_value());
     EXPECT_EQ(session.user.certSerial, QStringLiteral("1A2B3C4D5E6F"));
-    EXPECT_EQ(quint8(cert->at(0)), 0x30); // a DER sequence
+    EXPECT_EQ(quint8(cert->at(0)), 0x30);                        // a DER sequence
     EXPECT_TRUE(cert->contains(QByteArray("2900000000000101"))); // the key serial in the subject
 
     ASSERT_EQ(session.authorize(QStringLiteral("kiosk"), QStringLiteral("kiosk"), QString()), 1);
@@ -33,7 +33,7 @@ TEST_F(SearchesTest, PreliminaryInformationSearchOnlyForTheOperatorsSearch)
         {"operator", "000000", 0},  // fewer than seven characters
         {"operator", "%%%%%%%", 0}, // wildcards are no characters
         {"operator", "9999999", 0},
-        {"demo", "0000002", 0},     // no search right
+        {"demo", "0000002", 0}, // no search right
     };
     for (const auto &c : cases) {
         ASSERT_EQ(session.authorize(QString::fromLatin1(c.login), QString::fromLatin1(c.login), QString()), 1);

@@ -23,8 +23,7 @@ protected:
     void TearDown() override { setVersions(QStringLiteral("3.1.0"), QStringLiteral("3.1.10")); }
 };
 
-struct LoginCase
-{
+struct LoginCase {
     const char *login, *pass;
     const char *minVersion, *currVersion;
     Step step;

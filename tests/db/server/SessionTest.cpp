@@ -158,7 +158,7 @@ TEST_F(SessionTest, CyrillicLoginAndPasswordRoundTrip)
     EXPECT_EQ(session.authorize(QStringLiteral("пользователь"), QStringLiteral("Пароль№1ё"), QString()), 1);
     EXPECT_EQ(session.authorize(QStringLiteral("пользователь"), QStringLiteral("пароль№1ё"), QString()), 0);
     const ResultSet r = admin.open(QStringLiteral("select cs_login from customer where cs_id = :id"),
-                                    {{QStringLiteral("id"), session.user.userId}});
+                                   {{QStringLiteral("id"), session.user.userId}});
     EXPECT_EQ(r.asString(0), QStringLiteral("пользователь"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(SessionTest, ChangePassRoundTrip)
     ASSERT_EQ(session.authorize(QStringLiteral("t_pass"), QStringLiteral("старый1"), QString()), 1);
 
     EXPECT_FALSE(session.changePass(QStringLiteral("неверный"), QStringLiteral("новый12"))); // wrong current password
-    EXPECT_FALSE(session.changePass(QStringLiteral("старый1"), QStringLiteral("кор5"))); // shorter than 6
+    EXPECT_FALSE(session.changePass(QStringLiteral("старый1"), QStringLiteral("кор5")));     // shorter than 6
     EXPECT_EQ(session.user.uPass, QStringLiteral("старый1"));
 
     ASSERT_TRUE(session.changePass(QStringLiteral("старый1"), QStringLiteral("новый12")));

@@ -26,8 +26,7 @@ protected:
     {
         admin.execute(QStringLiteral("insert into permission (cs_id, docType, dateOff, isBlocked) "
                                      "values (:cs, :t, now() + interval :d day, :b)"),
-                      {{QStringLiteral("cs"), cs}, {QStringLiteral("t"), types}, {QStringLiteral("d"), days},
-                       {QStringLiteral("b"), blocked ? 1 : 0}});
+                      {{QStringLiteral("cs"), cs}, {QStringLiteral("t"), types}, {QStringLiteral("d"), days}, {QStringLiteral("b"), blocked ? 1 : 0}});
     }
     UploadInfo document(const char *type, const char *pto)
     {
@@ -46,7 +45,8 @@ protected:
     QByteArray storedArchive(int rqId)
     {
         return admin.open(QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = 0 order by f_id desc limit 1"),
-                          {{QStringLiteral("rq"), rqId}}).asBytes(0);
+                          {{QStringLiteral("rq"), rqId}})
+            .asBytes(0);
     }
 
     int cs = 0;
@@ -62,9 +62,9 @@ TEST_F(SubmissionTest, OfficesOfAKind)
             c << p.ptoCode;
         return c;
     };
-    EXPECT_EQ(codes("ЭДТТ", ""), (QStringList{QStringLiteral("06650"), QStringLiteral("07270")}));
-    EXPECT_EQ(codes("ЭДТТ", "07270"), QStringList{QStringLiteral("07270")}); // the document's own office
-    EXPECT_EQ(codes("ЭДТТ", "06611"), (QStringList{QStringLiteral("06650"), QStringLiteral("07270")}));
+    EXPECT_EQ(codes("ЭДТТ", ""), (QStringList {QStringLiteral("06650"), QStringLiteral("07270")}));
+    EXPECT_EQ(codes("ЭДТТ", "07270"), QStringList {QStringLiteral("07270")}); // the document's own office
+    EXPECT_EQ(codes("ЭДТТ", "06611"), (QStringList {QStringLiteral("06650"), QStringLiteral("07270")}));
     EXPECT_TRUE(codes("НЕТ", "").isEmpty());
     EXPECT_EQ(SubmissionCalls(session).getPtoList(QStringLiteral("ЭДТТ"), QString()).first().ptoName, QStringLiteral("ПТО «Ломарево-автодорожный»"));
 }
@@ -212,7 +212,8 @@ TEST_F(SubmissionTest, DialogChecks)
     admin.execute(QStringLiteral("update request set rq_regno = '06611/010126/0000001' where rq_id = :id"),
                   {{QStringLiteral("id"), decl}});
     const QString guid = admin.open(QStringLiteral("select rq_docguid from request where rq_id = :id"),
-                                    {{QStringLiteral("id"), decl}}).asString(0);
+                                    {{QStringLiteral("id"), decl}})
+                             .asString(0);
     admin.execute(QStringLiteral("insert into request_unp (rq_docguid, unp4) values (:g, '290000003')"),
                   {{QStringLiteral("g"), guid}});
     admin.execute(QStringLiteral("insert into request_unp (rq_docguid) values ('all-empty')"));
@@ -229,7 +230,8 @@ TEST_F(SubmissionTest, DialogChecks)
     };
     for (const auto &c : unpCases)
         EXPECT_EQ(SubmissionCalls(session).checkUnpList(c.docGuid ? QString::fromLatin1(c.docGuid) : guid, QString::fromLatin1(c.unpList)),
-                  c.result) << (c.docGuid ? c.docGuid : "own");
+                  c.result)
+            << (c.docGuid ? c.docGuid : "own");
 
     admin.execute(QStringLiteral("insert into ignore_transport values ('06611/010126/0000001')"));
     EXPECT_TRUE(SubmissionCalls(session).isIgnoreTransport(QStringLiteral("06611/010126/0000001")));
@@ -321,7 +323,9 @@ TEST_F(RevisionTest, RevocationOnlyOfOwnDocumentInStatus3)
     ASSERT_EQ(SubmissionCalls(session).revokeDocument(registered, archive).errCode, 0);
     EXPECT_EQ(SubmissionCalls(session).getRQInfo(registered).rqStatus, 16);
     EXPECT_EQ(admin.open(QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = 23"),
-                         {{QStringLiteral("rq"), registered}}).asBytes(0), archive);
+                         {{QStringLiteral("rq"), registered}})
+                  .asBytes(0),
+              archive);
     EXPECT_EQ(SubmissionCalls(session).getRQInfo(foreign).rqStatus, 3);
     session.user.uPass = QStringLiteral("wrong");
     EXPECT_EQ(SubmissionCalls(session).revokeDocument(registered, archive).errCode, -20);

@@ -188,14 +188,14 @@ TEST_F(UploadTransactionTest, FailedRevocationStoresNoRequest)
                       .arg(rq));
     try {
         session.connection.open(QStringLiteral("call en2_revokeDoc(:l, :p, :rq, 'revocation', @result); select @result"),
-                                {{QStringLiteral("l"), account.login}, {QStringLiteral("p"), account.login},
-                                 {QStringLiteral("rq"), rq}});
+                                {{QStringLiteral("l"), account.login}, {QStringLiteral("p"), account.login}, {QStringLiteral("rq"), rq}});
         ADD_FAILURE() << "the revocation went through";
     } catch (const ZotraError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("rq_type"))) << e.message().toStdString();
     }
     EXPECT_EQ(admin.open(QStringLiteral("select count(*) from rq_file where rq_id = :rq and f_type = 23"),
-                         {{QStringLiteral("rq"), rq}}).asInt(0),
+                         {{QStringLiteral("rq"), rq}})
+                  .asInt(0),
               0);
     EXPECT_EQ(admin.open(QStringLiteral("select rq_status from request where rq_id = :rq"), {{QStringLiteral("rq"), rq}}).asInt(0), 3);
 }

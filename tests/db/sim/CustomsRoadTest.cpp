@@ -6,8 +6,7 @@ namespace {
 
 using namespace SimUploads;
 
-struct RoadCase
-{
+struct RoadCase {
     QString fixture;
     QString kind;
     QString outgoingNumber;
@@ -21,7 +20,8 @@ const QString preliminary = QStringLiteral("signing/esad-epi.xml");
 
 } // namespace
 
-class CustomsRoad : public SimTest {};
+class CustomsRoad : public SimTest
+{};
 
 TEST_F(CustomsRoad, EachKindAndDigitTakesItsRoadWithItsNotices)
 {
@@ -77,7 +77,8 @@ TEST_F(CustomsRoad, RegistrationAndReleaseSetTheRequestsNumbersAndDates)
     EXPECT_EQ(found.asString("rq_regno"), column(rq, "rq_regno"));
     EXPECT_EQ(found.asString("add_cmr"), "CMR ИСХ-200");
     EXPECT_EQ(found.asInt("b_id"), admin.open(QStringLiteral("select max(f_id) from rq_file where rq_id = :rq and f_type = 8"),
-                                              {{"rq", rq}}).asInt(0));
+                                              {{"rq", rq}})
+                                       .asInt(0));
 }
 
 TEST_F(CustomsRoad, EveryStepMovesTheChangeTimeOn)
@@ -97,12 +98,11 @@ TEST_F(CustomsRoad, EveryStepMovesTheChangeTimeOn)
 TEST_F(CustomsRoad, ACorrectionAnsweringARequirementIsReleased)
 {
     const int rq = submit("ЭГТД", "ИСХ-402", archive(signedEnvelope(declaration, senderKey)));
-    EXPECT_EQ(road(rq), (QList<int>{3, 6}));
+    EXPECT_EQ(road(rq), (QList<int> {3, 6}));
     admin.execute(QStringLiteral("insert into rq_file (rq_id, f_type, f_dateof, f_blob) values (:rq, 0, now(), :blob);"
                                  "update request set rq_status = 1 where rq_id = :rq2"),
-                  {{QStringLiteral("rq"), rq}, {QStringLiteral("blob"), archive(signedEnvelope(declaration, senderKey))},
-                   {QStringLiteral("rq2"), rq}});
-    EXPECT_EQ(road(rq), (QList<int>{3, 5, 8}));
+                  {{QStringLiteral("rq"), rq}, {QStringLiteral("blob"), archive(signedEnvelope(declaration, senderKey))}, {QStringLiteral("rq2"), rq}});
+    EXPECT_EQ(road(rq), (QList<int> {3, 5, 8}));
 }
 
 // The same input gives the same road, numbers and notices (the clock aside).

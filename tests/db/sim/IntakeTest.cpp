@@ -17,8 +17,7 @@ QByteArray unsignedEnvelope(const QString &fixture)
     return SigningOutput::storedForm(doc.envelopeBytes());
 }
 
-struct RejectedCase
-{
+struct RejectedCase {
     const char *name;
     QString rqType;
     std::function<QByteArray()> upload;
@@ -29,7 +28,8 @@ const QString declaration = QStringLiteral("signing/esad-im.xml");
 
 } // namespace
 
-class IntakeCheck : public SimTest {};
+class IntakeCheck : public SimTest
+{};
 
 TEST_F(IntakeCheck, RefusesWhatCustomsCannotTakeWithAReasonAndAControlLog)
 {
@@ -62,7 +62,7 @@ TEST_F(IntakeCheck, RefusesWhatCustomsCannotTakeWithAReasonAndAControlLog)
         const int rq = submit(c.rqType, QStringLiteral("ОТК-1"), c.upload());
         pass();
         EXPECT_EQ(status(rq), 2);
-        EXPECT_EQ(noticeTypes(rq), QList<int>{2});
+        EXPECT_EQ(noticeTypes(rq), QList<int> {2});
         EXPECT_EQ(queuedForInbox(rq), 1);
         const XmlDocument notice = XmlDocument::parse(this->notice(rq, 2));
         const QString info = QStringLiteral("s:Body/-DocumentRejectionNotice/-NoticeInfo/");

@@ -9,15 +9,18 @@ namespace {
 
 using namespace SimUploads;
 
-enum class Reading { Text, Date, Count, Chars, Children };
+enum class Reading { Text,
+                     Date,
+                     Count,
+                     Chars,
+                     Children };
 
-struct PathCase
-{
-    const char *document;   // which of the documents below
+struct PathCase {
+    const char *document; // which of the documents below
     int fileType;
     Reading how;
-    QString path;           // node path; for Chars "a-b" (b < 0: counted from the end)
-    QString expected;       // "*": any non-empty value; {rqN}: the request id in N digits
+    QString path;     // node path; for Chars "a-b" (b < 0: counted from the end)
+    QString expected; // "*": any non-empty value; {rqN}: the request id in N digits
 };
 
 const QString A = QStringLiteral("s:Body/-DocumentPermissionNotice/-NoticeInfo/-Document/-DocumentBody/-DT,-TD,-DTC1,-DTC2/-Custom/");
@@ -167,21 +170,34 @@ QString read(const QByteArray &bytes, Reading how, const QString &path)
 
 } // namespace
 
-class NoticePaths : public SimTest {};
+class NoticePaths : public SimTest
+{};
 
 TEST_F(NoticePaths, EveryElementTheViewersReadIsThere)
 {
-    const struct { const char *name; QString fixture; QString kind; QString number; } documents[] = {
-        {"dt-1", "signing/esad-im.xml", "ЭГТД", "ИСХ-1"}, {"dt-2", "signing/esad-im.xml", "ЭГТД", "ИСХ-2"},
-        {"dt-3", "signing/esad-im.xml", "ЭГТД", "ИСХ-3"}, {"dt-4", "signing/esad-im.xml", "ЭГТД", "ИСХ-4"},
-        {"dt-5", "signing/esad-im.xml", "ЭГТД", "ИСХ-5"}, {"dt-6", "signing/esad-im.xml", "ЭГТД", "ИСХ-6"},
-        {"dt-7", "signing/esad-im.xml", "ЭГТД", "ИСХ-7"}, {"dt-8", "signing/esad-im.xml", "ЭГТД", "ИСХ-8"},
+    const struct {
+        const char *name;
+        QString fixture;
+        QString kind;
+        QString number;
+    } documents[] = {
+        {"dt-1", "signing/esad-im.xml", "ЭГТД", "ИСХ-1"},
+        {"dt-2", "signing/esad-im.xml", "ЭГТД", "ИСХ-2"},
+        {"dt-3", "signing/esad-im.xml", "ЭГТД", "ИСХ-3"},
+        {"dt-4", "signing/esad-im.xml", "ЭГТД", "ИСХ-4"},
+        {"dt-5", "signing/esad-im.xml", "ЭГТД", "ИСХ-5"},
+        {"dt-6", "signing/esad-im.xml", "ЭГТД", "ИСХ-6"},
+        {"dt-7", "signing/esad-im.xml", "ЭГТД", "ИСХ-7"},
+        {"dt-8", "signing/esad-im.xml", "ЭГТД", "ИСХ-8"},
         {"dt-9", "signing/esad-im.xml", "ЭГТД", "ИСХ-9"},
         {"td-0", "documents/esad-transit-default.xml", "ЭДТТ", "ТР-0"},
         {"dtc-0", "signing/dts-form1.xml", "ЭДТС", "ДТС-0"},
-        {"pi-0", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-0"}, {"pi-4", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-4"},
-        {"pi-5", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-5"}, {"pi-6", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-6"},
-        {"pi-7", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-7"}, {"pi-8", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-8"},
+        {"pi-0", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-0"},
+        {"pi-4", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-4"},
+        {"pi-5", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-5"},
+        {"pi-6", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-6"},
+        {"pi-7", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-7"},
+        {"pi-8", "signing/esad-epi.xml", "ЭПИ", "ЭПИ-8"},
     };
     QMap<QString, int> rq;
     for (const auto &d : documents)

@@ -28,8 +28,7 @@ protected:
         client.connect();
         return client
             .open(QStringLiteral("call en2_revokeDoc(:cslogin, :cspass, :rqId, :rqBlob, @result);select @result;"),
-                  {{"cslogin", login}, {"cspass", login}, {"rqId", rqId},
-                   {"rqBlob", archive(sign ? signXml(xml, request->docId, senderKey) : xml)}})
+                  {{"cslogin", login}, {"cspass", login}, {"rqId", rqId}, {"rqBlob", archive(sign ? signXml(xml, request->docId, senderKey) : xml)}})
             .asInt(0);
     }
     QString rejectionCode(int rq)
@@ -48,7 +47,7 @@ TEST_F(Revocation, CancelsTheDocumentWithACancellationNotice)
     ASSERT_EQ(status(rq), 16);
     pass();
     EXPECT_EQ(status(rq), 20);
-    EXPECT_EQ(noticeTypes(rq), (QList<int>{3, 23, 20}));
+    EXPECT_EQ(noticeTypes(rq), (QList<int> {3, 23, 20}));
     EXPECT_EQ(queuedForInbox(rq), 2);
     const XmlDocument notice = XmlDocument::parse(this->notice(rq, 20));
     const QString x = QStringLiteral("s:Body/-DocumentCancellationNotice/-NoticeInfo/");
@@ -64,7 +63,12 @@ TEST_F(Revocation, CancelsTheDocumentWithACancellationNotice)
 // A refused request puts the document back where it stood, with the reason, and its road goes on.
 TEST_F(Revocation, RefusesAnUnsignedOrMisdirectedRequest)
 {
-    const struct { const char *name; bool sign; bool otherDocument; QString code; } cases[] = {
+    const struct {
+        const char *name;
+        bool sign;
+        bool otherDocument;
+        QString code;
+    } cases[] = {
         {"unsigned", false, false, "105"},
         {"for another document", true, true, "108"},
     };
@@ -76,7 +80,7 @@ TEST_F(Revocation, RefusesAnUnsignedOrMisdirectedRequest)
         ASSERT_EQ(sendRevocation(rq, guid, c.sign), 0);
         pass();
         EXPECT_EQ(status(rq), 3);
-        EXPECT_EQ(noticeTypes(rq), (QList<int>{3, 23, 2}));
+        EXPECT_EQ(noticeTypes(rq), (QList<int> {3, 23, 2}));
         EXPECT_EQ(rejectionCode(rq), c.code);
         pass();
         EXPECT_EQ(status(rq), 5);

@@ -21,8 +21,7 @@ QByteArray otherCertificate(const QByteArray &xml)
     return ours.isEmpty() || theirs.isEmpty() ? QByteArray() : QString::fromUtf8(xml).replace(ours, theirs).toUtf8();
 }
 
-struct SignatureCase
-{
+struct SignatureCase {
     const char *name;
     std::function<QByteArray(const QByteArray &)> change;
     QString signedId;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <stdexcept>
 
-
 namespace SimUploads {
 
 QString tokensFolder()
@@ -69,12 +68,11 @@ void SimTest::SetUp()
 int SimTest::submit(const QString &rqType, const QString &remark, const QByteArray &upload, const QString &office)
 {
     const int rqId = admin.open(
-        QStringLiteral("insert into request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_remark, rq_status,"
-                       " rq_type, dcl_type_new, rq_update) values (:cs, now(), :pto, upper(replace(uuid(), '-', '')),"
-                       " uuid(), :remark, 1, :type, :type2, now(3)); select last_insert_id()"),
-        {{QStringLiteral("cs"), csId}, {QStringLiteral("pto"), office}, {QStringLiteral("remark"), remark},
-         {QStringLiteral("type"), rqType}, {QStringLiteral("type2"), rqType}})
-                          .asInt(0);
+                              QStringLiteral("insert into request (cs_id, rq_dateof, rq_ptoid, rq_fileguid, rq_docguid, rq_remark, rq_status,"
+                                             " rq_type, dcl_type_new, rq_update) values (:cs, now(), :pto, upper(replace(uuid(), '-', '')),"
+                                             " uuid(), :remark, 1, :type, :type2, now(3)); select last_insert_id()"),
+                              {{QStringLiteral("cs"), csId}, {QStringLiteral("pto"), office}, {QStringLiteral("remark"), remark}, {QStringLiteral("type"), rqType}, {QStringLiteral("type2"), rqType}})
+                         .asInt(0);
     admin.execute(QStringLiteral("insert into rq_file (rq_id, f_type, f_dateof, f_blob) values (:rq, 0, now(), :blob)"),
                   {{QStringLiteral("rq"), rqId}, {QStringLiteral("blob"), upload}});
     return rqId;
@@ -103,7 +101,7 @@ QString SimTest::column(int rqId, const QString &name)
     if (!allowed.contains(name))
         throw std::invalid_argument("column not allowed");
     const ResultSet rs = admin.open(QStringLiteral("select %1 from request where rq_id = :rq").arg(name),
-                                     {{QStringLiteral("rq"), rqId}});
+                                    {{QStringLiteral("rq"), rqId}});
     const QVariant v = rs.field(0);
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs) : v.toString();
 }
@@ -111,7 +109,7 @@ QString SimTest::column(int rqId, const QString &name)
 QList<int> SimTest::noticeTypes(int rqId)
 {
     const ResultSet rs = admin.open(QStringLiteral("select f_type from rq_file where rq_id = :rq and f_type <> 0 order by f_id"),
-                                     {{QStringLiteral("rq"), rqId}});
+                                    {{QStringLiteral("rq"), rqId}});
     QList<int> types;
     for (int i = 0; i < rs.rowCount(); ++i)
         types.append(rs.value(i, 0).toInt());

@@ -27,7 +27,7 @@ inline const QString otherKey = QStringLiteral("2900000000000888");
 
 // The simulator's fixed clock in these tests; the tokens' certificates are in force from
 // the day before it, whatever the day the tests run.
-inline const QDateTime clock{QDate(2026, 12, 16), QTime(10, 20, 30)};
+inline const QDateTime clock {QDate(2026, 12, 16), QTime(10, 20, 30)};
 
 } // namespace SimUploads
 

@@ -104,8 +104,8 @@ protected:
     }
 
     ZotraConnection admin;
-    SubmissionService calls{session, prompts};
-    SendingWorkflow workflow{calls, host, state};
+    SubmissionService calls {session, prompts};
+    SendingWorkflow workflow {calls, host, state};
 };
 
 TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
@@ -116,7 +116,7 @@ TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
     workflow.sendDocumentFile(file, true);
     EXPECT_EQ(workflow.lastStatus.errCode, 0) << workflow.lastStatus.errText.toStdString();
     EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join('|').toStdString();
-    EXPECT_EQ(host.messages, QStringList{"Документ передан успешно."});
+    EXPECT_EQ(host.messages, QStringList {"Документ передан успешно."});
     EXPECT_EQ(host.refreshes, 1);
     EXPECT_EQ(host.choices, 0); // nothing to choose: no dialog is asked for
     EXPECT_FALSE(QFile::exists(file));
@@ -127,14 +127,14 @@ TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
     EXPECT_GT(held.rqId, 0);
     EXPECT_EQ(held.rqStatus, 1);
     const ResultSet stored = admin.open(QStringLiteral("select rq_type, rq_ptoid, rq_remark from zotra.request where rq_id = :id"),
-                                         {{QStringLiteral("id"), held.rqId}});
+                                        {{QStringLiteral("id"), held.rqId}});
     ASSERT_EQ(stored.rowCount(), 1);
     EXPECT_EQ(stored.asString(0), QStringLiteral("ЭУВР"));
     EXPECT_EQ(stored.asString(1), QStringLiteral("06611"));
     EXPECT_EQ(stored.asString(2), QStringLiteral("УВР-77"));
     // The archive the server keeps holds the document signed with the user's key.
     const ResultSet archive = admin.open(QStringLiteral("select f_blob from zotra.rq_file where rq_id = :id and f_type = 0"),
-                                          {{QStringLiteral("id"), held.rqId}});
+                                         {{QStringLiteral("id"), held.rqId}});
     ASSERT_EQ(archive.rowCount(), 1);
     const std::optional<QByteArray> entry = unzipFirst(archive.value(0, QStringLiteral("f_blob")).toByteArray());
     ASSERT_TRUE(entry.has_value());
@@ -153,10 +153,8 @@ TEST_F(RunServerSending, RefusalsBeforeTheUploadListTheFileWithoutAskingForAChoi
     } cases[] = {
         // A kind the account holds no permission for.
         {"documents/esad-transit-default.xml", {}, -11, {}, {21}},
-        {"submission/uvd.xml", [](QByteArray xml) { return xml.replace("</UVD>", "<Signature/></UVD>"); }, -15,
-         {"Ошибка -15: Не допускается отправка заранее подписанного документа."}, {}},
-        {"submission/uvd.xml", [](QByteArray) { return QByteArray("<?xml version=\"1.0\"?><Unknown/>"); }, -14,
-         {"Ошибка -14: Неизвестный или неправильный формат документа."}, {21}},
+        {"submission/uvd.xml", [](QByteArray xml) { return xml.replace("</UVD>", "<Signature/></UVD>"); }, -15, {"Ошибка -15: Не допускается отправка заранее подписанного документа."}, {}},
+        {"submission/uvd.xml", [](QByteArray) { return QByteArray("<?xml version=\"1.0\"?><Unknown/>"); }, -14, {"Ошибка -14: Неизвестный или неправильный формат документа."}, {21}},
     };
     for (const Case &c : cases) {
         host.errors.clear();
@@ -202,7 +200,7 @@ TEST_F(RunServerSending, SameFileAgainBecomesACorrectionAfterTheQuestion)
     again.close();
     workflow.sendDocumentFile(file, true);
     EXPECT_EQ(workflow.lastStatus.errCode, 0) << host.errors.join('|').toStdString();
-    EXPECT_EQ(prompts.texts(), QStringList{"Произвести корректировку документа?"});
+    EXPECT_EQ(prompts.texts(), QStringList {"Произвести корректировку документа?"});
     EXPECT_EQ(admin.open(QStringLiteral("select count(*) from zotra.rq_file where rq_id = :id and f_type = 0"),
                          {{QStringLiteral("id"), rqId}})
                   .asInt(0),

@@ -42,9 +42,7 @@ protected:
             if (line.startsWith(QStringLiteral("WIDTH=")))
                 width = line.mid(6).toInt();
         for (int y = 40; y < 420; y += 11) {
-            e2e::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow,
-                                                  QString::number(width - 28), QString::number(y), QStringLiteral("click"),
-                                                  QStringLiteral("1")},
+            e2e::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QString::number(width - 28), QString::number(y), QStringLiteral("click"), QStringLiteral("1")},
                      nullptr, 5000);
             const QString opened = windowName.isEmpty() ? box(700)
                                                         : e2e::waitForWindow(windowName, client->pid(), 700);
@@ -75,7 +73,7 @@ TEST_F(Acting, RevokingAnAcceptedDeclarationEndsCancelledAfterCustomsPass)
 
     const QString question = clickToolColumnUntilAWindowOpens();
     ASSERT_FALSE(question.isEmpty()) << "the revocation must ask first";
-    EXPECT_EQ(status(rqId), 3); // nothing is sent before the answer
+    EXPECT_EQ(status(rqId), 3);                        // nothing is sent before the answer
     e2e::pressKey(question, QStringLiteral("Return")); // "Yes"
 
     EXPECT_TRUE(waitUntil([&] { return status(rqId) == 16; })) << status(rqId);
@@ -108,7 +106,7 @@ TEST_F(Acting, ReroutingARegisteredPreliminaryInformationStoresTheNewOffice)
     Document epi(nullptr, keySerial, file);
     ASSERT_EQ(epi.docType, QStringLiteral("ЭПИ"));
     epi.selectedPTO = QStringLiteral("07270");
-    RecordingPrompts answersNo{false}; // "Подписать документ?" is not asked of anybody here
+    RecordingPrompts answersNo {false}; // "Подписать документ?" is not asked of anybody here
     ASSERT_EQ(SubmissionService(session, answersNo).sendNewDocument(epi).errCode, 0);
     const int rqId = SubmissionCalls(session).checkFileGuid(epi.fileId).rqId;
     ASSERT_GT(rqId, 0);

@@ -96,7 +96,7 @@ protected:
     }
 
     // Rows of the list read that `act` brings about.
-    template<typename Action>
+    template <typename Action>
     int countAfter(Action act)
     {
         const qsizetype seen = m_log.listCounts().size();
@@ -141,8 +141,7 @@ TEST_F(ListsE2E, DemoLoginShowsTheFirstPageOfDocuments)
 TEST_F(ListsE2E, PagesThroughTheDocumentsForwardAndBack)
 {
     // 120 documents: 50, 50, then the last 20; each step reads exactly one page.
-    struct Step
-    {
+    struct Step {
         QStringList keys;
         int rows;
     };
@@ -161,7 +160,8 @@ TEST_F(ListsE2E, PagesThroughTheDocumentsForwardAndBack)
             for (const QString &key : s.keys)
                 e2e::pressKey(m_main, key);
         });
-        EXPECT_EQ(rows, s.rows) << s.keys.join(QLatin1Char(' ')).toStdString() << "\n" << m_log.text().toStdString();
+        EXPECT_EQ(rows, s.rows) << s.keys.join(QLatin1Char(' ')).toStdString() << "\n"
+                                << m_log.text().toStdString();
     }
     EXPECT_EQ(m_log.listCounts(), (QList<int> {50, 50, 20, 50, 20, 50, 50, 50})) << m_log.text().toStdString();
 }

@@ -48,9 +48,8 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
     QTemporaryDir work;
     const QString archivePath = work.filePath(QStringLiteral("upload.zip"));
     QString output;
-    ASSERT_EQ(e2e::runWithTokens(QStringLiteral("vorlent-doc"), {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key",
-                                                      serial, "--signer", "library"},
-                      tokens.path(), &output),
+    ASSERT_EQ(e2e::runWithTokens(QStringLiteral("vorlent-doc"), {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key", serial, "--signer", "library"},
+                                 tokens.path(), &output),
               0)
         << output.toStdString();
     QFile archive(archivePath);
@@ -67,7 +66,7 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
     ASSERT_EQ(SubmissionCalls(session).sendNewDocument(upload, archive.readAll()).errCode, 0);
     for (int pass = 0; pass < 4; ++pass)
         ASSERT_EQ(e2e::runWithTokens(QStringLiteral("zotra-sim"),
-                          {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}, tokens.path(), &output),
+                                     {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}, tokens.path(), &output),
                   0)
             << output.toStdString();
     const QList<DocumentRow> rows = DocumentListCalls(session).currentPage(QString(), 0);
@@ -78,7 +77,7 @@ TEST_F(NoticesE2E, ReleasedCorrectionOpensByDoubleClickAndCopiesBoxD)
 
     const QString main = start();
     ASSERT_FALSE(main.isEmpty());
-    QThread::msleep(1500);   // the first refresh fills the list
+    QThread::msleep(1500); // the first refresh fills the list
 
     // Double clicks down the left of the grid until the one document's row is hit; the
     // header and the empty area below the row open nothing.

@@ -18,7 +18,8 @@ namespace {
 const QString serial = QStringLiteral("2900000000000999");
 } // namespace
 
-class SimRoundTrip : public ZotraSessionTest {};
+class SimRoundTrip : public ZotraSessionTest
+{};
 
 TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
 {
@@ -33,8 +34,7 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
     SigningToken::create(serial, QStringLiteral("190000001"), QStringLiteral("ООО Демо-Логистик"));
     const QString archivePath = work.filePath("upload.zip");
     QString output;
-    ASSERT_EQ(e2e::runWithTokens("vorlent-doc", {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key", serial,
-                                  "--signer", "library"}, tokens.path(), &output), 0) << output.toStdString();
+    ASSERT_EQ(e2e::runWithTokens("vorlent-doc", {"pack", VORLENT_FIXTURES "/signing/esad-im.xml", archivePath, "--key", serial, "--signer", "library"}, tokens.path(), &output), 0) << output.toStdString();
     QFile archive(archivePath);
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
 
@@ -50,7 +50,7 @@ TEST_F(SimRoundTrip, SentDeclarationIsAcceptedAndItsNoticeReachesTheInbox)
     ASSERT_EQ(sent.status, 1);
 
     ASSERT_EQ(e2e::runWithTokens("zotra-sim", {"--once", "--env", qEnvironmentVariable("ZOTRA_ENV"), "--only", login}, tokens.path(),
-                  &output),
+                                 &output),
               0)
         << output.toStdString();
 

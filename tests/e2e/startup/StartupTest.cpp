@@ -10,8 +10,7 @@ namespace {
 const QString loginTitle = QStringLiteral("Vorlent - авторизация");
 const QString mainTitle = QStringLiteral("Vorlent");
 
-struct Startup : ::testing::Test
-{
+struct Startup : ::testing::Test {
     QTemporaryDir dir;
     QString ini = dir.filePath(QStringLiteral("vorlent.INI"));
     ZotraEnv env = ZotraEnv::load();

@@ -108,7 +108,8 @@ TEST_F(MainWindowTextFit, RowsReadOnADarkPalette)
     for (const char *name : {"evenSample", "oddSample"}) {
         const QPalette sample = child<QLineEdit>(name)->palette();
         EXPECT_GE(RowColors::contrast(sample.color(QPalette::Base), sample.color(QPalette::Text)),
-                  RowColors::minimumContrast) << name;
+                  RowColors::minimumContrast)
+            << name;
     }
 
     const DocumentRow *row = child<DocumentListPanel>("documentsPanel")->selectedRow();
@@ -154,7 +155,8 @@ TEST(WindowTextFit, LoginDialog)
 {
     Session session;
     RecordingPrompts prompts;
-    LoginDialog dialog(session, prompts, [] {}, [](QWidget *) {});
+    LoginDialog dialog(
+        session, prompts, [] {}, [](QWidget *) {});
     expectFits(dialog, QStringLiteral("login dialog"));
 }
 
@@ -197,7 +199,7 @@ TEST(WindowTextFit, EpiSearchDialog)
 class GuaranteeTextFit : public GuaranteeUiTest
 {
 protected:
-    LocalDatabase db{file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
+    LocalDatabase db {file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
 };
 
 TEST_F(GuaranteeTextFit, GuaranteeDialogAndItsPickLists)

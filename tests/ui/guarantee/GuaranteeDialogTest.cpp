@@ -108,7 +108,7 @@ TEST_F(GuaranteeDialogTest, ChoosingContractTractorAndTrailerThenAnotherContract
 
 TEST_F(GuaranteeDialogTest, DoubleClickOnAClosedChoiceOpensNothing)
 {
-    const CarrierDetails stored{keys::contract, keys::carrierA, QString(), QString(), QStringLiteral("ДГ-101/2026"), 150000};
+    const CarrierDetails stored {keys::contract, keys::carrierA, QString(), QString(), QStringLiteral("ДГ-101/2026"), 150000};
     GuaranteeDialog dialog(nullptr, prompts, setup, &stored, QString(), server());
     dialog.show();
     QTest::mouseDClick(child<QLabel>(dialog, "infTransport2"), Qt::LeftButton); // no tractor yet
@@ -133,8 +133,8 @@ TEST_F(GuaranteeDialogTest, SavingWithNothingChosenListsCarrierThenTractor)
     QTest::mouseClick(child<QPushButton>(dialog, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(title, QStringLiteral("Протокол ошибок ФЛК"));
     EXPECT_EQ(header, QStringLiteral("Не пройден форматно-логический контроль"));
-    EXPECT_EQ(rows, (QStringList{"Перевозчик:Не выбран перевозчик", "Транспорт:Не выбран тягач"}));
-    EXPECT_EQ(asked, QStringList{"06650/161226/0000001"});
+    EXPECT_EQ(rows, (QStringList {"Перевозчик:Не выбран перевозчик", "Транспорт:Не выбран тягач"}));
+    EXPECT_EQ(asked, QStringList {"06650/161226/0000001"});
     EXPECT_TRUE(dialog.isVisible()); // the user is back in the dialog
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
@@ -142,7 +142,7 @@ TEST_F(GuaranteeDialogTest, SavingWithNothingChosenListsCarrierThenTractor)
 TEST_F(GuaranteeDialogTest, SavingWithAWaivedTractorReturnsNoVehicles)
 {
     waives = true;
-    const CarrierDetails stored{keys::contract, keys::carrierB, QString(), QString(), QStringLiteral("ДГ-101/2026"), 150000};
+    const CarrierDetails stored {keys::contract, keys::carrierB, QString(), QString(), QStringLiteral("ДГ-101/2026"), 150000};
     GuaranteeDialog dialog(nullptr, prompts, setup, &stored, QStringLiteral("06611/010126/0000001"), server());
     dialog.show();
     QTest::mouseClick(child<QPushButton>(dialog, "saveButton"), Qt::LeftButton);

@@ -20,7 +20,7 @@ namespace keys = GuaranteeDemoKeys;
 class PickListTest : public GuaranteeUiTest
 {
 protected:
-    LocalDatabase db{file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
+    LocalDatabase db {file.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
     QString types = QString::fromLatin1(GuaranteeSearch::carrierContractTypes);
 };
 
@@ -50,9 +50,9 @@ TEST_F(PickListTest, ContractListSearchesAfterThePauseAndPreviewsTheCarriersVehi
     EXPECT_EQ(dialog.selectedId(), keys::contract);
     EXPECT_EQ(dialog.selectedCarrierId(), keys::carrierB);
     ASSERT_EQ(preview->model()->rowCount(), 2); // the second carrier's tractor and trailer
-    QStringList numbers{preview->model()->index(0, 0).data().toString(), preview->model()->index(1, 0).data().toString()};
+    QStringList numbers {preview->model()->index(0, 0).data().toString(), preview->model()->index(1, 0).data().toString()};
     numbers.sort();
-    EXPECT_EQ(numbers, (QStringList{"A 1111 B-7", "AE 7777-7"}));
+    EXPECT_EQ(numbers, (QStringList {"A 1111 B-7", "AE 7777-7"}));
 
     // Enter in the search box goes to the grid; Enter in the grid takes the line and closes.
     search->setFocus();

@@ -25,8 +25,7 @@ void typeText(QWidget *w, const QString &text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-struct LoginDialogTest : ::testing::Test
-{
+struct LoginDialogTest : ::testing::Test {
     RecordingPrompts prompts;
     Session session;
     int sessionsStarted = 0;
@@ -100,7 +99,11 @@ TEST_F(LoginDialogTest, EnterInTheNameFieldMovesOnAndEnterInThePasswordLogsInWit
 
 TEST_F(LoginDialogTest, RefusalsShowTheirMessageAndLeaveTheDialogOpenWithTheTexts)
 {
-    struct Case { const char *name; const char *pass; QString text; } cases[] = {
+    struct Case {
+        const char *name;
+        const char *pass;
+        QString text;
+    } cases[] = {
         {"demo", "wrong", QStringLiteral("Доступ запрещен: Неизвестный пользователь или неправильный пароль.")},
         {"nobody", "demo", QStringLiteral("Доступ запрещен: Неизвестный пользователь или неправильный пароль.")},
         {"blocked", "blocked",

@@ -17,10 +17,9 @@ QPushButton *closeButton(const QObject &window) { return child<QPushButton>(wind
 QTimer *closeTimer(const QObject &window) { return child<QTimer>(window, "closeTimer"); }
 
 // A message window on a clock the test moves.
-struct ListViewerTest : ::testing::Test
-{
+struct ListViewerTest : ::testing::Test {
     QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0));
-    MessageListViewer viewer{nullptr, 0};
+    MessageListViewer viewer {nullptr, 0};
 
     ListViewerTest()
     {

@@ -77,7 +77,12 @@ TEST_F(FilesListWindow, RowsShowKindsAndButtonsFollowTheCurrentRow)
     EXPECT_EQ(model(*form)->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Дата/время"));
     EXPECT_EQ(model(*form)->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Тип документа"));
 
-    struct Row { int type; const char *kind; bool view; bool save; };
+    struct Row {
+        int type;
+        const char *kind;
+        bool view;
+        bool save;
+    };
     const Row rows[] = {
         {2, "Извещение об отказе в принятии документа в ЗОТРА", true, true},
         {3, "Извещение о принятии документа в ЗОТРА", true, false},

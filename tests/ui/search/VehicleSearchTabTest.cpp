@@ -29,7 +29,7 @@ protected:
     QTableView *grid() { return child<QTableView>(tab, "vehicleGrid"); }
 
     RecordingPrompts prompts;
-    VehicleSearchTab tab{session, prompts};
+    VehicleSearchTab tab {session, prompts};
 };
 
 TEST_F(VehicleSearchTabTest, SearchButtonNeedsThreeCharactersBesidesBlanks)
@@ -90,7 +90,7 @@ TEST_F(VehicleSearchTabTest, ServerErrorShowsItsBoxAndLeavesTheGridEmpty)
 TEST_F(VehicleSearchTabTest, PrintNeedsOneRowAndShowsThePreview)
 {
     QTest::mouseClick(child<QPushButton>(tab, "printButton"), Qt::LeftButton);
-    EXPECT_EQ(prompts.texts(), QStringList{"Для печати необходимо выбрать одну запись!"});
+    EXPECT_EQ(prompts.texts(), QStringList {"Для печати необходимо выбрать одну запись!"});
 
     prompts.boxes.clear();
     search(QStringLiteral("1234"));

@@ -94,13 +94,13 @@ protected:
 
     RecordingPrompts prompts;
     QTemporaryDir tokens, outbox;
-    LocalTestDatabase local{LocalTestDatabase::demoRows()};
+    LocalTestDatabase local {LocalTestDatabase::demoRows()};
     ZotraConnection admin;
     Session session;
-    SubmissionService calls{session, prompts};
+    SubmissionService calls {session, prompts};
     DialogHost host;
     SendingState state;
-    SendingWorkflow workflow{calls, host, state};
+    SendingWorkflow workflow {calls, host, state};
 };
 
 TEST_F(GuaranteeSendingTest, CarrierAndVehiclesReachTheServer)
@@ -131,9 +131,9 @@ TEST_F(GuaranteeSendingTest, CarrierAndVehiclesReachTheServer)
 
     EXPECT_FALSE(sendEnabledBefore); // no carrier details yet
     EXPECT_EQ(workflow.lastStatus.errCode, 0) << workflow.lastStatus.errText.toStdString();
-    EXPECT_EQ(host.messages, QStringList{"Документ передан успешно."});
+    EXPECT_EQ(host.messages, QStringList {"Документ передан успешно."});
     // 120000 is within the contract's 150000 but above 100000: a warning.
-    EXPECT_EQ(prompts.texts(), QStringList{"Обратите внимание: сумма обеспечения в сертификате составляет 120000"});
+    EXPECT_EQ(prompts.texts(), QStringList {"Обратите внимание: сумма обеспечения в сертификате составляет 120000"});
 
     const ResultSet stored = admin.open(
         QStringLiteral("select rq_ctguid, rq_csguid, rq_ts1guid, rq_ts2guid, rq_remark, rq_ptodept, rq_branchid, rq_summof, "

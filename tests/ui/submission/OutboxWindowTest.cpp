@@ -41,7 +41,7 @@ protected:
         return path;
     }
 
-    template<class T>
+    template <class T>
     T *child(QWidget &w, const char *name)
     {
         T *found = w.findChild<T *>(QString::fromLatin1(name));
@@ -64,7 +64,7 @@ TEST_F(OutboxWindowTest, ListsWhatWaitsWithItsOutcomeAndNextAttempt)
     QStringList headers;
     for (int c = 0; c < 5; ++c)
         headers << model->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(headers, (QStringList{"Файл", "Размер", "Время", "Результат", "Следующая попытка"}));
+    EXPECT_EQ(headers, (QStringList {"Файл", "Размер", "Время", "Результат", "Следующая попытка"}));
     const auto cell = [&](int row, int column) { return model->data(model->index(row, column)).toString(); };
     EXPECT_EQ(cell(0, 0), "a.xml");
     EXPECT_EQ(cell(0, 1), "11");
@@ -88,7 +88,7 @@ TEST_F(OutboxWindowTest, SendAgainForgetsTheOutcomeAndHandsTheFileOver)
     auto *sendAgain = child<QPushButton>(window, "sendAgainButton");
     ASSERT_TRUE(sendAgain->isEnabled()); // the first row is selected
     sendAgain->click();
-    EXPECT_EQ(handed, QStringList{notCorrectable});
+    EXPECT_EQ(handed, QStringList {notCorrectable});
     EXPECT_EQ(window.model()->rowCount(), 1);
     EXPECT_EQ(window.model()->entry(0).path, lost);
 
@@ -107,7 +107,7 @@ TEST_F(OutboxWindowTest, OpenFolderAndClose)
     QList<QUrl> opened;
     window.setFolderOpener([&](const QUrl &url) { opened << url; });
     child<QPushButton>(window, "openFolderButton")->click();
-    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+    EXPECT_EQ(opened, QList<QUrl> {QUrl::fromLocalFile(dir.path())});
     window.show();
     child<QPushButton>(window, "closeButton")->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);

@@ -153,7 +153,7 @@ TEST_F(SelectDocFormTest, MainDeclarationSearchWaitsForAPauseAndChecksTaxpayers)
     SelectDeclarationDialog select(nullptr, *doc, calls);
     auto *searchTimer = child<QTimer>(select, "searchTimer");
     auto *searchEdit = child<QLineEdit>(select, "searchEdit");
-    EXPECT_EQ(calls.dtSearches, QStringList{QString()});
+    EXPECT_EQ(calls.dtSearches, QStringList {QString()});
     EXPECT_EQ(searchTimer->interval(), 800);
     EXPECT_TRUE(searchTimer->isSingleShot());
 
@@ -173,7 +173,7 @@ TEST_F(SelectDocFormTest, MainDeclarationSearchWaitsForAPauseAndChecksTaxpayers)
     select.show();
     select.onSelectClicked();
     EXPECT_TRUE(select.isVisible());
-    EXPECT_EQ(prompts.texts(), QStringList{"Выбранный основной документ не совместим с подаваемым документом."});
+    EXPECT_EQ(prompts.texts(), QStringList {"Выбранный основной документ не совместим с подаваемым документом."});
     calls.unpMatches = true;
     select.onSelectClicked();
     EXPECT_EQ(select.result(), QDialog::Accepted);
@@ -206,7 +206,7 @@ TEST_F(SelectDocFormTest, GuaranteeOfTheCustomsEnterpriseShowsTheCarrierButton)
     auto *readyCarrier = child<QPushButton>(ready, "carrierDetailsButton");
     auto *sendButton = child<QPushButton>(ready, "sendButton");
     EXPECT_TRUE(readyCarrier->isEnabled());
-    EXPECT_FALSE(sendButton->isEnabled()); // still lacks the carrier details
+    EXPECT_FALSE(sendButton->isEnabled());           // still lacks the carrier details
     QTest::mouseClick(readyCarrier, Qt::LeftButton); // no local database in the settings
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
@@ -231,8 +231,8 @@ TEST_F(SelectDocFormTest, GuaranteeWithUnknownPrecedingCertificateCannotBeSent)
     doc->prevRegNum = QStringLiteral("02000/010326/0000001");
     SendingChoice choice(*doc, true, calls);
     SendDocumentDialog form(nullptr, choice);
-    EXPECT_EQ(prompts.texts(), QStringList{"В сертификате задан несуществующий номер предшествующего документа.\r\n"
-                                           "Передача сертификата обеспечения невозможна."});
+    EXPECT_EQ(prompts.texts(), QStringList {"В сертификате задан несуществующий номер предшествующего документа.\r\n"
+                                            "Передача сертификата обеспечения невозможна."});
     EXPECT_FALSE(child<QPushButton>(form, "carrierDetailsButton")->isVisibleTo(&form)); // a client enterprise adds no carrier
     EXPECT_FALSE(child<QPushButton>(form, "sendButton")->isEnabled());
 }

@@ -58,7 +58,7 @@ TEST_F(SelectRouteDialogTest, TheSameOfficeAskedAndNoLeavesSendDisabled)
     auto *offices = child<QComboBox>(form, "officeCombo");
     prompts.answer = false;
     offices->setCurrentIndex(0);
-    EXPECT_EQ(prompts.texts(), QStringList{"Подтвердите повторную отправку ЭПИ на тот же самый РПТО"});
+    EXPECT_EQ(prompts.texts(), QStringList {"Подтвердите повторную отправку ЭПИ на тот же самый РПТО"});
     EXPECT_EQ(offices->currentIndex(), -1);
     EXPECT_FALSE(child<QPushButton>(form, "sendButton")->isEnabled());
     EXPECT_TRUE(document->selectedPTO.isEmpty());

@@ -67,7 +67,7 @@ TEST_F(SendingDialogTest, SendButtonTakesTheDeleteChoice)
     ASSERT_EQ(calls.uploads.size(), 1);
     EXPECT_FALSE(state.doDeleteDocument);
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Документ передан успешно.")});
+    EXPECT_EQ(host.messages, QStringList {QStringLiteral("Документ передан успешно.")});
     EXPECT_FALSE(listed(file));
 }
 

@@ -12,8 +12,7 @@
 
 namespace {
 
-struct FileCloser
-{
+struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
@@ -88,7 +87,7 @@ TEST(AgentPromptsTest, MessagesAreWrittenAndErrorsCounted)
         EXPECT_EQ(said[0][QStringLiteral("event")].toString(), QStringLiteral("message"));
         EXPECT_EQ(said[0][QStringLiteral("caption")].toString(), QStringLiteral("Vorlent"));
         EXPECT_EQ(said[0][QStringLiteral("text")].toString(), QStringLiteral("Документ передан успешно."));
-        EXPECT_EQ(output.takeErrors(), c.error ? QStringList{"Документ передан успешно."} : QStringList{});
+        EXPECT_EQ(output.takeErrors(), c.error ? QStringList {"Документ передан успешно."} : QStringList {});
         EXPECT_FALSE(prompts.isShowing(UserPrompts::caption));
     }
 }

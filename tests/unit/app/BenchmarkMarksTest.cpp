@@ -49,8 +49,7 @@ public:
     OutboxLedger ledger;
 };
 
-struct Marks : ::testing::Test
-{
+struct Marks : ::testing::Test {
     qint64 now = 5'000'000'000;
     QList<QByteArray> lines;
     BenchmarkMarks marks {[this] { return now; }, [this](const QByteArray &line) { lines << line; }};

@@ -4,7 +4,11 @@
 
 TEST(CommandLine, OptionsAreExaminedInTurnWithoutLetterCase)
 {
-    struct Case { QStringList args; bool second; const char *path; } cases[] = {
+    struct Case {
+        QStringList args;
+        bool second;
+        const char *path;
+    } cases[] = {
         {{}, false, "default.INI"},
         {{"-D"}, true, "default.INI"},
         {{"-d"}, true, "default.INI"},

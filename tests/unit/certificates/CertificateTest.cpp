@@ -11,8 +11,7 @@ using TestCertificates::Authority;
 
 namespace {
 
-struct SerialCase
-{
+struct SerialCase {
     const char *name;
     const char *subject;
     const char *serial;

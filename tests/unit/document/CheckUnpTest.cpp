@@ -24,7 +24,7 @@ QString certificateBase64(const char *value, int stringType = V_ASN1_UTF8STRING,
         ASN1_STRING *text = ASN1_STRING_type_new(stringType);
         ASN1_STRING_set(text, value, -1);
         ASN1_TYPE *typed = ASN1_TYPE_new();
-        ASN1_TYPE_set(typed, stringType, text);   // takes text
+        ASN1_TYPE_set(typed, stringType, text); // takes text
         unsigned char *der = nullptr;
         const int length = i2d_ASN1_TYPE(typed, &der);
         ASN1_OCTET_STRING *octets = ASN1_OCTET_STRING_new();
@@ -51,7 +51,10 @@ QString certificateBase64(const char *value, int stringType = V_ASN1_UTF8STRING,
 TEST(CheckUnp, MatchesTheDigitsOfTheTaxpayerExtension)
 {
     const QString cert = certificateBase64("190000001");
-    struct Case { QStringList unp; qint32 result; } cases[] = {
+    struct Case {
+        QStringList unp;
+        qint32 result;
+    } cases[] = {
         {{QStringLiteral("190000001")}, 1},
         {{QStringLiteral("100000001"), QStringLiteral("190000001")}, 1},
         {{QStringLiteral("19000000")}, 0},

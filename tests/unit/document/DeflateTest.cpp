@@ -8,8 +8,8 @@ namespace {
 
 QByteArray inflateRaw(const QByteArray &stream, qsizetype size)
 {
-    QByteArray out(size + 1, Qt::Uninitialized);   // one byte more: a stream that runs on shows
-    z_stream z{};
+    QByteArray out(size + 1, Qt::Uninitialized); // one byte more: a stream that runs on shows
+    z_stream z {};
     inflateInit2(&z, -MAX_WBITS);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.constData()));
     z.avail_in = uInt(stream.size());

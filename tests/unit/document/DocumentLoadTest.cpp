@@ -9,8 +9,7 @@
 
 namespace {
 
-struct Expected
-{
+struct Expected {
     const char *fixture;
     const char *docType, *displayType, *docId, *remark;
     qint32 g05;
@@ -45,7 +44,8 @@ const Expected kinds[] = {
     {"express-cargo", "ДТЭГ", "ДТЭГ/ПТДЭГ", "66666666-0000-4000-8000-00000000000C", "", 0, "", "", "", "", false, false, true, 0, "", ""},
 };
 
-class FixtureKinds : public ::testing::TestWithParam<std::tuple<Expected, const char *>> {};
+class FixtureKinds : public ::testing::TestWithParam<std::tuple<Expected, const char *>>
+{};
 
 TEST_P(FixtureKinds, RecognisedWithEveryField)
 {
@@ -100,7 +100,11 @@ TEST_F(DocumentFiles, FileIdIsTheFirst36CharactersOfTheName)
     const QByteArray xml = fixtureBytes(QStringLiteral("stat-default.xml"));
     const QString guid = QStringLiteral("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9");
     const QString hex32 = QStringLiteral("0a1b2c3d4e5f60718293a4b5c6d7e8f9");
-    struct Case { QString name; QString fileId; bool zip; } cases[] = {
+    struct Case {
+        QString name;
+        QString fileId;
+        bool zip;
+    } cases[] = {
         {QStringLiteral("short.xml"), QStringLiteral("short.xml"), false},
         {guid, guid, false},
         {guid + QStringLiteral(".xml"), guid, false},
@@ -179,14 +183,14 @@ TEST(DocumentDefaults, EmptyDocumentHasTheDefaults)
     EXPECT_TRUE(doc->xdoc.documentElement().isNull());
 }
 
-struct ClassifyCase
-{
+struct ClassifyCase {
     const char *name;
     const char *xml;
     const char *docType;
 };
 
-class Classification : public ::testing::TestWithParam<ClassifyCase> {};
+class Classification : public ::testing::TestWithParam<ClassifyCase>
+{};
 
 TEST_P(Classification, RootAndDeclaredPrefixSelectTheReader)
 {
@@ -196,22 +200,25 @@ TEST_P(Classification, RootAndDeclaredPrefixSelectTheReader)
 INSTANTIATE_TEST_SUITE_P(
     Roots, Classification,
     ::testing::Values(
-        ClassifyCase{"EsadUndeclaredAnyNamespace", R"(<ESADout_CU xmlns="urn:whatever"><CustomsProcedure>ИМ</CustomsProcedure></ESADout_CU>)", "ЭГТД"},
-        ClassifyCase{"EsadDeclaredSameNamespace", R"(<ESADout_CU xmlns="urn:E" xmlns:ESADout_CU="URN:e"/>)", "ЭГТД"},
-        ClassifyCase{"EsadDeclaredOtherNamespace", R"(<ESADout_CU xmlns="urn:other" xmlns:ESADout_CU="urn:E"/>)", ""},
-        ClassifyCase{"EsadQualifiedRoot", R"(<e:ESADout_CU xmlns:e="urn:E" xmlns:ESADout_CU="urn:E"/>)", "ЭГТД"},
-        ClassifyCase{"KdtWithoutDtsPrefix", R"(<KDTout_CU xmlns="urn:K" xmlns:KDTout="urn:unrelated"/>)", "КДТ"},
-        ClassifyCase{"KdtJudgedByTheDtsPrefix", R"(<KDTout_CU xmlns="urn:K" xmlns:KDTout="urn:K" xmlns:DTSout_CU="urn:D"/>)", ""},
-        ClassifyCase{"KdtInTheDtsNamespace", R"(<KDTout_CU xmlns="urn:D" xmlns:DTSout_CU="urn:D"/>)", "КДТ"},
-        ClassifyCase{"NameIsCaseSensitive", R"(<esadout_cu/>)", ""},
-        ClassifyCase{"UvdWithoutDeclarant", R"(<UVD><INFO_D/></UVD>)", ""},
-        ClassifyCase{"UvdZtk", R"(<UVD_ZTK><Declarant ID="1"/></UVD_ZTK>)", "ЭУВР"},
-        ClassifyCase{"StatNeedsItsPrefixNamespace", R"(<Stat_CU xmlns="urn:a" xmlns:stat_cu="urn:b"/>)", ""}),
+        ClassifyCase {"EsadUndeclaredAnyNamespace", R"(<ESADout_CU xmlns="urn:whatever"><CustomsProcedure>ИМ</CustomsProcedure></ESADout_CU>)", "ЭГТД"},
+        ClassifyCase {"EsadDeclaredSameNamespace", R"(<ESADout_CU xmlns="urn:E" xmlns:ESADout_CU="URN:e"/>)", "ЭГТД"},
+        ClassifyCase {"EsadDeclaredOtherNamespace", R"(<ESADout_CU xmlns="urn:other" xmlns:ESADout_CU="urn:E"/>)", ""},
+        ClassifyCase {"EsadQualifiedRoot", R"(<e:ESADout_CU xmlns:e="urn:E" xmlns:ESADout_CU="urn:E"/>)", "ЭГТД"},
+        ClassifyCase {"KdtWithoutDtsPrefix", R"(<KDTout_CU xmlns="urn:K" xmlns:KDTout="urn:unrelated"/>)", "КДТ"},
+        ClassifyCase {"KdtJudgedByTheDtsPrefix", R"(<KDTout_CU xmlns="urn:K" xmlns:KDTout="urn:K" xmlns:DTSout_CU="urn:D"/>)", ""},
+        ClassifyCase {"KdtInTheDtsNamespace", R"(<KDTout_CU xmlns="urn:D" xmlns:DTSout_CU="urn:D"/>)", "КДТ"},
+        ClassifyCase {"NameIsCaseSensitive", R"(<esadout_cu/>)", ""},
+        ClassifyCase {"UvdWithoutDeclarant", R"(<UVD><INFO_D/></UVD>)", ""},
+        ClassifyCase {"UvdZtk", R"(<UVD_ZTK><Declarant ID="1"/></UVD_ZTK>)", "ЭУВР"},
+        ClassifyCase {"StatNeedsItsPrefixNamespace", R"(<Stat_CU xmlns="urn:a" xmlns:stat_cu="urn:b"/>)", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Classification, SignatureChildMarksTheDocumentSigned)
 {
-    struct Case { const char *xml; bool isSigned; } cases[] = {
+    struct Case {
+        const char *xml;
+        bool isSigned;
+    } cases[] = {
         {R"(<UVD><Declarant ID="1"/><Signature/></UVD>)", true},
         {R"(<UVD><Declarant ID="1"/><ds:Signature xmlns:ds="http://www.w3.org/2000/09/xmldsig#"/></UVD>)", true},
         {R"(<UVD xmlns="urn:u"><Declarant ID="1"/><ds:Signature xmlns:ds="http://www.w3.org/2000/09/xmldsig#"/></UVD>)", false},
@@ -223,7 +230,10 @@ TEST(Classification, SignatureChildMarksTheDocumentSigned)
 
 TEST(Classification, ThirtyTwoCharacterIdentifiersAreRegrouped)
 {
-    struct Case { const char *id; const char *docId; } cases[] = {
+    struct Case {
+        const char *id;
+        const char *docId;
+    } cases[] = {
         {"0123456789abcdef0123456789abcdef", "01234567-89abcdef-0123-456789abcdef"},
         {"01234567-89AB-CDEF-0123-456789ABCDEF", "01234567-89AB-CDEF-0123-456789ABCDEF"},
         {"0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcde"},

@@ -31,11 +31,14 @@ QByteArray presented(const char *code, const char *number)
 
 TEST(DeclarationKind, ProcedureAndBorderOfficeSplitTheKind)
 {
-    struct Case { const char *procedure, *office, *docType, *displayType, *unpDecl; bool needSign, defPTO; } cases[] = {
+    struct Case {
+        const char *procedure, *office, *docType, *displayType, *unpDecl;
+        bool needSign, defPTO;
+    } cases[] = {
         {"ИМ", "", "ЭГТД", "ЭДТ ИМ 40", "", true, true},
         {"ИМ", "06611", "ЭГТД", "ЭДТ ИМ 40", "", true, true},
-        {"ТТ", "06611", "ЭПИ", "ЭПИ", "", false, false},    // Cyrillic ТТ
-        {"TT", "06611", "ЭПИ", "ЭПИ", "", false, false},    // Latin TT
+        {"ТТ", "06611", "ЭПИ", "ЭПИ", "", false, false}, // Cyrillic ТТ
+        {"TT", "06611", "ЭПИ", "ЭПИ", "", false, false}, // Latin TT
         {"ТТ", "", "ЭДТТ", "ЭТД ТР", "190000001", true, true},
         {"Тт", "", "ЭГТД", "ЭДТ Тт 40", "", true, true},
     };
@@ -47,17 +50,22 @@ TEST(DeclarationKind, ProcedureAndBorderOfficeSplitTheKind)
         EXPECT_EQ(doc->needSign, c.needSign);
         EXPECT_EQ(doc->defPTO, c.defPTO);
         EXPECT_EQ(doc->xmlPTO, QString::fromUtf8(c.office));
-        EXPECT_EQ(doc->remark, QStringLiteral("R-2"));   // the filled person's number is absent
+        EXPECT_EQ(doc->remark, QStringLiteral("R-2")); // the filled person's number is absent
     }
 }
 
 TEST(DeclarationKind, LastPresentedOfficeDocumentWins)
 {
-    struct Case { QByteArray goods; const char *ptoDoc; } cases[] = {
+    struct Case {
+        QByteArray goods;
+        const char *ptoDoc;
+    } cases[] = {
         {"<ESADout_CUGoods>" + presented("09019", "06650/1") + "</ESADout_CUGoods><ESADout_CUGoods>"
-             + presented("09026", "06111/2") + presented("02015", "CMR") + "</ESADout_CUGoods>", "06111"},
+             + presented("09026", "06111/2") + presented("02015", "CMR") + "</ESADout_CUGoods>",
+         "06111"},
         {"<ESADout_CUGoods>" + presented("09026", "06111/2") + "</ESADout_CUGoods><ESADout_CUGoods>"
-             + presented("09019", "0665") + "</ESADout_CUGoods>", "0665"},
+             + presented("09019", "0665") + "</ESADout_CUGoods>",
+         "0665"},
         {"<ESADout_CUGoods>" + presented("02015", "06650/1") + "</ESADout_CUGoods>", ""},
         {"", ""},
     };
@@ -81,11 +89,14 @@ QByteArray cost(const char *code)
 
 TEST(GoodsCount, CustomsValueItemsWithARealCode)
 {
-    struct Case { QByteArray items; qint32 g05; } cases[] = {
+    struct Case {
+        QByteArray items;
+        qint32 g05;
+    } cases[] = {
         {cost("0000000000") + cost("0000000000"), 0},
         {cost("8471300000") + "<Currency/>" + cost("0000000000") + cost("8471410000"), 2},
-        {cost("8471300000") + cost(nullptr) + cost("8471410000"), 1},     // an item without a code ends the count
-        {"<Other/>" + cost("8471300000"), 1},                             // the very last child is counted
+        {cost("8471300000") + cost(nullptr) + cost("8471410000"), 1}, // an item without a code ends the count
+        {"<Other/>" + cost("8471300000"), 1},                         // the very last child is counted
         {"", 0},
     };
     for (const Case &c : cases)
@@ -104,7 +115,10 @@ TEST(GoodsCount, CustomsValueItemsWithARealCode)
 
 TEST(GoodsCount, WorkProcessAndAirInformation)
 {
-    struct Case { const char *xml; qint32 g05; } cases[] = {
+    struct Case {
+        const char *xml;
+        qint32 g05;
+    } cases[] = {
         {R"(<WorkProcessExtract xmlns="urn:w"><DeclarantInfo><Declaration><Goods/><Goods/><Other/><x:Goods xmlns:x="urn:x"/></Declaration></DeclarantInfo></WorkProcessExtract>)", 3},
         {R"(<WorkProcessExtract xmlns="urn:w"><DeclarantInfo/></WorkProcessExtract>)", 0},
         {R"(<PIAirInformationCU xmlns="urn:p"><PIAIR_GoodsShipment><PIAIR_Consignment><PIGoodsItem/><PIGoodsItem/></PIAIR_Consignment><Other><PIGoodsItem/></Other><PIAIR_Consignment><PIGoodsItem/></PIAIR_Consignment></PIAIR_GoodsShipment></PIAirInformationCU>)", 3},
@@ -123,7 +137,7 @@ TEST(GoodsCount, PreliminaryInformationQuantity)
     };
     EXPECT_EQ(doc("17")->g05, 17);
     EXPECT_EQ(doc("")->g05, 0);
-    EXPECT_THROW(doc("17a"), DocumentError);   // the loading fails, as the workflow expects
+    EXPECT_THROW(doc("17a"), DocumentError); // the loading fails, as the workflow expects
 }
 
 QByteArray kdt(const QByteArray &children)
@@ -133,7 +147,11 @@ QByteArray kdt(const QByteArray &children)
 
 TEST(KdtMarking, ElectronicSignIsSetOrInsertedAfterTheHeader)
 {
-    struct Case { QByteArray children; int signs; int position; } cases[] = {
+    struct Case {
+        QByteArray children;
+        int signs;
+        int position;
+    } cases[] = {
         // inserted right after the last header element
         {"<cat_ru:DocumentID>1</cat_ru:DocumentID><CustomsProcedure>ИМ</CustomsProcedure><CustomsModeCode>40</CustomsModeCode><Rest/>", 1, 3},
         {"<a/><LanguageCUESAD>RU</LanguageCUESAD><b/><SubsoilSign>1</SubsoilSign><c/>", 1, 4},
@@ -179,8 +197,16 @@ QByteArray guarantee(const char *sum, const char *precedingCode)
 
 TEST(Guarantee, SumInThousandsAndPrecedingCertificate)
 {
-    struct Case { const char *sum; qint32 summOf, g05; } cases[] = {
-        {"150000", 150000, 150}, {"999", 999, 0}, {"1999", 1999, 1}, {"150000.50", 0, 0}, {"", 0, 0}, {"-2500", -2500, -2},
+    struct Case {
+        const char *sum;
+        qint32 summOf, g05;
+    } cases[] = {
+        {"150000", 150000, 150},
+        {"999", 999, 0},
+        {"1999", 1999, 1},
+        {"150000.50", 0, 0},
+        {"", 0, 0},
+        {"-2500", -2500, -2},
     };
     for (const Case &c : cases) {
         const auto doc = documentFromXml(guarantee(c.sum, ""));
@@ -219,8 +245,14 @@ TEST(ReleaseApplication, OutgoingNumberFromTheFileName)
 
 TEST(StatisticalDeclaration, DocumentTypeShownUnlessItIsSd)
 {
-    struct Case { const char *type; const char *display; } cases[] = {
-        {"СД", "ЭСД ЭК"}, {"ПСД", "ЭСД ЭК ПСД"}, {"", "ЭСД ЭК "}, {"CД", "ЭСД ЭК CД"} /* Latin C */,
+    struct Case {
+        const char *type;
+        const char *display;
+    } cases[] = {
+        {"СД", "ЭСД ЭК"},
+        {"ПСД", "ЭСД ЭК ПСД"},
+        {"", "ЭСД ЭК "},
+        {"CД", "ЭСД ЭК CД"} /* Latin C */,
     };
     for (const Case &c : cases) {
         const auto doc = documentFromXml(QByteArray(R"(<Stat_CU xmlns="urn:s" xmlns:stat="urn:s"><stat:CustomsProcedure>ЭК</stat:CustomsProcedure><stat:DocumentType>)")
@@ -231,7 +263,7 @@ TEST(StatisticalDeclaration, DocumentTypeShownUnlessItIsSd)
 
 TEST(ExpressCargo, SignedOnlyWhenElectronic)
 {
-    for (const auto &[indicator, needSign] : {std::pair{"ЭД", true}, std::pair{"ПД", false}, std::pair{"", false}}) {
+    for (const auto &[indicator, needSign] : {std::pair {"ЭД", true}, std::pair {"ПД", false}, std::pair {"", false}}) {
         const auto doc = documentFromXml(QByteArray(R"(<ExpressCargoDeclaration xmlns="urn:x" xmlns:casdo="urn:s"><casdo:EDocIndicatorCode>)")
                                          + indicator + "</casdo:EDocIndicatorCode></ExpressCargoDeclaration>");
         EXPECT_EQ(doc->needSign, needSign) << indicator;

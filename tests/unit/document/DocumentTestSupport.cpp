@@ -27,7 +27,7 @@ QByteArray fixtureBytes(const QString &name)
 
 QByteArray zipOf(const QList<std::pair<QString, QByteArray>> &entries)
 {
-    if (entries.isEmpty())   // libzip writes nothing at all for an empty archive
+    if (entries.isEmpty()) // libzip writes nothing at all for an empty archive
         return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
     zip_error_t error;
     zip_error_init(&error);

@@ -15,10 +15,22 @@ ToolRun inspect(const QStringList &arguments)
 }
 
 const QStringList keys = {
-    QStringLiteral("docType"), QStringLiteral("displayType"), QStringLiteral("docId"), QStringLiteral("fileId"),
-    QStringLiteral("remark"), QStringLiteral("g05"), QStringLiteral("xmlPTO"), QStringLiteral("ptoDoc"),
-    QStringLiteral("unpList"), QStringLiteral("unpDecl"), QStringLiteral("isSigned"), QStringLiteral("isDTS"),
-    QStringLiteral("defPTO"), QStringLiteral("needSign"), QStringLiteral("summOf"), QStringLiteral("guaranteeNum"),
+    QStringLiteral("docType"),
+    QStringLiteral("displayType"),
+    QStringLiteral("docId"),
+    QStringLiteral("fileId"),
+    QStringLiteral("remark"),
+    QStringLiteral("g05"),
+    QStringLiteral("xmlPTO"),
+    QStringLiteral("ptoDoc"),
+    QStringLiteral("unpList"),
+    QStringLiteral("unpDecl"),
+    QStringLiteral("isSigned"),
+    QStringLiteral("isDTS"),
+    QStringLiteral("defPTO"),
+    QStringLiteral("needSign"),
+    QStringLiteral("summOf"),
+    QStringLiteral("guaranteeNum"),
     QStringLiteral("prevRegNum"),
 };
 
@@ -86,7 +98,10 @@ TEST_F(InspectCommand, UnrecognisedDocumentIsNotAnError)
 
 TEST_F(InspectCommand, UnloadableFileExitsWithOneLineWhy)
 {
-    struct Case { QString path; const char *reason; } cases[] = {
+    struct Case {
+        QString path;
+        const char *reason;
+    } cases[] = {
         {write(QStringLiteral("bad.xml"), "<r>\n<a>\n</r>"), "строке 3"},
         {write(QStringLiteral("bad.zip"), "<r/>"), "ZIP"},
         {dir.filePath(QStringLiteral("missing.xml")), "не найден"},

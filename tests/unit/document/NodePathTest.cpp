@@ -22,13 +22,13 @@ const QByteArray tree = R"(<r:Root xmlns:r="urn:root" xmlns:p="urn:P">
   <r:Spaces>  padded  </r:Spaces>
 </r:Root>)";
 
-struct PathCase
-{
+struct PathCase {
     const char *path;
-    const char *text;   // getDocText with the default "default"
+    const char *text; // getDocText with the default "default"
 };
 
-class NodePathTest : public ::testing::TestWithParam<PathCase> {};
+class NodePathTest : public ::testing::TestWithParam<PathCase>
+{};
 
 TEST_P(NodePathTest, ResolvesLikeTheNotationSays)
 {
@@ -40,33 +40,33 @@ TEST_P(NodePathTest, ResolvesLikeTheNotationSays)
 INSTANTIATE_TEST_SUITE_P(
     Paths, NodePathTest,
     ::testing::Values(
-        PathCase{"A/B", "ab"},
-        PathCase{"A/B/", "ab"},                    // a trailing "/" ends the path
-        PathCase{"A//B", "default"},               // an empty step finds nothing
-        PathCase{"/A/B", "default"},
-        PathCase{"B", "default"},                  // p:B is in another namespace than its parent
-        PathCase{"-B", "pb"},                      // any namespace
-        PathCase{"p:B", "pb"},
-        PathCase{"A/p:B", "apb"},                  // p declared on an ancestor of A
-        PathCase{"q:B", "default"},                // undeclared prefix: read as "B"
-        PathCase{"q:-B", "pb"},                    // undeclared prefix: read as "-B"
-        PathCase{"C", "qualified"},                // x:C matched by its local name, same namespace
-        PathCase{"x:C", "qualified"},              // x declared only on C itself: read as "C"
-        PathCase{"D", "default"},                  // no-namespace child of a namespaced parent
-        PathCase{"-D", "no namespace"},
-        PathCase{"E", "upper-case namespace"},     // URIs compare without ASCII case
-        PathCase{"F/p:G", "redeclared"},           // the nearest declaration wins
-        PathCase{"Z,A/B", "ab"},                   // second alternative
-        PathCase{"A,-B", "default"},               // first alternative found wins (A has no text)
-        PathCase{"A,-B/B", "ab"},
-        PathCase{"Z,Y/B", "default"},              // no alternative: later steps do not matter
-        PathCase{"Empty", ""},                     // no children: empty text, not the default
-        PathCase{"Nested", "default"},
-        PathCase{"Comment", "default"},
-        PathCase{"Mixed", "default"},
-        PathCase{"Cdata", "<raw> & "},
-        PathCase{"Spaces", "  padded  "},          // no trimming
-        PathCase{"Missing", "default"}));
+        PathCase {"A/B", "ab"},
+        PathCase {"A/B/", "ab"},      // a trailing "/" ends the path
+        PathCase {"A//B", "default"}, // an empty step finds nothing
+        PathCase {"/A/B", "default"},
+        PathCase {"B", "default"}, // p:B is in another namespace than its parent
+        PathCase {"-B", "pb"},     // any namespace
+        PathCase {"p:B", "pb"},
+        PathCase {"A/p:B", "apb"},     // p declared on an ancestor of A
+        PathCase {"q:B", "default"},   // undeclared prefix: read as "B"
+        PathCase {"q:-B", "pb"},       // undeclared prefix: read as "-B"
+        PathCase {"C", "qualified"},   // x:C matched by its local name, same namespace
+        PathCase {"x:C", "qualified"}, // x declared only on C itself: read as "C"
+        PathCase {"D", "default"},     // no-namespace child of a namespaced parent
+        PathCase {"-D", "no namespace"},
+        PathCase {"E", "upper-case namespace"}, // URIs compare without ASCII case
+        PathCase {"F/p:G", "redeclared"},       // the nearest declaration wins
+        PathCase {"Z,A/B", "ab"},               // second alternative
+        PathCase {"A,-B", "default"},           // first alternative found wins (A has no text)
+        PathCase {"A,-B/B", "ab"},
+        PathCase {"Z,Y/B", "default"}, // no alternative: later steps do not matter
+        PathCase {"Empty", ""},        // no children: empty text, not the default
+        PathCase {"Nested", "default"},
+        PathCase {"Comment", "default"},
+        PathCase {"Mixed", "default"},
+        PathCase {"Cdata", "<raw> & "},
+        PathCase {"Spaces", "  padded  "}, // no trimming
+        PathCase {"Missing", "default"}));
 
 TEST(NodePath, EmptyPathIsTheStartNode)
 {
@@ -96,13 +96,13 @@ TEST(ChildList, ListsChildrenByLocalNameInAnyNamespace)
 {
     const XmlDocument doc = parseXml(tree);
     const XmlNode root = doc.documentElement();
-    EXPECT_EQ(getChildList(root, QString(), QStringLiteral("B")).size(), 1);   // the start node's own children
+    EXPECT_EQ(getChildList(root, QString(), QStringLiteral("B")).size(), 1); // the start node's own children
     const NodeList inA = getChildList(root, QStringLiteral("A"), QStringLiteral("B"));
     ASSERT_EQ(inA.size(), 2);
     EXPECT_EQ(inA[0].text(), QStringLiteral("ab"));
     EXPECT_EQ(inA[1].text(), QStringLiteral("apb"));
     EXPECT_TRUE(getChildList(root, QStringLiteral("Missing"), QStringLiteral("B")).isEmpty());
-    EXPECT_TRUE(getChildList(root, QStringLiteral("A"), QStringLiteral("p:B")).isEmpty());   // local names only
+    EXPECT_TRUE(getChildList(root, QStringLiteral("A"), QStringLiteral("p:B")).isEmpty()); // local names only
 }
 
 TEST(NodeText, ReadsFromAnyStartNode)

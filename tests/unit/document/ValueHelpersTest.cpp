@@ -8,10 +8,24 @@ namespace {
 
 TEST(DocInt, ConvertsSigned32BitDecimalOrGivesTheDefault)
 {
-    struct Case { const char *text; qint32 expected; } cases[] = {
-        {"12", 12}, {" 7 ", 7}, {"-5", -5}, {"+3", 3}, {"2147483647", 2147483647},
-        {"-2147483648", qint32(-2147483647 - 1)}, {"2147483648", -1}, {"-2147483649", -1},
-        {"", -1}, {"12a", -1}, {"1e3", -1}, {"-", -1}, {"1 2", -1}, {"١٢", -1},
+    struct Case {
+        const char *text;
+        qint32 expected;
+    } cases[] = {
+        {"12", 12},
+        {" 7 ", 7},
+        {"-5", -5},
+        {"+3", 3},
+        {"2147483647", 2147483647},
+        {"-2147483648", qint32(-2147483647 - 1)},
+        {"2147483648", -1},
+        {"-2147483649", -1},
+        {"", -1},
+        {"12a", -1},
+        {"1e3", -1},
+        {"-", -1},
+        {"1 2", -1},
+        {"١٢", -1},
     };
     for (const Case &c : cases) {
         const XmlDocument doc = parseXml(QByteArray("<r><n>") + c.text + "</n></r>");
@@ -22,15 +36,19 @@ TEST(DocInt, ConvertsSigned32BitDecimalOrGivesTheDefault)
 
 TEST(DocDate, FormatsXmlSchemaDatesWithThePattern)
 {
-    struct Case { const char *text; const char *pattern; const char *expected; } cases[] = {
+    struct Case {
+        const char *text;
+        const char *pattern;
+        const char *expected;
+    } cases[] = {
         {"2021-03-05", "ddmmyy", "050321"},
         {"2021-03-05Z", "ddmmyy", "050321"},
         {"2021-03-05+03:00", "dd.mm.yyyy", "05.03.2021"},
         {"2021-03-05T14:07:09", "dd.mm.yyyy hh:nn:ss", "05.03.2021 14:07:09"},
         {"2021-03-05T14:07:09.250", "dd.mm.yyyy hh:nn:ss", "05.03.2021 14:07:09"},
-        {"2021-03-05T23:30:00+03:00", "dd.mm.yyyy hh:nn:ss", "05.03.2021 23:30:00"},   // taken as written
+        {"2021-03-05T23:30:00+03:00", "dd.mm.yyyy hh:nn:ss", "05.03.2021 23:30:00"}, // taken as written
         {"2021-03-05T23:30:00-11:00", "ddmmyy", "050321"},
-        {"2021-03-05T14:07:09", "hh:mm", "14:07"},             // mm after hh is minutes
+        {"2021-03-05T14:07:09", "hh:mm", "14:07"}, // mm after hh is minutes
         {"2009-12-31", "yyyy/mm/dd", "2009/12/31"},
         {"2021-02-30", "ddmmyy", "default"},
         {"2021-13-01", "ddmmyy", "default"},

@@ -263,7 +263,7 @@ TEST(XmlBuild, NewElementsTakeTheNamespaceTheyAreGiven)
     other.setText(QStringLiteral("x < y & z"));
 
     const QByteArray bytes = doc.toUtf8();
-    EXPECT_TRUE(bytes.contains("<Same/>")) << bytes.constData();   // no repeated declaration
+    EXPECT_TRUE(bytes.contains("<Same/>")) << bytes.constData(); // no repeated declaration
     const XmlDocument reread = parseXml(bytes);
     const NodeList children = reread.documentElement().children();
     ASSERT_EQ(children.size(), 4);

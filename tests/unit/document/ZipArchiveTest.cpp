@@ -14,25 +14,25 @@ TEST(Zip, SingleEntryRoundTripUnderTheLastNameComponent)
     const QByteArray small = QByteArray("<r>документ</r>").repeated(1000);
     const QByteArray large = QByteArray("<r>документ</r>").repeated(600000);
     for (const QString &name : {QStringLiteral("/tmp/out/x.zip"), QStringLiteral("C:\\in\\doc.xml"), QStringLiteral("plain.xml")})
-    for (const QByteArray &content : {small, large}) {
-        const QByteArray archive = zipSingle(name, content);
-        EXPECT_LT(archive.size(), content.size());   // compressed
-        EXPECT_EQ(unzipFirst(archive), content);
+        for (const QByteArray &content : {small, large}) {
+            const QByteArray archive = zipSingle(name, content);
+            EXPECT_LT(archive.size(), content.size()); // compressed
+            EXPECT_EQ(unzipFirst(archive), content);
 
-        zip_error_t error;
-        zip_source_t *source = zip_source_buffer_create(archive.constData(), archive.size(), 0, &error);
-        zip_t *zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-        ASSERT_NE(zip, nullptr);
-        EXPECT_EQ(zip_get_num_entries(zip, 0), 1);
-        const QString entry = QString::fromUtf8(zip_get_name(zip, 0, 0));
-        EXPECT_EQ(entry, name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1));
-        zip_uint8_t system = 0;
-        zip_uint32_t attributes = 0;
-        zip_file_get_external_attributes(zip, 0, 0, &system, &attributes);
-        EXPECT_EQ(system, ZIP_OPSYS_DOS);
-        EXPECT_EQ(attributes & 0x20u, 0x20u);   // the archive attribute
-        zip_discard(zip);
-    }
+            zip_error_t error;
+            zip_source_t *source = zip_source_buffer_create(archive.constData(), archive.size(), 0, &error);
+            zip_t *zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+            ASSERT_NE(zip, nullptr);
+            EXPECT_EQ(zip_get_num_entries(zip, 0), 1);
+            const QString entry = QString::fromUtf8(zip_get_name(zip, 0, 0));
+            EXPECT_EQ(entry, name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1));
+            zip_uint8_t system = 0;
+            zip_uint32_t attributes = 0;
+            zip_file_get_external_attributes(zip, 0, 0, &system, &attributes);
+            EXPECT_EQ(system, ZIP_OPSYS_DOS);
+            EXPECT_EQ(attributes & 0x20u, 0x20u); // the archive attribute
+            zip_discard(zip);
+        }
 }
 
 TEST(Zip, FirstFileEntryWhateverItIs)
@@ -62,7 +62,7 @@ TEST(Zip, BrokenArchivesRaiseAClearError)
 {
     const QByteArray good = zipOf({{QStringLiteral("a.xml"), QByteArray("<r>content</r>").repeated(500)}});
     QByteArray corrupted = good;
-    corrupted[40] = char(corrupted[40] ^ 0x5a);   // inside the compressed data
+    corrupted[40] = char(corrupted[40] ^ 0x5a); // inside the compressed data
     const QList<std::pair<const char *, QByteArray>> inputs = {
         {"empty", QByteArray()},
         {"not zip", QByteArray("<?xml version=\"1.0\"?><r/>")},
@@ -99,8 +99,8 @@ TEST(ZipLimit, LyingSizeIsCaughtWhileReading)
     const qsizetype central = archive.indexOf("PK\x01\x02");
     ASSERT_GE(local, 0);
     ASSERT_GE(central, 0);
-    patchSize(local + 22);     // uncompressed size in the local header
-    patchSize(central + 24);   // and in the central directory
+    patchSize(local + 22);   // uncompressed size in the local header
+    patchSize(central + 24); // and in the central directory
     EXPECT_THROW(unzipFirst(archive, 64 * 1024), DocumentError);
 }
 

@@ -18,8 +18,7 @@ DocumentStatuses statuses()
     return s;
 }
 
-struct ActionCase
-{
+struct ActionCase {
     const char *name;
     SelectedDocument doc;
     DocumentActionStates expected;
@@ -40,8 +39,7 @@ const QString appNo14 = QStringLiteral("РЗ-00000000014");
 const ActionCase actionCases[] = {
     {"NoRowDisablesEverything", {false, "06611/1", appNo15, 8, "ЭГТД"}, states({})},
     {"SentDeclarationHasNothing", {true, "", "", 1, "ЭГТД"}, states({})},
-    {"RegisteredDeclarationIsRevocable", {true, "06611/1", "", 3, "ЭГТД"},
-     states({&A::copyRegNumber, &A::revokeDocument, &A::viewLastFile})},
+    {"RegisteredDeclarationIsRevocable", {true, "06611/1", "", 3, "ЭГТД"}, states({&A::copyRegNumber, &A::revokeDocument, &A::viewLastFile})},
     {"RegisteredTransitIsRevocable", {true, "", "", 3, "ЭДТТ"}, states({&A::revokeDocument, &A::viewLastFile})},
     {"ValueDeclarationIsRevocable", {true, "", "", 3, "ЭДТС"}, states({&A::revokeDocument, &A::viewLastFile})},
     {"ReleaseApplicationIsRevocable", {true, "", "", 3, "ЭУВР"}, states({&A::revokeDocument, &A::viewLastFile})},
@@ -50,16 +48,13 @@ const ActionCase actionCases[] = {
     {"AcceptedDeclarationIsNotRevocable", {true, "", "", 5, "ЭГТД"}, states({&A::viewLastFile})},
     {"EpiInStatusFiveChangesRouteOnly", {true, "", "", 5, "ЭПИ"}, states({&A::changeEpiRoute, &A::viewLastFile})},
     {"EpiRegisteredChangesRoute", {true, "", "", 3, "ЭПИ"}, states({&A::changeEpiRoute, &A::viewLastFile})},
-    {"EpiReleasedChangesRouteAndCopiesBoxD", {true, "", appNo15, 8, "ЭПИ"},
-     states({&A::changeEpiRoute, &A::viewLastFile, &A::copyAppNumber, &A::copyGText})},
+    {"EpiReleasedChangesRouteAndCopiesBoxD", {true, "", appNo15, 8, "ЭПИ"}, states({&A::changeEpiRoute, &A::viewLastFile, &A::copyAppNumber, &A::copyGText})},
     {"EpiInOwnStatusKeepsRoute", {true, "", "", 80, "ЭПИ"}, states({&A::viewLastFile})},
     // Neither the barcode print nor the answer to a requirement has an operation behind it.
     {"RequirementOnDeclarationHasNoAnswerAction", {true, "", "", 6, "ЭГТД"}, states({&A::viewLastFile})},
     {"RequirementOnTransitIsNot", {true, "", "", 6, "ЭДТТ"}, states({&A::viewLastFile})},
-    {"FourteenCharacterPermissionNeverCopiesBoxD", {true, "", appNo14, 8, "ЭГТД"},
-     states({&A::copyAppNumber, &A::viewLastFile})},
-    {"BoxDNeedsAPermissionNotice", {true, "", appNo15, 3, "ЭГТД"},
-     states({&A::copyAppNumber, &A::viewLastFile, &A::revokeDocument})},
+    {"FourteenCharacterPermissionNeverCopiesBoxD", {true, "", appNo14, 8, "ЭГТД"}, states({&A::copyAppNumber, &A::viewLastFile})},
+    {"BoxDNeedsAPermissionNotice", {true, "", appNo15, 3, "ЭГТД"}, states({&A::copyAppNumber, &A::viewLastFile, &A::revokeDocument})},
     {"UnknownStatusViewsNothing", {true, "", "", 42, "ЭГТД"}, states({})},
 };
 

@@ -15,8 +15,7 @@ QList<DocumentRow> page(std::initializer_list<int> ids)
     return rows;
 }
 
-struct SelectionCase
-{
+struct SelectionCase {
     const char *name;
     QList<DocumentRow> rows;
     int selectedRqId;

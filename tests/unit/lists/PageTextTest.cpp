@@ -4,8 +4,7 @@
 
 namespace {
 
-struct PagingCase
-{
+struct PagingCase {
     int skip;
     int rows;
     const char *pageText;

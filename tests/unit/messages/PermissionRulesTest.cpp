@@ -8,7 +8,7 @@ namespace {
 const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
 
 Permission permission(const char *docType, const QDateTime &dateOff, bool blocked = false,
-                       const char *contract = "", bool warningOff = false)
+                      const char *contract = "", bool warningOff = false)
 {
     Permission p;
     p.docType = QString::fromUtf8(docType);
@@ -91,7 +91,7 @@ TEST(PermissionWarnings, WindowOfTheWarningPeriodAroundNow)
     for (const Case &c : cases) {
         const QStringList got = warnings({permission("ЭГТД", c.dateOff, false, c.contract)});
         const QString expected = QString::fromUtf8(c.expected);
-        EXPECT_EQ(got, expected.isEmpty() ? QStringList() : QStringList{expected})
+        EXPECT_EQ(got, expected.isEmpty() ? QStringList() : QStringList {expected})
             << c.dateOff.toString(Qt::ISODate).toStdString() << " " << c.contract;
     }
 }
@@ -106,13 +106,13 @@ TEST(PermissionWarnings, APermissionInForceSilencesLaterOnesOfItsKind)
 {
     // The first is in force (and itself due): the second, for the same kind, is not warned about.
     EXPECT_EQ(warnings({permission("ЭГТД", now.addDays(3)), permission("ЭГТД", now.addDays(-3))}),
-              QStringList{"T1 ЭГТД  13.03.2026"});
+              QStringList {"T1 ЭГТД  13.03.2026"});
     // The first is blocked: it gives nothing and does not silence the second.
     EXPECT_EQ(warnings({permission("ЭГТД", now.addDays(3), true), permission("ЭГТД", now.addDays(-3))}),
-              QStringList{"T2 ЭГТД  07.03.2026"});
+              QStringList {"T2 ЭГТД  07.03.2026"});
     // The first is over: it warns as expired and the second may warn as well.
     EXPECT_EQ(warnings({permission("ЭГТД", now.addDays(-3)), permission("ЭГТД", now.addDays(4))}),
-              (QStringList{"T2 ЭГТД  07.03.2026", "T1 ЭГТД  14.03.2026"}));
+              (QStringList {"T2 ЭГТД  07.03.2026", "T1 ЭГТД  14.03.2026"}));
     // A permission far from its end still silences a later one about to end.
     EXPECT_TRUE(warnings({permission("ЭГТД,ЭДТТ", now.addDays(300)), permission("ЭГТД", now.addDays(2))}).isEmpty());
 }

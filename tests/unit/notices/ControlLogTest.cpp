@@ -35,8 +35,7 @@ QStringList repeated(const QString &type, int n) { return QStringList(n, type); 
 
 TEST(ControlLog, TypeZeroFirstThenTheOthersUpToRowOneHundred)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         QStringList types;
         // Expected rows: the entry (1-based position in the log) shown in each row.
@@ -81,10 +80,12 @@ TEST(ControlLog, ValuesAreCutToTheirWidths)
 {
     const QString longText(1200, u'я');
     const QByteArray notice = QStringLiteral(
-        "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body><DocumentAcceptanceNotice xmlns=\"%1\">"
-        "<NoticeInfo><ControlLog><Entries><Entry><Type>10</Type><Section>%2</Section><Field>%2</Field><Code>%2</Code>"
-        "<SubCode>%2</SubCode><Text>%2</Text></Entry></Entries></ControlLog></NoticeInfo></DocumentAcceptanceNotice>"
-        "</s:Body></s:Envelope>").arg(serviceNamespace, longText).toUtf8();
+                                  "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body><DocumentAcceptanceNotice xmlns=\"%1\">"
+                                  "<NoticeInfo><ControlLog><Entries><Entry><Type>10</Type><Section>%2</Section><Field>%2</Field><Code>%2</Code>"
+                                  "<SubCode>%2</SubCode><Text>%2</Text></Entry></Entries></ControlLog></NoticeInfo></DocumentAcceptanceNotice>"
+                                  "</s:Body></s:Envelope>")
+                                  .arg(serviceNamespace, longText)
+                                  .toUtf8();
     const QList<ControlLogRow> rows = remarksRows(notice);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].errType, QStringLiteral("1"));
@@ -98,7 +99,8 @@ TEST(ControlLog, ValuesAreCutToTheirWidths)
 TEST(ControlLog, MissingLogOrEntriesOrAnotherNamespaceGivesAnEmptyList)
 {
     const QString head = QStringLiteral("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body>"
-                                        "<DocumentAcceptanceNotice xmlns=\"%1\"><NoticeInfo>").arg(serviceNamespace);
+                                        "<DocumentAcceptanceNotice xmlns=\"%1\"><NoticeInfo>")
+                             .arg(serviceNamespace);
     const QString tail = QStringLiteral("</NoticeInfo></DocumentAcceptanceNotice></s:Body></s:Envelope>");
     const QString entry = QStringLiteral("<Entry><Type>0</Type></Entry>");
     const QString logs[] = {
@@ -117,8 +119,7 @@ TEST(ControlLog, MissingLogOrEntriesOrAnotherNamespaceGivesAnEmptyList)
 
 TEST(ControlLog, RejectionNotice)
 {
-    struct Case
-    {
+    struct Case {
         const char *fixture;
         const char *header;
         int rows;

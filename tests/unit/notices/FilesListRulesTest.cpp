@@ -22,10 +22,21 @@ TEST(FilesListRules, ViewableKindsAreExactlyTheNotices)
 
 TEST(FilesListRules, SaveNeedsARowAndAKindOtherThanThree)
 {
-    struct Case { bool hasRows; int type; bool expected; };
+    struct Case {
+        bool hasRows;
+        int type;
+        bool expected;
+    };
     const Case cases[] = {
-        {true, 2, true}, {true, 3, false}, {true, 21, true}, {true, 22, true}, {true, 27, true},
-        {true, 0, true}, {true, -1, true}, {false, 2, false}, {false, 3, false},
+        {true, 2, true},
+        {true, 3, false},
+        {true, 21, true},
+        {true, 22, true},
+        {true, 27, true},
+        {true, 0, true},
+        {true, -1, true},
+        {false, 2, false},
+        {false, 3, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(canSave(c.hasRows, c.type), c.expected) << c.hasRows << " " << c.type;
@@ -33,7 +44,13 @@ TEST(FilesListRules, SaveNeedsARowAndAKindOtherThanThree)
 
 TEST(FilesListRules, SavedNameIsIdentifierFileIdPostfixAndExtension)
 {
-    struct Case { const char *guid; int fileId; const char *postfix; const char *ext; const char *expected; };
+    struct Case {
+        const char *guid;
+        int fileId;
+        const char *postfix;
+        const char *ext;
+        const char *expected;
+    };
     const Case cases[] = {
         {"G", 512, "", "xml", "G-512.xml"},
         {"4F2A9C", 7, "_ДТ", "zip", "4F2A9C-7_ДТ.zip"},

@@ -25,8 +25,7 @@ NoticeView view(int code, const char *name)
 std::string show(const QString &text) { return text.toStdString(); }
 
 // One value a window shows: the fixture, its kind, the control and the expected text.
-struct FieldCase
-{
+struct FieldCase {
     const char *fixture;
     int code;
     const char *id;
@@ -128,8 +127,7 @@ TEST(NoticeReader, PermissionNotice)
 
 TEST(NoticeReader, PermissionPanelsAndCopyText)
 {
-    struct Case
-    {
+    struct Case {
         const char *fixture;
         const char *panel;
         const char *copyText;
@@ -177,21 +175,20 @@ TEST(NoticeReader, RegistrationAcceptanceReturnAndReviewResults)
 
 TEST(NoticeReader, RemarksButtonShowsItsCount)
 {
-    struct Case
-    {
+    struct Case {
         const char *fixture;
         int code;
-        const char *remarks;   // nullptr: the button is hidden
+        const char *remarks; // nullptr: the button is hidden
     };
     const Case cases[] = {
         {"registration.xml", 5, "Протокол замечаний (4)"},
-        {"registration-uvd.xml", 5, nullptr},       // 0
-        {"registration-none.xml", 5, nullptr},      // missing
-        {"registration-uvd-ztk.xml", 5, nullptr},   // not a number
+        {"registration-uvd.xml", 5, nullptr},     // 0
+        {"registration-none.xml", 5, nullptr},    // missing
+        {"registration-uvd-ztk.xml", 5, nullptr}, // not a number
         {"acceptance.xml", 3, "Протокол замечаний (12)"},
         {"review-results.xml", 27, "Протокол замечаний (3)"},
         {"return.xml", 15, "Протокол замечаний (1)"},
-        {"acceptance.xml", 8, nullptr},             // no button at all
+        {"acceptance.xml", 8, nullptr}, // no button at all
     };
     for (const Case &c : cases) {
         const NoticeView v = view(c.code, c.fixture);
@@ -282,11 +279,10 @@ TEST(NoticeReader, PreliminaryInformationRecordsAndTheirLabelSwitches)
         {"epi-release.xml", 80, "cxCustomsCode", "не определено"},
         {"epi-release-refused.xml", 80, "cxRegistrationNumber", "Товары подлежат досмотру"},
     });
-    struct Case
-    {
+    struct Case {
         const char *fixture;
         int code;
-        std::array<const char *, 3> labels;   // number, date, ЛНП
+        std::array<const char *, 3> labels; // number, date, ЛНП
     };
     const Case cases[] = {
         {"epi-registration.xml", 79, {"Регистрационный номер :", "Дата регистрации :", "ЛНП регистрации :"}},
@@ -307,8 +303,7 @@ TEST(NoticeReader, PreliminaryInformationRecordsAndTheirLabelSwitches)
 
 TEST(NoticeReader, TextNotices)
 {
-    struct Case
-    {
+    struct Case {
         int code;
         const char *fixture;
         const char *title;
@@ -343,8 +338,7 @@ TEST(NoticeReader, TextNotices)
 TEST(NoticeReader, TextRecordPositionsOfShortRecords)
 {
     QStringEncoder cp1251("windows-1251");
-    struct Case
-    {
+    struct Case {
         int code;
         const char *record;
         const char *text;
@@ -375,9 +369,9 @@ TEST(NoticeReader, StreamToTextKeepsOneCharacterPerByte)
         all.append(char(b));
     const QString text = NoticeReader::streamToText(all);
     EXPECT_EQ(text.size(), all.size());
-    EXPECT_EQ(text.at(0xC0), QChar(0x0410));   // А
-    EXPECT_EQ(text.at(0xFF), QChar(0x044F));   // я
-    EXPECT_EQ(text.at(0xA8), QChar(0x0401));   // Ё
+    EXPECT_EQ(text.at(0xC0), QChar(0x0410)); // А
+    EXPECT_EQ(text.at(0xFF), QChar(0x044F)); // я
+    EXPECT_EQ(text.at(0xA8), QChar(0x0401)); // Ё
     EXPECT_TRUE(NoticeReader::streamToText(QByteArray()).isEmpty());
 }
 

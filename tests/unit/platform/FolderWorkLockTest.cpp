@@ -18,7 +18,7 @@ TEST(FolderWorkLock, SecondHolderIsRefusedAndToldWhoHoldsIt)
         EXPECT_FALSE(second.tryLock());
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         const QString holder = program + QStringLiteral(" (процесс ")
-            + QString::number(QCoreApplication::applicationPid()) + QLatin1Char(')');
+                               + QString::number(QCoreApplication::applicationPid()) + QLatin1Char(')');
         EXPECT_EQ(second.holder(), holder);
         EXPECT_EQ(second.heldMessage(),
                   QStringLiteral("Папки входящих и исходящих документов уже обслуживает ") + holder + QLatin1Char('.'));

@@ -30,10 +30,25 @@ QByteArray readFile(const QString &path)
 
 TEST(IniFile, IntegersReadAsDecimalOrHexWithDefaultOnAnythingElse)
 {
-    struct Case { const char *text; int expected; } cases[] = {
-        {"42", 42}, {"-16777208", -16777208}, {"$FF", 255}, {"0x10", 16}, {"0XfF", 255},
-        {"$FFFFFFFF", -1}, {"  7  ", 7}, {"", 99}, {"abc", 99}, {"12abc", 99}, {"$", 99},
-        {"0x", 99}, {"99999999999", 99}, {"$1FFFFFFFF", 99}, {"1.5", 99},
+    struct Case {
+        const char *text;
+        int expected;
+    } cases[] = {
+        {"42", 42},
+        {"-16777208", -16777208},
+        {"$FF", 255},
+        {"0x10", 16},
+        {"0XfF", 255},
+        {"$FFFFFFFF", -1},
+        {"  7  ", 7},
+        {"", 99},
+        {"abc", 99},
+        {"12abc", 99},
+        {"$", 99},
+        {"0x", 99},
+        {"99999999999", 99},
+        {"$1FFFFFFFF", 99},
+        {"1.5", 99},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IniFile::parseInteger(QString::fromLatin1(c.text), 99), c.expected) << c.text;

@@ -8,8 +8,7 @@
 
 namespace {
 
-struct PauseCase
-{
+struct PauseCase {
     const char *name;
     bool runningBefore;
     bool throws;
@@ -64,7 +63,7 @@ TEST(RefreshPauseNesting, OnlyTheOutermostPauseRestartsTheTimer)
         EXPECT_FALSE(timer.isActive()) << "the inner pause ended inside the outer one";
     }
     EXPECT_TRUE(timer.isActive());
-    EXPECT_EQ(calls, (QStringList{"stop", "stop", "start"}));
+    EXPECT_EQ(calls, (QStringList {"stop", "stop", "start"}));
 }
 
 TEST(RefreshPauseNesting, AnInnerErrorCaughtInsideLeavesTheOuterPauseInForce)
@@ -92,7 +91,7 @@ TEST(RefreshPauseKeepStopped, TheTimerStaysStoppedWhenTheScopeSaysSo)
         pause.keepStopped();
     }
     EXPECT_FALSE(timer.isActive());
-    EXPECT_EQ(calls, QStringList{"stop"});
+    EXPECT_EQ(calls, QStringList {"stop"});
 }
 
 } // namespace

@@ -16,8 +16,8 @@ QStringList values(const PermissionSheet &s)
 TEST(PermissionSheetTest, EveryVariableIsReadFromTheNotice)
 {
     const PermissionSheet s = PermissionSheet::fromNotice(PermissionNoticeSample().xml());
-    EXPECT_EQ(values(s), (QStringList{"06611/040326/0000123", "04.03.2026 10:20:30", "0042", "РЗ-0611-000123",
-                                      "04.03.2026 11:22:33", "0077", "07260", "BY000123", "09.03.2026"}));
+    EXPECT_EQ(values(s), (QStringList {"06611/040326/0000123", "04.03.2026 10:20:30", "0042", "РЗ-0611-000123",
+                                       "04.03.2026 11:22:33", "0077", "07260", "BY000123", "09.03.2026"}));
 }
 
 TEST(PermissionSheetTest, MissingPartsPrintTheirDefaults)
@@ -39,8 +39,8 @@ TEST(PermissionSheetTest, MissingPartsPrintTheirDefaults)
     EXPECT_EQ(PermissionSheet::fromNotice(noTime.xml()).dateReg, QStringLiteral("04.03.2026 "));
 
     s = PermissionSheet::fromNotice("<?xml version=\"1.0\"?><Other/>");
-    EXPECT_EQ(values(s), (QStringList{"не определен", "не определена", "не определен", "не определен", "не определена",
-                                      "не определен", "не определен", "не определен", "не определен"}));
+    EXPECT_EQ(values(s), (QStringList {"не определен", "не определена", "не определен", "не определен", "не определена",
+                                       "не определен", "не определен", "не определен", "не определен"}));
 }
 
 TEST(PermissionSheetTest, LayoutPutsEachLineAtItsPlace)
@@ -76,12 +76,12 @@ TEST(PermissionPrintTest, TheThreeMessagesAndThePreview)
     print.preview = [&](const PermissionSheet &s) { previews << s; };
 
     print.print(std::nullopt, prompts);
-    EXPECT_EQ(prompts.texts(), QStringList{"Для печати необходимо выбрать одну запись!"});
+    EXPECT_EQ(prompts.texts(), QStringList {"Для печати необходимо выбрать одну запись!"});
     EXPECT_TRUE(fetched.isEmpty());
 
     prompts.boxes.clear();
     print.print(12, prompts);
-    EXPECT_EQ(prompts.texts(), QStringList{"Не удалось найти файл, печать невозможна!!!"});
+    EXPECT_EQ(prompts.texts(), QStringList {"Не удалось найти файл, печать невозможна!!!"});
 
     prompts.boxes.clear();
     file = QByteArray("this is no XML");
@@ -98,12 +98,12 @@ TEST(PermissionPrintTest, TheThreeMessagesAndThePreview)
     EXPECT_TRUE(prompts.boxes.isEmpty());
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(previews[0].numRazr, QStringLiteral("РЗ-0611-000123"));
-    EXPECT_EQ(fetched, (QList<int>{12, 12, 12}));
+    EXPECT_EQ(fetched, (QList<int> {12, 12, 12}));
 
     // An error while showing the preview is the third message as well.
     print.preview = [](const PermissionSheet &) { throw DocumentError(QStringLiteral("Принтер недоступен")); };
     print.print(12, prompts);
-    EXPECT_EQ(prompts.texts(), QStringList{"Во время печати возникла ошибка: Принтер недоступен"});
+    EXPECT_EQ(prompts.texts(), QStringList {"Во время печати возникла ошибка: Принтер недоступен"});
 }
 
 } // namespace

@@ -8,8 +8,8 @@ namespace {
 struct Row {
     QString guid;
     NoticeFetch::Outcome fetched;
-    bool writable;             // its file can be written aside
-    bool placeable = true;     // and then put in place
+    bool writable;         // its file can be written aside
+    bool placeable = true; // and then put in place
 };
 
 struct Case {
@@ -18,7 +18,7 @@ struct Case {
     int acknowledgeUpTo;
     int written;
     bool complete;
-    QList<int> fetchedIds;   // the file ids asked for, in order
+    QList<int> fetchedIds; // the file ids asked for, in order
 };
 
 int fileIdOf(const QString &name)
@@ -32,20 +32,27 @@ TEST(InboxAnswerTest, AcknowledgesOnlyWhatWasWrittenOrDeliberatelySkipped)
     const Case cases[] = {
         {"all written", {{"A", O::File, true}, {"B", O::File, true}}, 2, 2, true, {1, 2}},
         {"hostile name and no file are skipped",
-         {{"A", O::File, true}, {"../x", O::File, true}, {"C", O::NoFile, true}, {"D", O::File, true}}, 4, 2, true,
+         {{"A", O::File, true}, {"../x", O::File, true}, {"C", O::NoFile, true}, {"D", O::File, true}},
+         4,
+         2,
+         true,
          {1, 3, 4}},
-        {"transport failure ends the round", {{"A", O::File, true}, {"B", O::Failed, true}, {"C", O::File, true}}, 1, 1,
-         false, {1, 2}},
+        {"transport failure ends the round", {{"A", O::File, true}, {"B", O::Failed, true}, {"C", O::File, true}}, 1, 1, false, {1, 2}},
         {"write failure ends the round", {{"A", O::File, false}, {"B", O::File, true}}, 0, 0, false, {1}},
-        {"skipped before a failure", {{"..", O::File, true}, {"B", O::NoFile, true}, {"C", O::Failed, true}}, 2, 0,
-         false, {2, 3}},
-        {"write failure after writes", {{"A", O::File, true}, {"B", O::File, true}, {"C", O::File, false}}, 2, 2, false,
-         {1, 2, 3}},
+        {"skipped before a failure", {{"..", O::File, true}, {"B", O::NoFile, true}, {"C", O::Failed, true}}, 2, 0, false, {2, 3}},
+        {"write failure after writes", {{"A", O::File, true}, {"B", O::File, true}, {"C", O::File, false}}, 2, 2, false, {1, 2, 3}},
         {"a file not put in place ends the answer at it",
-         {{"A", O::File, true}, {"B", O::File, true, false}, {"C", O::File, true}}, 1, 1, false, {1, 2, 3}},
+         {{"A", O::File, true}, {"B", O::File, true, false}, {"C", O::File, true}},
+         1,
+         1,
+         false,
+         {1, 2, 3}},
         {"skipped before a file not put in place",
-         {{"A", O::File, true}, {"../x", O::File, true}, {"C", O::NoFile, true}, {"D", O::File, true, false}}, 3, 1,
-         false, {1, 3, 4}},
+         {{"A", O::File, true}, {"../x", O::File, true}, {"C", O::NoFile, true}, {"D", O::File, true, false}},
+         3,
+         1,
+         false,
+         {1, 3, 4}},
         {"nothing put in place", {{"A", O::File, true, false}, {"B", O::File, true}}, 0, 0, false, {1, 2}},
         {"nothing to put in place", {{"..", O::File, true}, {"B", O::NoFile, true}}, 2, 0, true, {2}},
     };

@@ -41,7 +41,7 @@ TEST_F(InboxWriterTest, FilesAppearOnlyWhenPlacedAndReplaceOnesOfTheSameName)
     // Written aside: neither name shows the new content yet, and nothing new ends in ".xml".
     EXPECT_EQ(content(QStringLiteral("a.xml")), QByteArray("<missing>"));
     EXPECT_EQ(content(QStringLiteral("b.xml")), QByteArray(4096, 'x'));
-    EXPECT_EQ(entries().filter(QStringLiteral(".xml"), Qt::CaseInsensitive).size(), 3);   // b.xml and two aside
+    EXPECT_EQ(entries().filter(QStringLiteral(".xml"), Qt::CaseInsensitive).size(), 3); // b.xml and two aside
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden),
               QStringList {QStringLiteral("b.xml")});
 

@@ -145,8 +145,7 @@ protected:
 
     int refreshes() const { return host.count(QStringLiteral("log refreshData: entry")); }
 
-    struct Countdown
-    {
+    struct Countdown {
         int secondsLeft;
         QString text;
         bool linkVisible;
@@ -162,8 +161,7 @@ protected:
 
 // ---- Countdown and the due refresh ------------------------------------------------------
 
-struct CountdownCase
-{
+struct CountdownCase {
     const char *name;
     qint64 msecsAfterStart;
     int secondsLeft;
@@ -218,8 +216,7 @@ TEST_F(RefreshCycleTest, RefreshesEveryPeriodWhileTheDocumentsTabIsShown)
 
 // ---- Tabs ---------------------------------------------------------------------------------
 
-struct TabCase
-{
+struct TabCase {
     const char *name;
     bool documentsTab;
     bool archive;
@@ -275,8 +272,7 @@ TEST_F(RefreshCycleTest, ReturningToTheDocumentsTabRefreshesTheOverdueOnce)
 
 // ---- Pings --------------------------------------------------------------------------------
 
-struct PingCase
-{
+struct PingCase {
     const char *name;
     int interval;
     qint64 msecsSincePing;
@@ -353,8 +349,7 @@ TEST_F(RefreshCycleTest, RefreshPingsWithoutLoggingSuccessAndGoesOnAfterAFailure
 
 // ---- Change detection ---------------------------------------------------------------------
 
-struct ChangeCase
-{
+struct ChangeCase {
     const char *name;
     std::optional<qint64> lastSeenSecs; // none: the first refresh of the run
     bool enforce;
@@ -407,8 +402,7 @@ INSTANTIATE_TEST_SUITE_P(RefreshCycle, ChangeTest, ::testing::ValuesIn(changeCas
 
 // ---- Inbox --------------------------------------------------------------------------------
 
-struct InboxCase
-{
+struct InboxCase {
     const char *name;
     int autoMode;
     const char *autoDownload;
@@ -493,8 +487,7 @@ protected:
     QTemporaryDir dir;
 };
 
-struct OutboxCase
-{
+struct OutboxCase {
     const char *name;
     int autoMode;
     bool tray;
@@ -536,8 +529,7 @@ TEST_F(OutboxTest, NoOutboxFolderNoScan)
 
 // ---- Outcomes: offered once, again after a change ------------------------------------------
 
-struct LedgerCase
-{
+struct LedgerCase {
     const char *name;
     OutboxEntry::Outcome outcome;
     int code;
@@ -695,8 +687,7 @@ TEST_F(BackoffTest, AnAnsweredPingEndsTheWait)
 
 // ---- Errors and nesting -------------------------------------------------------------------
 
-struct ErrorCase
-{
+struct ErrorCase {
     const char *name;
     const char *FakeHost::*error;
     QString logged;

@@ -9,8 +9,7 @@ namespace {
 
 const QDateTime t0(QDate(2026, 3, 1), QTime(10, 0, 0));
 
-struct ChangeCase
-{
+struct ChangeCase {
     const char *name;
     bool enforce;
     QDateTime updated;
@@ -66,7 +65,11 @@ TEST(RefreshRulesTest, CountdownAndLink)
         int seconds;
         bool link;
     } cases[] = {
-        {180000, 180, false}, {120999, 120, false}, {119999, 119, true}, {500, 0, true}, {-5000, 0, true},
+        {180000, 180, false},
+        {120999, 120, false},
+        {119999, 119, true},
+        {500, 0, true},
+        {-5000, 0, true},
     };
     for (const auto &c : cases) {
         const int left = RefreshRules::secondsUntil(t0, t0.addMSecs(c.msecsLeft));
@@ -84,7 +87,11 @@ TEST(RefreshRulesTest, TimedPingIsDueAfterMoreThanTheInterval)
         qint64 msecsSincePing;
         bool due;
     } cases[] = {
-        {0, 3600000, false}, {-5, 3600000, false}, {60, 60999, false}, {60, 61000, true}, {60, 0, false},
+        {0, 3600000, false},
+        {-5, 3600000, false},
+        {60, 60999, false},
+        {60, 61000, true},
+        {60, 0, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RefreshRules::pingDue(t0.addMSecs(c.msecsSincePing), t0, c.interval), c.due)

@@ -37,7 +37,7 @@ public:
     QString savePath;
     QStringList proposedNames, messages, timer, timerWhileAsked;
     QList<UserPrompts::Icon> icons;
-    RecordingTimer recordingTimer{timer};
+    RecordingTimer recordingTimer {timer};
 };
 
 EpiRow row(const QString &number, const QString &senderCode, const QByteArray &xml = "<ЭПИ/>")
@@ -51,9 +51,9 @@ class EpiSearchTest : public ::testing::Test
 protected:
     RecordingPrompts prompts;
     Session session;
-    ScriptedSearch calls{session};
+    ScriptedSearch calls {session};
     RecordingSearchHost host;
-    EpiSearch search{calls, host};
+    EpiSearch search {calls, host};
     QTemporaryDir dir;
 };
 
@@ -62,8 +62,7 @@ TEST(EpiSearchRulesTest, SevenCharactersOfAnyKindEnableTheSearch)
     struct Case {
         const char *typed;
         bool enabled;
-    } cases[] = {{"", false}, {"123456", false}, {"1234567", true}, {"ABCDEFG", true}, {"   4567", true},
-                 {"12345678", false}};
+    } cases[] = {{"", false}, {"123456", false}, {"1234567", true}, {"ABCDEFG", true}, {"   4567", true}, {"12345678", false}};
     for (const Case &c : cases)
         EXPECT_EQ(EpiSearchRules::canSearch(QString::fromUtf8(c.typed)), c.enabled) << c.typed;
     EXPECT_TRUE(EpiSearchRules::canSearch(QStringLiteral("АБВГДЕЖ")));
@@ -108,8 +107,8 @@ TEST_F(EpiSearchTest, FirstRowIsSavedAndItsSenderNamed)
     calls.epiRows = {row("BY0000042", "BY000002", "<первый/>"), row("BY1000042", "BY000003", "<второй/>")};
     host.savePath = dir.filePath(QStringLiteral("found.xml"));
     search.run();
-    EXPECT_EQ(calls.asked, QStringList{"getEpiNew 0000042"});
-    EXPECT_EQ(host.proposedNames, QStringList{"PI-BY0000042_PI.xml"});
+    EXPECT_EQ(calls.asked, QStringList {"getEpiNew 0000042"});
+    EXPECT_EQ(host.proposedNames, QStringList {"PI-BY0000042_PI.xml"});
     QFile saved(host.savePath);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("<первый/>"));
@@ -117,9 +116,9 @@ TEST_F(EpiSearchTest, FirstRowIsSavedAndItsSenderNamed)
     EXPECT_EQ(host.messages[0], QStringLiteral("Найден документ с УИНП: BY0000042\r\n\r\nФайл ЭПИ сохранен успешно\r\n\r\n"
                                                "Отправитель ЭПИ:\r\nООО «Кельвер»")
                                     + EpiSearchRules::branchLabel(QStringLiteral("BY000002")));
-    EXPECT_EQ(host.icons, QList<UserPrompts::Icon>{UserPrompts::Icon::Information});
-    EXPECT_EQ(host.timerWhileAsked, QStringList{"stop"});
-    EXPECT_EQ(host.timer, (QStringList{"stop", "start"}));
+    EXPECT_EQ(host.icons, QList<UserPrompts::Icon> {UserPrompts::Icon::Information});
+    EXPECT_EQ(host.timerWhileAsked, QStringList {"stop"});
+    EXPECT_EQ(host.timer, (QStringList {"stop", "start"}));
 }
 
 TEST_F(EpiSearchTest, SavingOverwritesAnExistingFile)
@@ -139,9 +138,9 @@ TEST_F(EpiSearchTest, SavingOverwritesAnExistingFile)
 TEST_F(EpiSearchTest, NothingFoundIsToldAndNothingOffered)
 {
     search.run();
-    EXPECT_EQ(host.messages, QStringList{"Не найдено ЭПИ по заданным критериям поиска"});
+    EXPECT_EQ(host.messages, QStringList {"Не найдено ЭПИ по заданным критериям поиска"});
     EXPECT_TRUE(host.proposedNames.isEmpty());
-    EXPECT_EQ(host.timer, (QStringList{"stop", "start"}));
+    EXPECT_EQ(host.timer, (QStringList {"stop", "start"}));
 }
 
 TEST_F(EpiSearchTest, CancelledDialogsEndSilently)
@@ -156,14 +155,14 @@ TEST_F(EpiSearchTest, CancelledDialogsEndSilently)
     EXPECT_EQ(host.proposedNames.size(), 1);
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
-    EXPECT_EQ(host.timer, (QStringList{"stop", "start", "stop", "start"}));
+    EXPECT_EQ(host.timer, (QStringList {"stop", "start", "stop", "start"}));
 }
 
 TEST_F(EpiSearchTest, ServerErrorOrEmptyArchiveReachTheCallerAndTheTimerRestarts)
 {
     calls.fails = [] { throw ZotraError(2013, QStringLiteral("Lost connection")); };
     EXPECT_THROW(search.run(), ZotraError);
-    EXPECT_EQ(host.timer, (QStringList{"stop", "start"}));
+    EXPECT_EQ(host.timer, (QStringList {"stop", "start"}));
 
     calls.fails = nullptr;
     calls.epiRows = {{QStringLiteral("PI-1"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("BY000002"),

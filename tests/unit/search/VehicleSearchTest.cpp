@@ -13,8 +13,7 @@ TEST(VehicleSearchRulesTest, ThreeCharactersBesidesSurroundingBlanksEnableTheSea
     struct Case {
         const char *text;
         bool enabled;
-    } cases[] = {{"", false}, {"AB", false}, {"  AB  ", false}, {"\tAB\n", false}, {"ABC", true},
-                 {" A B ", true}, {"  ABC ", true}, {"1234AB-7", true}};
+    } cases[] = {{"", false}, {"AB", false}, {"  AB  ", false}, {"\tAB\n", false}, {"ABC", true}, {" A B ", true}, {"  ABC ", true}, {"1234AB-7", true}};
     for (const Case &c : cases)
         EXPECT_EQ(VehicleSearch::canSearch(QString::fromUtf8(c.text)), c.enabled) << c.text;
 }
@@ -24,11 +23,10 @@ TEST(VehicleSearchTest, NumberIsSentAsTypedAndTheRowsKept)
     RecordingPrompts prompts;
     Session session;
     ScriptedSearch calls(session);
-    calls.vehicleRows = {{QDateTime(QDate(2026, 3, 4), QTime(10, 0)), QStringLiteral("06611/040326/0000001"), {},
-                          QStringLiteral("CMR 1"), QStringLiteral("1234 AB-7"), 77, 8}};
+    calls.vehicleRows = {{QDateTime(QDate(2026, 3, 4), QTime(10, 0)), QStringLiteral("06611/040326/0000001"), {}, QStringLiteral("CMR 1"), QStringLiteral("1234 AB-7"), 77, 8}};
     VehicleSearch search(calls, prompts);
     EXPECT_TRUE(search.search(QStringLiteral("  1234 AB-7 ")));
-    EXPECT_EQ(calls.asked, QStringList{"searchCar [  1234 AB-7 ]"});
+    EXPECT_EQ(calls.asked, QStringList {"searchCar [  1234 AB-7 ]"});
     ASSERT_EQ(search.rows().size(), 1);
     EXPECT_EQ(search.rows()[0].permissionFileId, 77);
     EXPECT_TRUE(prompts.boxes.isEmpty());

@@ -8,7 +8,7 @@ namespace {
 class ResultSetTest : public ::testing::Test
 {
 protected:
-    ResultSet rs{{QStringLiteral("rq_id"), QStringLiteral("rq_remark"), QStringLiteral("rq_blob")},
+    ResultSet rs {{QStringLiteral("rq_id"), QStringLiteral("rq_remark"), QStringLiteral("rq_blob")},
                   {{qlonglong(7), QStringLiteral("ИСХ-1"), QByteArray("\x00\x01", 2)},
                    {qlonglong(9), QVariant(), QByteArray()}}};
 };

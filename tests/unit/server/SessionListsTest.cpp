@@ -78,8 +78,8 @@ TEST(MessageTemplates, FirstMatchWinsAndMissingIdsGiveEmpty)
 {
     MessageTemplates t;
     t.items = {{21, QString(), QStringLiteral("пустой")},
-             {21, QStringLiteral("второй"), QStringLiteral("Заголовок")},
-             {3, QStringLiteral("Истекает %DATEOFF%, повторно %DATEOFF%"), QString()}};
+               {21, QStringLiteral("второй"), QStringLiteral("Заголовок")},
+               {3, QStringLiteral("Истекает %DATEOFF%, повторно %DATEOFF%"), QString()}};
     EXPECT_EQ(t.getMsgText(21), QStringLiteral("второй"));
     EXPECT_EQ(t.getTemplate(21).headerText, QStringLiteral("пустой"));
     EXPECT_EQ(t.getMsgText(7), QString());

@@ -59,7 +59,7 @@ TEST(SessionIdentity, WindowsUserNameIsLoginInUpperCase)
 {
     const QByteArray saved = qgetenv("USER");
     Session session;
-    for (const auto &[login, expected] : {std::pair{"ivanov", "IVANOV"}, {"иванов_ю", "ИВАНОВ_Ю"}}) {
+    for (const auto &[login, expected] : {std::pair {"ivanov", "IVANOV"}, {"иванов_ю", "ИВАНОВ_Ю"}}) {
         qputenv("USER", QByteArray(login));
         EXPECT_EQ(session.systemUserName(), QString::fromUtf8(expected));
     }

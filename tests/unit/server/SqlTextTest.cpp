@@ -14,18 +14,21 @@ TEST(SqlText, RewritesNamedParametersAndSplitsStatements)
 {
     const Case cases[] = {
         {"call en_getSetup;", {"call en_getSetup"}, {{}}},
-        {"call en_authorize_3(:p1, :p2, :p3, :p4, :p5);", {"call en_authorize_3(?, ?, ?, ?, ?)"},
-         {{"p1", "p2", "p3", "p4", "p5"}}},
+        {"call en_authorize_3(:p1, :p2, :p3, :p4, :p5);", {"call en_authorize_3(?, ?, ?, ?, ?)"}, {{"p1", "p2", "p3", "p4", "p5"}}},
         {"call ed_changepass(:param1, :param2, :param3, @result);select @result;",
-         {"call ed_changepass(?, ?, ?, @result)", "select @result"}, {{"param1", "param2", "param3"}, {}}},
+         {"call ed_changepass(?, ?, ?, @result)", "select @result"},
+         {{"param1", "param2", "param3"}, {}}},
         {"call en6_sendNewDoc(:cslogin, :rqBlob, @result); select @result;",
-         {"call en6_sendNewDoc(?, ?, @result)", "select @result"}, {{"cslogin", "rqBlob"}, {}}},
+         {"call en6_sendNewDoc(?, ?, @result)", "select @result"},
+         {{"cslogin", "rqBlob"}, {}}},
         // Statement without a final semicolon, as some of the calls are written.
         {"call en_getMessages(:cslogin, :cspass, :typeFilter, :lastmessages)",
-         {"call en_getMessages(?, ?, ?, ?)"}, {{"cslogin", "cspass", "typeFilter", "lastmessages"}}},
+         {"call en_getMessages(?, ?, ?, ?)"},
+         {{"cslogin", "cspass", "typeFilter", "lastmessages"}}},
         // Quoted texts and names keep their colons and semicolons.
         {"select ':p1;x', \":p2\", `a:b` from t where c = :p3",
-         {"select ':p1;x', \":p2\", `a:b` from t where c = ?"}, {{"p3"}}},
+         {"select ':p1;x', \":p2\", `a:b` from t where c = ?"},
+         {{"p3"}}},
         {"select 'it''s :a;' , 'back\\':b' , :c", {"select 'it''s :a;' , 'back\\':b' , ?"}, {{"c"}}},
         // Comments are not scanned.
         {"select 1 -- :x;\n, :y", {"select 1 -- :x;\n, ?"}, {{"y"}}},

@@ -11,8 +11,7 @@ namespace {
 
 const QByteArray key = "machine-1";
 
-struct IniFixture : ::testing::Test
-{
+struct IniFixture : ::testing::Test {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("vorlent.INI"));
 
@@ -54,7 +53,12 @@ TEST_F(IniFixture, MissingFileGivesEveryDefault)
 
 TEST_F(IniFixture, TrayIconLoggingAndWorkstationModeFollowTheirOwnRules)
 {
-    struct Case { const char *ini; bool tray; bool logging; bool restricted; } cases[] = {
+    struct Case {
+        const char *ini;
+        bool tray;
+        bool logging;
+        bool restricted;
+    } cases[] = {
         {"[Setup]\nTrayIcon=0\n", false, true, false},
         {"[Setup]\nTrayIcon=no\n", true, true, false},
         {"[Setup]\nTrayIcon=00\n", true, true, false},
@@ -246,8 +250,7 @@ TEST_F(IniFixture, CloseRefusesWhatTheFileCannotHoldAndWritesTheRest)
         QStringList refused;
     } cases[] = {
         {"folder", "ivanov", QStringLiteral("/home/u/x\nAutoMode=2"), {QStringLiteral("[Setup] DocumentsPath")}},
-        {"folder with a section", "ivanov", QStringLiteral("/home/u/x\r\n[Server]\r\nHost=evil.example"),
-         {QStringLiteral("[Setup] DocumentsPath")}},
+        {"folder with a section", "ivanov", QStringLiteral("/home/u/x\r\n[Server]\r\nHost=evil.example"), {QStringLiteral("[Setup] DocumentsPath")}},
         {"login", QStringLiteral("ivanov\nAutoMode=2"), QStringLiteral("/docs/after"), {QStringLiteral("[Setup] UserName")}},
     };
     for (const Case &c : cases) {

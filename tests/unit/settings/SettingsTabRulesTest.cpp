@@ -4,8 +4,7 @@
 
 namespace {
 
-struct PasswordCase
-{
+struct PasswordCase {
     const char *what;
     const char *old, *newPass, *confirmation;
     bool enabled;

@@ -11,10 +11,9 @@ const QDateTime t0(QDate(2026, 3, 1), QTime(10, 0, 0));
 
 // ---- Back-off ---------------------------------------------------------------------------
 
-struct BackoffCase
-{
+struct BackoffCase {
     const char *name;
-    QList<int> failuresAt; // seconds after t0, in order
+    QList<int> failuresAt;   // seconds after t0, in order
     qint64 nextAttemptAfter; // seconds after t0
     int reports;             // failures that opened an outage
 };
@@ -142,7 +141,7 @@ TEST_F(OutboxLedgerTest, WaitingFilesOfAFolderInNameOrder)
     QStringList paths;
     for (const OutboxEntry &e : ledger.waiting(dir.path()))
         paths << e.path;
-    EXPECT_EQ(paths, (QStringList{a, b}));
+    EXPECT_EQ(paths, (QStringList {a, b}));
     EXPECT_EQ(ledger.waiting(dir.path() + QLatin1Char('/')).size(), 2);
     EXPECT_EQ(ledger.folderEntries(dir.path())->size(), 3);
 

@@ -40,7 +40,7 @@ public:
     TickTimer &refreshTimer() override { return recordingTimer; }
 
     QStringList messages, errors, timer;
-    RecordingTimer recordingTimer{timer};
+    RecordingTimer recordingTimer {timer};
     QList<bool> refreshes;
     int routeChoices = 0;
     std::function<bool(RouteChoice &)> choose;
@@ -55,15 +55,15 @@ protected:
                          {QStringLiteral("06650"), QStringLiteral("Пост Нарвель")}};
     }
     RecordingRevocationHost revocationHost;
-    RevocationWorkflow revocation{calls, revocationHost};
+    RevocationWorkflow revocation {calls, revocationHost};
 };
 
 TEST_F(RevocationTest, AnsweringNoOnlyRestartsTheTimer)
 {
     prompts.answer = false;
     EXPECT_EQ(revocation.revokeDocument(7).errCode, -99);
-    EXPECT_EQ(prompts.texts(), QStringList{revocationQuestion});
-    EXPECT_EQ(revocationHost.timer, (QStringList{"stop", "start"}));
+    EXPECT_EQ(prompts.texts(), QStringList {revocationQuestion});
+    EXPECT_EQ(revocationHost.timer, (QStringList {"stop", "start"}));
     EXPECT_TRUE(calls.asked.isEmpty());
     EXPECT_TRUE(revocationHost.errors.isEmpty());
     EXPECT_TRUE(revocationHost.messages.isEmpty());
@@ -79,8 +79,8 @@ TEST_F(RevocationTest, OnlyADocumentStillInStatusThreeIsRevoked)
         revocationHost.timer.clear();
         calls.rqInfo = c.info;
         EXPECT_EQ(revocation.revokeDocument(7).errCode, -18) << c.info.rqStatus;
-        EXPECT_EQ(revocationHost.errors, QStringList{notRevocable});
-        EXPECT_EQ(revocationHost.timer, (QStringList{"stop", "start"}));
+        EXPECT_EQ(revocationHost.errors, QStringList {notRevocable});
+        EXPECT_EQ(revocationHost.timer, (QStringList {"stop", "start"}));
     }
     EXPECT_TRUE(calls.serverUploads.isEmpty());
     EXPECT_TRUE(revocationHost.refreshes.isEmpty());
@@ -90,17 +90,17 @@ TEST_F(RevocationTest, AcceptedDocumentGetsASignedRequestForItsServerId)
 {
     calls.rqInfo = {true, 3, QStringLiteral("SRV-DOC-42")};
     EXPECT_EQ(revocation.revokeDocument(42).errCode, 0);
-    EXPECT_EQ(calls.asked, (QStringList{"getRQInfo 42", "revokeDocument"}));
+    EXPECT_EQ(calls.asked, (QStringList {"getRQInfo 42", "revokeDocument"}));
     ASSERT_EQ(calls.serverUploads.size(), 1);
     const auto &upload = calls.serverUploads[0];
     EXPECT_EQ(upload.docType, QStringLiteral("REV"));
     EXPECT_EQ(upload.existId, 42);
     const XmlDocument request = XmlDocument::parse(upload.xml.toUtf8());
     EXPECT_EQ(getDocText(request, QStringLiteral("-RequestInfo/-DocumentID"), {}), QStringLiteral("SRV-DOC-42"));
-    EXPECT_EQ(revocationHost.refreshes, QList<bool>{false});
-    EXPECT_EQ(revocationHost.messages, QStringList{"Запрос на отзыв документа передан успешно."});
+    EXPECT_EQ(revocationHost.refreshes, QList<bool> {false});
+    EXPECT_EQ(revocationHost.messages, QStringList {"Запрос на отзыв документа передан успешно."});
     EXPECT_TRUE(revocationHost.errors.isEmpty());
-    EXPECT_EQ(revocationHost.timer, (QStringList{"stop", "start"}));
+    EXPECT_EQ(revocationHost.timer, (QStringList {"stop", "start"}));
 }
 
 TEST_F(RevocationTest, FailedRevocationUploadShowsItsCodeAndText)
@@ -108,10 +108,10 @@ TEST_F(RevocationTest, FailedRevocationUploadShowsItsCodeAndText)
     calls.rqInfo = {true, 3, QStringLiteral("SRV-DOC-42")};
     calls.uploadAnswer = {-20, QString()};
     EXPECT_EQ(revocation.revokeDocument(42).errCode, -20);
-    EXPECT_EQ(revocationHost.errors, QStringList{"Ошибка -20: Ошибка авторизации."});
+    EXPECT_EQ(revocationHost.errors, QStringList {"Ошибка -20: Ошибка авторизации."});
     EXPECT_TRUE(revocationHost.messages.isEmpty());
     EXPECT_TRUE(revocationHost.refreshes.isEmpty());
-    EXPECT_EQ(revocationHost.timer, (QStringList{"stop", "start"}));
+    EXPECT_EQ(revocationHost.timer, (QStringList {"stop", "start"}));
 }
 
 TEST_F(RevocationTest, ServerErrorReachesTheCallerAndTheTimerRestarts)
@@ -119,10 +119,10 @@ TEST_F(RevocationTest, ServerErrorReachesTheCallerAndTheTimerRestarts)
     struct Failing : ScriptedCalls {
         using ScriptedCalls::ScriptedCalls;
         RequestInfo getRQInfo(int) override { throw std::runtime_error("Lost connection"); }
-    } failing{session, prompts};
+    } failing {session, prompts};
     RevocationWorkflow workflow(failing, revocationHost);
     EXPECT_THROW(workflow.revokeDocument(1), std::runtime_error);
-    EXPECT_EQ(revocationHost.timer, (QStringList{"stop", "start"}));
+    EXPECT_EQ(revocationHost.timer, (QStringList {"stop", "start"}));
 }
 
 TEST_F(RevocationTest, RerouteWritesTheChosenOfficeAndANewIdentifierAndLeavesTheTimer)
@@ -137,7 +137,7 @@ TEST_F(RevocationTest, RerouteWritesTheChosenOfficeAndANewIdentifierAndLeavesThe
         return true;
     };
     EXPECT_EQ(revocation.changeEpiRoute(55).errCode, 0);
-    EXPECT_EQ(labels, (QStringList{"06611 | Пост Дорвань", "06650 | Пост Нарвель"}));
+    EXPECT_EQ(labels, (QStringList {"06611 | Пост Дорвань", "06650 | Пост Нарвель"}));
     EXPECT_TRUE(prompts.boxes.isEmpty()); // another office: nothing to confirm
     ASSERT_EQ(calls.serverUploads.size(), 1);
     const auto &upload = calls.serverUploads[0];
@@ -152,8 +152,8 @@ TEST_F(RevocationTest, RerouteWritesTheChosenOfficeAndANewIdentifierAndLeavesThe
     const QString newId = getDocText(sent, QStringLiteral("cat_ru:DocumentID"), {});
     EXPECT_NE(newId, QStringLiteral("0A0B0C0D-0000-1111-2222-333344445555"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(newId).hasMatch());
-    EXPECT_EQ(revocationHost.messages, QStringList{"Документ передан успешно."});
-    EXPECT_EQ(revocationHost.refreshes, QList<bool>{false});
+    EXPECT_EQ(revocationHost.messages, QStringList {"Документ передан успешно."});
+    EXPECT_EQ(revocationHost.refreshes, QList<bool> {false});
     EXPECT_TRUE(revocationHost.timer.isEmpty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(RevocationTest, TheStoredUploadIsUnwrappedFromItsSignedEnvelope)
     const QByteArray document = fixture(QStringLiteral("signing/esad-epi.xml"));
     const QByteArray inner = document.mid(document.indexOf("<ESADout_CU:ESADout_CU"));
     calls.epiBlob = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PI><Declarant ID=\"X-1\">" + inner
-        + "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"/></Declarant></PI>";
+                    + "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"/></Declarant></PI>";
     QString xmlPto;
     revocationHost.choose = [&](RouteChoice &choice) {
         xmlPto = choice.document().xmlPTO;
@@ -194,7 +194,7 @@ TEST_F(RevocationTest, TheSameOfficeIsConfirmedAndNoLeavesNothingToSend)
     };
     EXPECT_EQ(revocation.changeEpiRoute(55).errCode, 0);
     EXPECT_FALSE(couldSendAfterNo);
-    EXPECT_EQ(prompts.texts(), (QStringList{sameOfficeQuestion, sameOfficeQuestion}));
+    EXPECT_EQ(prompts.texts(), (QStringList {sameOfficeQuestion, sameOfficeQuestion}));
     ASSERT_EQ(calls.serverUploads.size(), 1);
     EXPECT_EQ(calls.serverUploads[0].pto, QStringLiteral("06611"));
 }
@@ -214,7 +214,7 @@ TEST_F(RevocationTest, CancelledOrEmptyRouteChoiceSendsNothing)
 TEST_F(RevocationTest, NoStoredDocumentEndsWithoutAMessage)
 {
     EXPECT_EQ(revocation.changeEpiRoute(55).errCode, -99);
-    EXPECT_EQ(calls.asked, QStringList{"getEpiBlob 55"});
+    EXPECT_EQ(calls.asked, QStringList {"getEpiBlob 55"});
     EXPECT_EQ(revocationHost.routeChoices, 0);
     EXPECT_TRUE(revocationHost.errors.isEmpty());
     EXPECT_TRUE(prompts.boxes.isEmpty());
@@ -224,7 +224,7 @@ TEST_F(RevocationTest, AStoredDocumentOfAnotherKindIsUnsupported)
 {
     calls.epiBlob = fixture(QStringLiteral("signing/esad-im.xml"));
     EXPECT_EQ(revocation.changeEpiRoute(55).errCode, -16);
-    EXPECT_EQ(revocationHost.errors, QStringList{"Ошибка -16: Неподдерживаемый тип документа."});
+    EXPECT_EQ(revocationHost.errors, QStringList {"Ошибка -16: Неподдерживаемый тип документа."});
     EXPECT_EQ(revocationHost.routeChoices, 0);
     EXPECT_TRUE(calls.serverUploads.isEmpty());
 }

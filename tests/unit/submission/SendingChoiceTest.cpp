@@ -22,7 +22,7 @@ TEST_F(SendingChoiceTest, PresetsTheLastOfficeWithTheDocumentsCode)
     EXPECT_EQ(choice.kindLabel(),
               QStringLiteral("Тип документа: ЭДТ ИМ 40\r\nКоличество товаров: 2\r\nИсх. номер: ИСХ-17/2021"));
     EXPECT_EQ(choice.officeLabels(),
-              (QStringList{"06111 | Дорвань", "06611 | Велигорск", "06111 | Дорвань-2"}));
+              (QStringList {"06111 | Дорвань", "06611 | Велигорск", "06111 | Дорвань-2"}));
     EXPECT_EQ(choice.defaultOffice(), QStringLiteral("06111"));
     EXPECT_EQ(choice.selectedOffice(), 2);
     EXPECT_EQ(doc->selectedPTO, QStringLiteral("06111"));
@@ -32,7 +32,7 @@ TEST_F(SendingChoiceTest, PresetsTheLastOfficeWithTheDocumentsCode)
     EXPECT_FALSE(choice.needsDeclaration());
     EXPECT_FALSE(choice.needsCarrierDetails());
     EXPECT_EQ(officeConfirmations(), 0);
-    EXPECT_EQ(calls.asked, QStringList{"getPtoList"});
+    EXPECT_EQ(calls.asked, QStringList {"getPtoList"});
 
     choice.confirm(false);
     EXPECT_FALSE(doc->doDelete);
@@ -113,8 +113,8 @@ TEST_F(SendingChoiceTest, GuaranteeOfTheCustomsEnterpriseNeedsBranchAndCarrier)
     calls.offices = {{QStringLiteral("02000"), QStringLiteral("Таможня")}};
     auto doc = load(QStringLiteral("guarantee-default.xml"));
     SendingChoice stopped(*doc, true, calls);
-    EXPECT_EQ(prompts.texts(), QStringList{"В настройках не задан код филиала и код подразделения.\r\n"
-                                           "Передача сертификатов обеспечения невозможна."});
+    EXPECT_EQ(prompts.texts(), QStringList {"В настройках не задан код филиала и код подразделения.\r\n"
+                                            "Передача сертификатов обеспечения невозможна."});
     EXPECT_TRUE(stopped.isStop());
     EXPECT_TRUE(stopped.needsCarrierDetails());
     EXPECT_FALSE(stopped.carrierDetailsEnabled());
@@ -149,8 +149,8 @@ TEST_F(SendingChoiceTest, GuaranteeWithUnknownPrecedingCertificateIsStopped)
     auto doc = load(QStringLiteral("guarantee-default.xml"));
     doc->prevRegNum = QStringLiteral("02000/010326/0000001");
     SendingChoice choice(*doc, true, calls);
-    EXPECT_EQ(prompts.texts(), QStringList{"В сертификате задан несуществующий номер предшествующего документа.\r\n"
-                                           "Передача сертификата обеспечения невозможна."});
+    EXPECT_EQ(prompts.texts(), QStringList {"В сертификате задан несуществующий номер предшествующего документа.\r\n"
+                                            "Передача сертификата обеспечения невозможна."});
     EXPECT_TRUE(choice.isStop());
     EXPECT_FALSE(choice.needsCarrierDetails()); // a client enterprise adds no carrier
     EXPECT_TRUE(choice.carrierDetailsEnabled());

@@ -10,14 +10,15 @@ namespace {
 
 using Outcome = OutboxEntry::Outcome;
 
-enum class Choice { Automatic, Cancel, SendAndKeep };
+enum class Choice { Automatic,
+                    Cancel,
+                    SendAndKeep };
 
-struct OutcomeCase
-{
+struct OutcomeCase {
     const char *name;
     const char *content; // replaces the fixture's content when set
     bool permitted;
-    int heldStatus;      // 0: the server does not hold the file
+    int heldStatus; // 0: the server does not hold the file
     bool correctionYes;
     ResultStatus upload;
     Choice choice;
@@ -29,26 +30,15 @@ struct OutcomeCase
 
 const OutcomeCase outcomeCases[] = {
     {"Sent", nullptr, true, 0, true, {}, Choice::Automatic, Outcome::Sent, 0, "Документ передан успешно.", false},
-    {"SentAndKept", nullptr, true, 0, true, {}, Choice::SendAndKeep, Outcome::SentKept, 0,
-     "Документ передан успешно.", false},
-    {"Unrecognised", "<?xml version=\"1.0\"?><Unknown/>", true, 0, true, {}, Choice::Automatic, Outcome::Refused, -14,
-     "Ошибка -14: Неизвестный или неправильный формат документа.", true},
-    {"NoRight", nullptr, false, 0, true, {}, Choice::Automatic, Outcome::Refused, -11,
-     "Ошибка -11: Передача документов данного типа запрещена для текущего пользователя. Тип документа: ЭГТД", true},
-    {"Cancelled", nullptr, true, 0, true, {}, Choice::Cancel, Outcome::Cancelled, -99,
-     "Отправка отменена: документ не подтверждён в окне отправки.", true},
-    {"NotCorrectable", nullptr, true, 2, true, {}, Choice::Automatic, Outcome::Refused, -17,
-     "Ошибка -17: Выбранный документ уже имеется в базе данных и имеет статус, не предполагающий корректировку.",
-     false},
-    {"CorrectionDeclined", nullptr, true, 3, false, {}, Choice::Automatic, Outcome::Refused, -99,
-     "Произвести корректировку документа? Нет: корректировка не произведена.", false},
-    {"RefusedByTheServer", nullptr, true, 0, true, {-10, QString()}, Choice::Automatic, Outcome::Refused, -10,
-     "Ошибка -10: Обработка документов данного типа на выбранном ПТО не производится.", false},
-    {"Unreadable", "<ESADout_CU><unclosed></ESADout_CU>", true, 0, true, {}, Choice::Automatic, Outcome::Unreadable,
-     -99, nullptr, false},
-    {"UploadLost", nullptr, true, 0, true, {-98, QStringLiteral("Lost connection to server during query")},
-     Choice::Automatic, Outcome::TransportFailure, -98,
-     "Ошибка -98: (SQL) Общая ошибка.Lost connection to server during query", false},
+    {"SentAndKept", nullptr, true, 0, true, {}, Choice::SendAndKeep, Outcome::SentKept, 0, "Документ передан успешно.", false},
+    {"Unrecognised", "<?xml version=\"1.0\"?><Unknown/>", true, 0, true, {}, Choice::Automatic, Outcome::Refused, -14, "Ошибка -14: Неизвестный или неправильный формат документа.", true},
+    {"NoRight", nullptr, false, 0, true, {}, Choice::Automatic, Outcome::Refused, -11, "Ошибка -11: Передача документов данного типа запрещена для текущего пользователя. Тип документа: ЭГТД", true},
+    {"Cancelled", nullptr, true, 0, true, {}, Choice::Cancel, Outcome::Cancelled, -99, "Отправка отменена: документ не подтверждён в окне отправки.", true},
+    {"NotCorrectable", nullptr, true, 2, true, {}, Choice::Automatic, Outcome::Refused, -17, "Ошибка -17: Выбранный документ уже имеется в базе данных и имеет статус, не предполагающий корректировку.", false},
+    {"CorrectionDeclined", nullptr, true, 3, false, {}, Choice::Automatic, Outcome::Refused, -99, "Произвести корректировку документа? Нет: корректировка не произведена.", false},
+    {"RefusedByTheServer", nullptr, true, 0, true, {-10, QString()}, Choice::Automatic, Outcome::Refused, -10, "Ошибка -10: Обработка документов данного типа на выбранном ПТО не производится.", false},
+    {"Unreadable", "<ESADout_CU><unclosed></ESADout_CU>", true, 0, true, {}, Choice::Automatic, Outcome::Unreadable, -99, nullptr, false},
+    {"UploadLost", nullptr, true, 0, true, {-98, QStringLiteral("Lost connection to server during query")}, Choice::Automatic, Outcome::TransportFailure, -98, "Ошибка -98: (SQL) Общая ошибка.Lost connection to server during query", false},
 };
 
 class SendingOutcomeTest : public SendingTest, public ::testing::WithParamInterface<OutcomeCase>

@@ -27,22 +27,22 @@ TEST_F(SendingTest, UnrecognisedFileIsReportedThenRefusedByRightsAndListed)
     const QString file = outboxFile(QStringLiteral("esad-im-default.xml"),
                                     [](QByteArray) { return QByteArray("<?xml version=\"1.0\"?><Unknown/>"); });
     send(file, false);
-    EXPECT_EQ(host.errors, QStringList{"Ошибка -14: Неизвестный или неправильный формат документа."});
-    EXPECT_EQ(host.templates, QList<int>{21});
+    EXPECT_EQ(host.errors, QStringList {"Ошибка -14: Неизвестный или неправильный формат документа."});
+    EXPECT_EQ(host.templates, QList<int> {21});
     EXPECT_EQ(workflow.lastStatus.errCode, -14);
     EXPECT_TRUE(listed(file));
     EXPECT_EQ(host.choices, 0);
     EXPECT_TRUE(calls.uploads.isEmpty());
     EXPECT_TRUE(QFile::exists(file));
     // The offices are asked for before the checks, whatever they find.
-    EXPECT_EQ(calls.asked, (QStringList{"getPtoList", "readPermissions"}));
+    EXPECT_EQ(calls.asked, (QStringList {"getPtoList", "readPermissions"}));
 }
 
 TEST_F(SendingTest, SignedDocumentIsRefusedAndListed)
 {
     const QString file = outboxFile(QStringLiteral("esad-im-default.xml"), withSignature);
     send(file, true);
-    EXPECT_EQ(host.errors, QStringList{"Ошибка -15: Не допускается отправка заранее подписанного документа."});
+    EXPECT_EQ(host.errors, QStringList {"Ошибка -15: Не допускается отправка заранее подписанного документа."});
     EXPECT_TRUE(host.templates.isEmpty());
     EXPECT_TRUE(listed(file));
     EXPECT_TRUE(calls.uploads.isEmpty());
@@ -69,7 +69,7 @@ TEST_F(SendingTest, RefusalsByRightsShowTheirTemplateAndListTheFile)
         calls.permissions = c.permissions;
         const QString file = outboxFile(QStringLiteral("esad-im-default.xml"));
         send(file, false);
-        EXPECT_EQ(host.templates, QList<int>{c.expectedTemplate});
+        EXPECT_EQ(host.templates, QList<int> {c.expectedTemplate});
         EXPECT_EQ(workflow.lastStatus.errCode, -11);
         EXPECT_TRUE(listed(file));
         EXPECT_EQ(host.choices, 0);
@@ -88,13 +88,13 @@ TEST_F(SendingTest, AutomaticModeSendsWithoutAskingAndDeletes)
     ASSERT_EQ(calls.uploads.size(), 1);
     EXPECT_FALSE(calls.uploads[0].correction);
     EXPECT_EQ(calls.uploads[0].pto, QStringLiteral("06111"));
-    EXPECT_EQ(host.refreshes, QList<bool>{false});
-    EXPECT_EQ(host.messages, QStringList{success});
+    EXPECT_EQ(host.refreshes, QList<bool> {false});
+    EXPECT_EQ(host.messages, QStringList {success});
     EXPECT_TRUE(state.doDeleteDocument);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(listed(file));
     EXPECT_EQ(state.documentsPath, outbox.path());
-    EXPECT_EQ(calls.asked, (QStringList{"getPtoList", "readPermissions", "checkFileGuid", "sendNewDocument"}));
+    EXPECT_EQ(calls.asked, (QStringList {"getPtoList", "readPermissions", "checkFileGuid", "sendNewDocument"}));
 }
 
 // The folder is written into the settings file at close: a name with a line break would begin
@@ -152,7 +152,7 @@ TEST_F(SendingTest, ManualModeAlwaysAsksAndTakesTheDeleteChoice)
     EXPECT_EQ(calls.uploads[0].pto, QStringLiteral("06111"));
     EXPECT_FALSE(state.doDeleteDocument);
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(host.messages, QStringList{success});
+    EXPECT_EQ(host.messages, QStringList {success});
     EXPECT_FALSE(listed(file));
 }
 
@@ -199,8 +199,8 @@ TEST_F(SendingTest, CorrectionInAStatusThatForbidsItIsRefusedWithoutListing)
         const QString file = outboxFile(QStringLiteral("esad-im-default.xml"));
         send(file, true);
         EXPECT_EQ(host.errors,
-                  QStringList{"Ошибка -17: Выбранный документ уже имеется в базе данных и имеет статус, "
-                              "не предполагающий корректировку."})
+                  QStringList {"Ошибка -17: Выбранный документ уже имеется в базе данных и имеет статус, "
+                               "не предполагающий корректировку."})
             << status;
         EXPECT_FALSE(listed(file));
         EXPECT_TRUE(QFile::exists(file));
@@ -214,7 +214,7 @@ TEST_F(SendingTest, FailedUploadKeepsTheFileUnlisted)
     calls.uploadAnswer = {-98, QStringLiteral("Lost connection to server during query")};
     const QString file = outboxFile(QStringLiteral("esad-im-default.xml"));
     send(file, true);
-    EXPECT_EQ(host.errors, QStringList{"Ошибка -98: (SQL) Общая ошибка.Lost connection to server during query"});
+    EXPECT_EQ(host.errors, QStringList {"Ошибка -98: (SQL) Общая ошибка.Lost connection to server during query"});
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_TRUE(host.refreshes.isEmpty());
     EXPECT_TRUE(QFile::exists(file));
@@ -251,11 +251,11 @@ TEST_F(SendingTest, TransitWithoutRepresentativeGetsTheNoticeAndIsSent)
     session.user.entpUnp = QStringLiteral("190000009");
     const QString file = outboxFile(QStringLiteral("esad-transit-default.xml"));
     send(file, true);
-    EXPECT_EQ(host.templates, QList<int>{26});
+    EXPECT_EQ(host.templates, QList<int> {26});
     EXPECT_EQ(calls.uploads.size(), 1);
 
     host.templates.clear();
-    session.customerAgents.agents.append(CustomerAgent{});
+    session.customerAgents.agents.append(CustomerAgent {});
     session.customerAgents.agents.last().unp = QStringLiteral("190000009");
     send(outboxFile(QStringLiteral("esad-transit-default.xml")), true);
     EXPECT_TRUE(host.templates.isEmpty());

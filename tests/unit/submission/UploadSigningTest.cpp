@@ -38,8 +38,8 @@ protected:
     QTemporaryDir tokens;
     QByteArray previousTokens;
     Session session;
-    RecordingPrompts prompts{false};
-    SubmissionService calls{session, prompts};
+    RecordingPrompts prompts {false};
+    SubmissionService calls {session, prompts};
 };
 
 TEST_F(UploadSigningTest, FailedSigningSendsNothingAndReturnsTheSigningCode)
@@ -60,7 +60,7 @@ TEST_F(UploadSigningTest, FailedSigningSendsNothingAndReturnsTheSigningCode)
     for (const auto &c : cases) {
         session.setup.useCryptoXML = c.useCryptoXML;
         Document document(nullptr, QStringLiteral("2900000000000999"),
-                           QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
+                          QStringLiteral(VORLENT_FIXTURES "/submission/uvd.xml"));
         document.selectedPTO = QStringLiteral("06611");
         document.existId = 5;
         const ResultStatus status = (calls.*c.upload)(document);
@@ -92,8 +92,8 @@ TEST_F(UploadSigningTest, SignedOutputThatIsNoDocumentIsASigningFailure)
         {"   ", -9},
         {"not xml", -9},
         {"<Envelope><Body>", -9},
-        {"<Envelope/>", -98}, // a document: signing passes and the upload meets the closed port
-        {"<Envelope>\xD0\x96\xF0\x9F\x98\x80</Envelope>", -98},   // two- and four-byte characters
+        {"<Envelope/>", -98},                                   // a document: signing passes and the upload meets the closed port
+        {"<Envelope>\xD0\x96\xF0\x9F\x98\x80</Envelope>", -98}, // two- and four-byte characters
         // Not UTF-8: a stray continuation byte, a cut sequence, an overlong form, a surrogate,
         // a code point past U+10FFFF.
         {"<Envelope>\x80</Envelope>", -9},

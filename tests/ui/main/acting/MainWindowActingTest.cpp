@@ -63,7 +63,7 @@ TEST_F(MainWindowActing, RevocationAsksChecksTheStatusAndSends)
     // No: nothing but the question, and the timer runs again.
     prompts.answer = false;
     revoke->trigger();
-    EXPECT_EQ(prompts.texts(), QStringList{question});
+    EXPECT_EQ(prompts.texts(), QStringList {question});
     EXPECT_EQ(status(user, rqId), 3);
     EXPECT_TRUE(form->isRefreshTimerActive());
 
@@ -73,14 +73,14 @@ TEST_F(MainWindowActing, RevocationAsksChecksTheStatusAndSends)
     user.admin.execute(QStringLiteral("update zotra.request set rq_status = 5 where rq_id = :id"), {{QStringLiteral("id"), rqId}});
     revoke->trigger();
     EXPECT_EQ(prompts.texts(),
-              (QStringList{question, "Ошибка -18: Отзываемый документ имеет статус, не предполагающий отзыв."}));
+              (QStringList {question, "Ошибка -18: Отзываемый документ имеет статус, не предполагающий отзыв."}));
     EXPECT_EQ(status(user, rqId), 5);
 
     // Accepted: the signed request goes and the server waits for customs.
     prompts.boxes.clear();
     user.admin.execute(QStringLiteral("update zotra.request set rq_status = 3 where rq_id = :id"), {{QStringLiteral("id"), rqId}});
     revoke->trigger();
-    EXPECT_EQ(prompts.texts(), (QStringList{question, "Запрос на отзыв документа передан успешно."}));
+    EXPECT_EQ(prompts.texts(), (QStringList {question, "Запрос на отзыв документа передан успешно."}));
     EXPECT_EQ(status(user, rqId), 16);
     EXPECT_TRUE(form->isRefreshTimerActive());
 }

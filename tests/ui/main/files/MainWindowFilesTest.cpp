@@ -27,8 +27,7 @@ protected:
     void login(const ListsTestUser &user) { LoggedInMainWindow::login(user.login, user.pass); }
 
     // What the modal files list showed when it came up; it is closed right after.
-    struct Seen
-    {
+    struct Seen {
         bool shown = false;
         bool timerActive = true;
         int rows = -1;
@@ -46,7 +45,6 @@ protected:
             QTest::keyClick(list, Qt::Key_Escape);
         });
     }
-
 };
 
 TEST_F(MainWindowFiles, EnterOnADocumentListsItsFilesWithTheTimerStopped)

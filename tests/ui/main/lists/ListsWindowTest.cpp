@@ -75,9 +75,8 @@ protected:
     static QString uniqueLogin(const char *prefix)
     {
         return QString::fromUtf8(prefix)
-            + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(30);
+               + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(30);
     }
-
 };
 
 TEST_F(ListsWindow, DemoListShowsStatusNamesPagesAndSearches)

@@ -40,12 +40,11 @@ class MainWindowNotices : public LoggedInMainWindow
 {
 protected:
     // What the modal window showed when it came up; it is closed right after with Esc.
-    struct Seen
-    {
+    struct Seen {
         QString caption;
         bool timerActive = true;
         bool isNotice = false;
-        QString field;   // the text of the control watchedField
+        QString field; // the text of the control watchedField
     };
     void watchModal(Seen &seen, const QString &watchedField = QString())
     {

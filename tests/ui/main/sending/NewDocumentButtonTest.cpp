@@ -75,7 +75,7 @@ TEST(NewDocumentButton, MessagesThenFileThenSendingDialogWithTheCyclePaused)
     ASSERT_TRUE(newDocument);
     newDocument->click();
 
-    EXPECT_EQ(order, (QStringList{"messages", "file", "dialog"}));
+    EXPECT_EQ(order, (QStringList {"messages", "file", "dialog"}));
     EXPECT_TRUE(messages.contains(QStringLiteral("Перед отправкой ЭПИ проверьте")));
     EXPECT_FALSE(messages.contains(QStringLiteral("Плановые работы"))); // filter 0 only
     EXPECT_FALSE(closableAtOnce);

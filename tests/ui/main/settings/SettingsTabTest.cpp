@@ -178,7 +178,8 @@ TEST_F(SettingsTabTest, APasswordChangeTheServerRefusesShowsNothingAndKeepsTheFi
     ASSERT_TRUE(changePass()->isEnabled());
     // The operator reset the password meanwhile: the server no longer takes the old one.
     admin.execute(QStringLiteral("update customer set cs_hash = sha2(concat(cs_salt, 'reset-by-operator'), 256) "
-                                 "where cs_login = '") + login + QStringLiteral("'"));
+                                 "where cs_login = '")
+                  + login + QStringLiteral("'"));
     QTest::mouseClick(changePass(), Qt::LeftButton);
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
     EXPECT_EQ(child<QLineEdit>("oldPassEdit")->text(), password);

@@ -23,8 +23,7 @@
 namespace {
 
 // Runs the start-up sequence and answers the login dialog with the given account.
-struct MainWindowSession : ::testing::Test
-{
+struct MainWindowSession : ::testing::Test {
     RecordingPrompts prompts;
     QTemporaryDir dir;
     QString iniPath = dir.filePath(QStringLiteral("vorlent.INI"));

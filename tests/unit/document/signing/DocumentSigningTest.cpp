@@ -52,7 +52,7 @@ protected:
 
     TokensFolder tokens;
     QString tokenFolder;
-    AnsweringPrompts prompts{false};
+    AnsweringPrompts prompts {false};
 };
 
 TEST_F(DocumentSigning, BothComponentsUploadOneSignedEntryInStoredForm)
@@ -60,7 +60,7 @@ TEST_F(DocumentSigning, BothComponentsUploadOneSignedEntryInStoredForm)
     for (bool throughLibrary : {true, false}) {
         SCOPED_TRACE(throughLibrary ? "library" : "server");
         auto doc = signingFixture("esad-im.xml", serial);
-        ResultStatus status{77, "old"};
+        ResultStatus status {77, "old"};
         const auto archive = throughLibrary ? doc->signDocumentDll(status) : doc->signDocument(prompts, status);
         ASSERT_EQ(status.errCode, 0) << status.errText.toStdString();
         EXPECT_EQ(status.errText, QString());
@@ -101,7 +101,7 @@ TEST_F(DocumentSigning, ADocumentSignedForTheLastTimeGivesTheSameArchiveAndCanno
         const Entry entry = readArchive(*releasedArchive);
         EXPECT_TRUE(verifies(entry, released->docId));
         EXPECT_EQ(withoutSignatureValue(entry.bytes), withoutSignatureValue(readArchive(*keptArchive).bytes));
-        EXPECT_EQ(released->docType, kept->docType);   // what was read from it stays
+        EXPECT_EQ(released->docType, kept->docType); // what was read from it stays
 
         EXPECT_TRUE(sign(*kept, Document::AfterSigning::KeepTree, status));
         EXPECT_EQ(status.errCode, 0);
@@ -139,7 +139,8 @@ TEST_F(DocumentSigning, AWindows1251DocumentGivesTheArchiveOfTheSameDocumentInUt
     const QString utf8Path = written("utf8", text.toUtf8());
 
     for (const int way : {0, 1, 2}) {
-        SCOPED_TRACE(way == 0 ? "library" : way == 1 ? "server" : "unsigned");
+        SCOPED_TRACE(way == 0 ? "library" : way == 1 ? "server"
+                                                     : "unsigned");
         const auto pack = [&](const QString &path, QByteArray *envelope) {
             Document doc(nullptr, serial, path);
             *envelope = doc.envelopeBytes();
@@ -218,7 +219,7 @@ TEST_F(DocumentSigning, MissingComponentsAreTheProgramsSide)
 {
     auto doc = signingFixture("esad-im.xml", serial);
     ResultStatus status;
-    SigningLibrary::load(buildBinDir() + "/libenigmack.so");   // a library without SignXML
+    SigningLibrary::load(buildBinDir() + "/libenigmack.so"); // a library without SignXML
     EXPECT_FALSE(doc->signDocumentDll(status));
     EXPECT_EQ(status.errCode, -9);
     EXPECT_FALSE(status.errText.isEmpty());

@@ -24,8 +24,12 @@ TEST(EnvelopeTest, WrapperKindsCarryTheIdAndACopyOfTheDocument)
         const char *docType;
         const char *root;
     } cases[] = {
-        {"esad-im.xml", "ЭГТД", "DT"},   {"esad-epi.xml", "ЭПИ", "PI"},    {"dts-form1.xml", "ЭДТС", "DTC1"},
-        {"dts-form2.xml", "ЭДТС", "DTC2"}, {"cvd-form2.xml", "ЭДТС", "DTC2"}, {"release.xml", "ЭЗВТ", "ZVT"},
+        {"esad-im.xml", "ЭГТД", "DT"},
+        {"esad-epi.xml", "ЭПИ", "PI"},
+        {"dts-form1.xml", "ЭДТС", "DTC1"},
+        {"dts-form2.xml", "ЭДТС", "DTC2"},
+        {"cvd-form2.xml", "ЭДТС", "DTC2"},
+        {"release.xml", "ЭЗВТ", "ZVT"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -52,7 +56,7 @@ TEST(EnvelopeTest, DocumentsSentAsTheyAre)
     struct Case {
         const char *file;
         const char *docType;
-        const char *idHolder;   // path of the element that gets ID, empty: none is added
+        const char *idHolder; // path of the element that gets ID, empty: none is added
     } cases[] = {
         {"uvd.xml", "ЭУВР", ""},
         {"work-process.xml", "ЭВТП", "report_by:DeclarantInfo"},
@@ -220,18 +224,26 @@ TEST(EnvelopeTest, InsertedMarksKeepANamespace)
         {"KDT, default namespace",
          R"(<KDTout_CU xmlns="urn:kdt" xmlns:cat_ru="urn:cat_ru"><cat_ru:DocumentID>K-1</cat_ru:DocumentID>)"
          "<CustomsProcedure>ЭК</CustomsProcedure><CustomsModeCode>10</CustomsModeCode></KDTout_CU>",
-         {}, "ElectronicDocumentSign", "urn:kdt"},
+         {},
+         "ElectronicDocumentSign",
+         "urn:kdt"},
         {"KDT, prefix declared",
          R"(<KDTout_CU xmlns="urn:kdt" xmlns:KDTout="urn:kdt-prefix"><CustomsProcedure>ЭК</CustomsProcedure></KDTout_CU>)",
-         {}, "ElectronicDocumentSign", "urn:kdt-prefix"},
+         {},
+         "ElectronicDocumentSign",
+         "urn:kdt-prefix"},
         {"DTS form 2, default namespace",
          R"(<DTSout_CU xmlns="urn:dts"><DocumentID>D-1</DocumentID><FormDTS>2</FormDTS><CurrencyRate>3.2</CurrencyRate>)"
          "<Declarant>Д</Declarant></DTSout_CU>",
-         {}, "ElectronicDocumentSign", "urn:dts"},
+         {},
+         "ElectronicDocumentSign",
+         "urn:dts"},
         {"guarantee, default namespace",
          R"(<GuaranteeCertificate xmlns="urn:gc"><DeclarantInfo><DocumentID>G-1</DocumentID>)"
          "<PaymentWayCode>20</PaymentWayCode></DeclarantInfo></GuaranteeCertificate>",
-         {}, "ElectronicDocumentSign", "urn:gc"},
+         {},
+         "ElectronicDocumentSign",
+         "urn:gc"},
         {"guarantee reference, no cat prefix",
          R"(<GuaranteeCertificate xmlns="urn:gc"><DeclarantInfo><DocumentID>G-1</DocumentID>)"
          "<PaymentWayCode>20</PaymentWayCode></DeclarantInfo></GuaranteeCertificate>",
@@ -277,7 +289,7 @@ TEST(EnvelopeTest, BuildingTheEnvelopeLeavesTheDocumentAsItWas)
     for (const auto &doc : docs) {
         SCOPED_TRACE(doc->fileName.toStdString());
         ASSERT_FALSE(doc->docType.isEmpty());
-        doc->envelopeBytes();   // the marks a kind gets are put in on the first envelope
+        doc->envelopeBytes(); // the marks a kind gets are put in on the first envelope
         const QByteArray document = doc->xdoc.toUtf8();
         const QByteArray envelope = doc->envelopeBytes();
         EXPECT_EQ(doc->xdoc.toUtf8(), document);

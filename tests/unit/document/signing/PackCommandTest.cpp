@@ -60,7 +60,7 @@ TEST_F(PackCommand, MakeTokenCreatesTheTokenFolder)
     EXPECT_TRUE(QFile::exists(tokens.path() + "/" + serial + "/key.pem"));
     EXPECT_TRUE(QFile::exists(tokens.path() + "/" + serial + "/cert.pem"));
 
-    EXPECT_EQ(vorlentDoc({"make-token", serial, "--unp", "190000001"}).exitCode, 1);   // exists already
+    EXPECT_EQ(vorlentDoc({"make-token", serial, "--unp", "190000001"}).exitCode, 1); // exists already
     EXPECT_EQ(vorlentDoc({"make-token", "XYZ", "--unp", "190000001"}).exitCode, 1);
     EXPECT_EQ(vorlentDoc({"make-token", serial}).exitCode, 2);
 }
@@ -108,7 +108,7 @@ TEST_F(PackCommand, PreliminaryInformationIsSignedOnRequestThroughTheServerOnly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         QFile::remove(outPath());
-        const ToolRun run = vorlentDoc(QStringList{"pack", fixturePath("esad-epi.xml"), outPath(), "--key", serial} << c.options);
+        const ToolRun run = vorlentDoc(QStringList {"pack", fixturePath("esad-epi.xml"), outPath(), "--key", serial} << c.options);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QByteArray entry = packed().bytes;
         EXPECT_EQ(entry.contains("Signature"), c.signedResult);
@@ -131,10 +131,11 @@ TEST_F(PackCommand, FailuresExitWithOneLineAndWriteNothing)
     } cases[] = {
         {{"pack", work.filePath("missing.xml"), outPath()}, {}, 1, "Файл не найден: "},
         {{"pack", notXml.fileName(), outPath()}, {}, 1, ""},
-        {{"pack", fixturePath("esad-im.xml"), outPath(), "--key", "00000000000000FF", "--signer", "library"}, {}, 2,
-         "Ошибка 3: (ЭЦП) Ключ ЭЦП или личный сертификат не найден. Серийный номер ключа: 00000000000000FF"},
+        {{"pack", fixturePath("esad-im.xml"), outPath(), "--key", "00000000000000FF", "--signer", "library"}, {}, 2, "Ошибка 3: (ЭЦП) Ключ ЭЦП или личный сертификат не найден. Серийный номер ключа: 00000000000000FF"},
         {{"pack", fixturePath("esad-im.xml"), outPath(), "--key", serial, "--signer", "library"},
-         work.filePath("nothing.so"), 2, "Ошибка -9: (ЭЦП) Ошибка доступа к функциям ЭЦП."},
+         work.filePath("nothing.so"),
+         2,
+         "Ошибка -9: (ЭЦП) Ошибка доступа к функциям ЭЦП."},
         {{"pack", fixturePath("esad-im.xml"), outPath(), "--signer", "hand"}, {}, 2, "usage: "},
     };
     for (const Case &c : cases) {

@@ -78,7 +78,7 @@ QByteArray libxml2Form(xmlDoc *doc, xmlNode *apex, xmlNode *omit)
 {
     xmlBuffer *buffer = xmlBufferCreate();
     xmlOutputBuffer *out = xmlOutputBufferCreateBuffer(buffer, nullptr);
-    Subset subset{apex, omit};
+    Subset subset {apex, omit};
     const int result = xmlC14NExecute(doc, inSubset, &subset, XML_C14N_EXCLUSIVE_1_0, nullptr, 0, out);
     xmlOutputBufferClose(out);
     QByteArray text = result < 0 ? QByteArray()
@@ -278,8 +278,8 @@ TEST(ReferenceSigner, SignsEveryShapeAsXmlsecDoes)
         ASSERT_TRUE(signedElement);
         const QString name = QString::fromUtf8(reinterpret_cast<const char *>(signedElement->name));
         const QString idElement = signedElement->ns
-            ? QString::fromUtf8(reinterpret_cast<const char *>(signedElement->ns->href)) + u':' + name
-            : name;
+                                      ? QString::fromUtf8(reinterpret_cast<const char *>(signedElement->ns->href)) + u':' + name
+                                      : name;
         EXPECT_TRUE(xmlsec1Verifies(output, folder + "/cert.pem", idElement));
         const QByteArray byXmlsec = signedAgainByXmlsec(output, folder);
         ASSERT_FALSE(byXmlsec.isEmpty());

@@ -68,8 +68,13 @@ TEST(UseCryptoXml, OnlyWhenSignXmlWasFoundAndTheSettingIsOne)
         const char *setting;
         bool use;
     } cases[] = {
-        {true, "1", true}, {true, "0", false}, {true, "", false}, {true, " 1", false},
-        {true, "yes", false}, {false, "1", false}, {false, "0", false},
+        {true, "1", true},
+        {true, "0", false},
+        {true, "", false},
+        {true, " 1", false},
+        {true, "yes", false},
+        {false, "1", false},
+        {false, "0", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(SignComponents::useCryptoXml(c.found, QString::fromLatin1(c.setting)), c.use)

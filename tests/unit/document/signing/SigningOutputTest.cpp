@@ -18,12 +18,15 @@ TEST(SigningOutputTest, StoredFormHasBomAndCrLfAfterEveryLine)
         {"Ж", "\xEF\xBB\xBF\xD0\x96\r\n"},
         {"", "\xEF\xBB\xBF"},
         {"\n", "\xEF\xBB\xBF\r\n"},
-        {"a\r", "\xEF\xBB\xBF" "a\r\n"},
+        {"a\r", "\xEF\xBB\xBF"
+                "a\r\n"},
         {"\r\r\n\n\r", "\xEF\xBB\xBF\r\n\r\n\r\n\r\n"},
         // Line ends found past long stretches, beside tabs and other control characters.
         {"0123456\r\n89abcdefghijklmno\tpq\x0b\x0crstuvwxyz0123\n0123456789abcdefg",
-         "\xEF\xBB\xBF" "0123456\r\n89abcdefghijklmno\tpq\x0b\x0crstuvwxyz0123\r\n0123456789abcdefg\r\n"},
-        {"01234567\r89abcdef\nЖЖЖЖ\t\t\t\t\r\n", "\xEF\xBB\xBF" "01234567\r\n89abcdef\r\nЖЖЖЖ\t\t\t\t\r\n"},
+         "\xEF\xBB\xBF"
+         "0123456\r\n89abcdefghijklmno\tpq\x0b\x0crstuvwxyz0123\r\n0123456789abcdefg\r\n"},
+        {"01234567\r89abcdef\nЖЖЖЖ\t\t\t\t\r\n", "\xEF\xBB\xBF"
+                                                 "01234567\r\n89abcdef\r\nЖЖЖЖ\t\t\t\t\r\n"},
     };
     for (const Case &c : cases) {
         const QByteArray utf8 = c.text.toUtf8();

@@ -22,7 +22,7 @@ protected:
 
     TokensFolder tokens;
     QString tokenFolder;
-    SigningLibrary library{buildBinDir() + "/libcryptoxml.so"};
+    SigningLibrary library {buildBinDir() + "/libcryptoxml.so"};
 };
 
 TEST_F(SigningPlugins, SignXmlMakesASignatureThatVerifies)
@@ -159,12 +159,12 @@ TEST_F(SigningPlugins, SignedXmlServerSignsAndReportsCodes)
 TEST(SignedXmlServerLoading, MissingServerIsAnError)
 {
     QTemporaryDir empty;
-    EXPECT_THROW(SignedXmlServer{empty.path()}, DocumentError);
+    EXPECT_THROW(SignedXmlServer {empty.path()}, DocumentError);
 }
 
 TEST(DeviceLibraryTest, DeviceIdIsTheSerialLeastSignificantByteFirst)
 {
-    const DeviceLibrary::DeviceId expected{0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
+    const DeviceLibrary::DeviceId expected {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
     EXPECT_EQ(DeviceLibrary::deviceId(QStringLiteral("0123456789ABCDEF")), expected);
     EXPECT_EQ(DeviceLibrary::deviceId(QStringLiteral("0123456789abcdefXYZ")), expected);
     for (const char *bad : {"0123456789ABCDE", "0123456789ABCDEG", "+123456789ABCDEF", " 123456789ABCDEF", ""})

@@ -139,7 +139,8 @@ QByteArray signedAgainByXmlsec(const QByteArray &signedXml, const QString &token
                                               nullptr, nullptr, nullptr);
         if (ctx->signKey
             && xmlSecCryptoAppKeyCertLoad(ctx->signKey, (tokenFolder + "/cert.pem").toUtf8().constData(),
-                                          xmlSecKeyDataFormatPem) == 0
+                                          xmlSecKeyDataFormatPem)
+                   == 0
             && xmlSecDSigCtxSign(ctx, sig) == 0) {
             xmlChar *text = nullptr;
             int size = 0;

@@ -66,7 +66,7 @@ TEST(SigningTokenTest, CreatesKeyAndCertificateWithSerialAndTaxpayerNumber)
     EXPECT_EQ(Document::CheckUNP({"100000001", "190123456"}, base64Der(cert.get())), 1);
     EXPECT_EQ(Document::CheckUNP({"19012345", "1901234567"}, base64Der(cert.get())), 0);
     // Nothing but the token itself is left in the tokens folder.
-    EXPECT_EQ(QDir(tokens.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"00000000000000AB"});
+    EXPECT_EQ(QDir(tokens.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {"00000000000000AB"});
 }
 
 TEST(SigningTokenTest, RefusesBadArgumentsAndAnExistingToken)
@@ -75,8 +75,7 @@ TEST(SigningTokenTest, RefusesBadArgumentsAndAnExistingToken)
     struct Case {
         const char *serial;
         const char *unp;
-    } bad[] = {{"00000000000000A", "190123456"}, {"../0000000000000A", "190123456"}, {"000000000000000G", "1"},
-               {"00000000000000AB", ""}, {"00000000000000AB", "19012345x"}};
+    } bad[] = {{"00000000000000A", "190123456"}, {"../0000000000000A", "190123456"}, {"000000000000000G", "1"}, {"00000000000000AB", ""}, {"00000000000000AB", "19012345x"}};
     for (const Case &c : bad)
         EXPECT_THROW(SigningToken::create(c.serial, c.unp, {}), DocumentError) << c.serial << " " << c.unp;
     EXPECT_TRUE(QDir(tokens.path()).isEmpty());

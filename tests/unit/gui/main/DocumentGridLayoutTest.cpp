@@ -37,7 +37,9 @@ TEST(DocumentGridLayout, ColumnsShareTheBandByWeightAboveTheirMinimums)
         {"a minimum above the share", {field(80, 0), field(20, 50)}, 100, {50, 50}},
         {"minimums below the shares change nothing", {field(80, 10), field(20, 10)}, 100, {80, 20}},
         {"the rest by weight among the others",
-         {field(20, 0), field(100, 0), field(85, 0), field(35, 81)}, 450, {36, 180, 153, 81}},
+         {field(20, 0), field(100, 0), field(85, 0), field(35, 81)},
+         450,
+         {36, 180, 153, 81}},
         {"too little room: in proportion to the minimums", {field(90, 30), field(10, 70)}, 50, {15, 35}},
         {"a hidden column takes nothing", {field(50, 0), field(50, 0, true), field(50, 0)}, 100, {50, 50}},
     };

@@ -29,8 +29,7 @@ QList<DocumentRow> page(std::initializer_list<int> ids)
     return rows;
 }
 
-struct PanelCase
-{
+struct PanelCase {
     const char *name;
     Kind kind;
     const char *prefix; // of the children's object names

@@ -19,8 +19,7 @@ class NotificationService : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    struct Call
-    {
+    struct Call {
         QString appName, summary, body;
         QStringList actions;
         int timeout;

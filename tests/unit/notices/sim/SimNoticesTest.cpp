@@ -30,8 +30,7 @@ std::string show(const QString &t) { return t.toStdString(); }
 
 TEST(SimNotices, EveryFieldNoticeReadsItsValues)
 {
-    struct Case
-    {
+    struct Case {
         int code;
         PathStep step;
         const char *id;
@@ -109,8 +108,7 @@ TEST(SimNotices, RemarksRejectionAndErrorLists)
 
 TEST(SimNotices, TextNotices)
 {
-    struct Case
-    {
+    struct Case {
         int code;
         PathStep step;
         const char *title;
