@@ -35,9 +35,10 @@ TEST(RowColors, TextFollowsThePaletteWhereItReadsWell)
     for (const auto &c : cases) {
         const QColor shown = RowColors::readableText(c.background, c.stored, c.palette);
         EXPECT_EQ(shown, c.shown) << c.what;
-        if (!c.stored.isValid() && c.background.isValid())
+        if (!c.stored.isValid() && c.background.isValid()) {
             EXPECT_GE(RowColors::contrast(c.background, shown.isValid() ? shown : c.palette), RowColors::minimumContrast)
                 << c.what;
+        }
     }
 }
 
