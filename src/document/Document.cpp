@@ -61,7 +61,7 @@ bool rootMatches(XmlNode root, const QString &name, const QString &namespaceUri)
 
 } // namespace
 
-Document::Document(QObject *owner, const QString &keySerial) : QObject(owner), keySerial(keySerial) {}
+Document::Document(QObject *owner, const QString &keySerial) : QObject(owner), m_keySerial(keySerial) {}
 
 Document::Document(QObject *owner, const QString &keySerial, const QString &path, qint64 maxSize)
     : Document(owner, keySerial)

@@ -94,7 +94,7 @@ public:
     // The identifier the signature refers to: the value the envelope's carrying element holds
     // exactly as written (a document sent as it is keeps its own, which may differ from the
     // regrouped docId the server gets). Set by buildEnvelope.
-    QString signingId() const { return envelopeId; }
+    QString signingId() const { return m_envelopeId; }
     // A document signed for the last time (nothing reads it afterwards) lets its tree go once the
     // envelope is written, so that the signer's tree of the same text takes its place instead of
     // standing beside it; an envelope asked of it later fails as an empty document.
@@ -149,11 +149,11 @@ private:
     void readGuarantee();
     void readStatDeclaration();
 
-    QString keySerial;
-    QString envelopeId;
+    QString m_keySerial;
+    QString m_envelopeId;
     // The marks of a DTS of form 2 and of a guarantee certificate go into the tree once: a
     // second envelope of the same document (signing tried again) must not add them again.
-    bool envelopeMarked = false;
+    bool m_envelopeMarked = false;
     QString ESADout_CU, DTSout_CU, KDTout, stat_cu, cat_ru, report_by, gc, cat, pia, gra, gd,
         cvd, gdc, rwpi, atpi, arpi, ecd;
 };

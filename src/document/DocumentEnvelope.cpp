@@ -104,18 +104,18 @@ QString declarantInfoPrefix(const QString &docType)
 class EnvelopeAround
 {
 public:
-    explicit EnvelopeAround(XmlDocument &doc) : doc(doc), documentRoot(doc.documentElement()) {}
+    explicit EnvelopeAround(XmlDocument &doc) : m_doc(doc), m_documentRoot(doc.documentElement()) {}
     ~EnvelopeAround()
     {
-        if (wrapper) {
-            doc.replaceNode(wrapper, documentRoot);
-            wrapper.remove();
+        if (m_wrapper) {
+            m_doc.replaceNode(m_wrapper, m_documentRoot);
+            m_wrapper.remove();
         }
-        if (idCarrier) {
-            if (previousId)
-                idCarrier.setAttribute(QStringLiteral("ID"), *previousId);
+        if (m_idCarrier) {
+            if (m_previousId)
+                m_idCarrier.setAttribute(QStringLiteral("ID"), *m_previousId);
             else
-                idCarrier.removeAttribute(QStringLiteral("ID"));
+                m_idCarrier.removeAttribute(QStringLiteral("ID"));
         }
     }
     EnvelopeAround(const EnvelopeAround &) = delete;
@@ -124,30 +124,30 @@ public:
     // <wrapperName><Declarant ID="id">the document</Declarant></wrapperName>
     void wrap(const QString &wrapperName, const QString &id)
     {
-        wrapper = doc.createElement({}, wrapperName);
-        doc.replaceNode(documentRoot, wrapper);
-        XmlNode declarant = doc.createElement({}, QStringLiteral("Declarant"));
-        wrapper.appendChild(declarant);
+        m_wrapper = m_doc.createElement({}, wrapperName);
+        m_doc.replaceNode(m_documentRoot, m_wrapper);
+        XmlNode declarant = m_doc.createElement({}, QStringLiteral("Declarant"));
+        m_wrapper.appendChild(declarant);
         declarant.setAttribute(QStringLiteral("ID"), id);
-        declarant.appendChild(documentRoot);
+        declarant.appendChild(m_documentRoot);
     }
 
     void setId(XmlNode element, const QString &id)
     {
         if (element.hasAttribute(QStringLiteral("ID")))
-            previousId = element.attribute(QStringLiteral("ID"));
-        idCarrier = element;
+            m_previousId = element.attribute(QStringLiteral("ID"));
+        m_idCarrier = element;
         element.setAttribute(QStringLiteral("ID"), id);
     }
 
-    XmlNode root() const { return wrapper ? wrapper : documentRoot; }
+    XmlNode root() const { return m_wrapper ? m_wrapper : m_documentRoot; }
 
 private:
-    XmlDocument &doc;
-    XmlNode documentRoot;
-    XmlNode wrapper;
-    XmlNode idCarrier;
-    std::optional<QString> previousId;
+    XmlDocument &m_doc;
+    XmlNode m_documentRoot;
+    XmlNode m_wrapper;
+    XmlNode m_idCarrier;
+    std::optional<QString> m_previousId;
 };
 
 void Document::writeEnvelope(const XmlDocument::Writer &write)
@@ -155,23 +155,23 @@ void Document::writeEnvelope(const XmlDocument::Writer &write)
     const XmlNode documentRoot = xdoc.documentElement();
     if (!documentRoot)
         throw DocumentError(QStringLiteral("Документ пуст"));
-    if (!envelopeMarked) {
+    if (!m_envelopeMarked) {
         if (docType == QStringLiteral("ЭДТС"))
             markDtsFormTwo(*this);
         else if (docType == QStringLiteral("ЭГС"))
             markGuarantee(*this);
-        envelopeMarked = true;
+        m_envelopeMarked = true;
     }
 
     EnvelopeAround envelope(xdoc);
-    envelopeId = docId;
+    m_envelopeId = docId;
     const QString wrapper = wrapperRoot(*this);
     if (!wrapper.isEmpty()) {
         envelope.wrap(wrapper, docId);
     } else if (docType == QLatin1String("REV") || docType == QStringLiteral("ЭУВР")
                || !declarantInfoPrefix(docType).isEmpty()) {
         if (docType == QStringLiteral("ЭУВР"))
-            envelopeId = ::findChild(documentRoot, QStringLiteral("Declarant")).attribute(QStringLiteral("ID"));
+            m_envelopeId = ::findChild(documentRoot, QStringLiteral("Declarant")).attribute(QStringLiteral("ID"));
         const QString prefix = declarantInfoPrefix(docType);
         if (!prefix.isEmpty()) {
             const XmlNode info = childIn(documentRoot, namespaceOf(prefix), QStringLiteral("DeclarantInfo"));

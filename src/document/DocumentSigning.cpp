@@ -93,7 +93,7 @@ std::optional<QByteArray> Document::signText(const QString &documentId, const QS
     try {
         const SignedXmlServer server;
         QString signedText;
-        status.errCode = server.sign(envelopeText, keySerial, {documentId}, SignedXmlServer::signMode, &signedText);
+        status.errCode = server.sign(envelopeText, m_keySerial, {documentId}, SignedXmlServer::signMode, &signedText);
         if (status.errCode != 0)
             return std::nullopt;
         return checkedSignedXml(signedText.toUtf8(), status);
@@ -109,10 +109,10 @@ std::optional<QByteArray> Document::signTextDll(const QString &documentId, const
     status = ResultStatus {};
     try {
         QByteArray output;
-        status.errCode = SigningLibrary::instance().signXml(envelope, documentId, keySerial,
+        status.errCode = SigningLibrary::instance().signXml(envelope, documentId, m_keySerial,
                                                             int(envelope.size()) + 5000, &output);
         if (status.errCode == SigningCodes::KeyNotFound)
-            status.errText = keySerial; // the message ends with the serial
+            status.errText = m_keySerial; // the message ends with the serial
         if (status.errCode != 0)
             return std::nullopt;
         if (!QByteArrayView(output).isValidUtf8()) {

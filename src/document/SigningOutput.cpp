@@ -89,12 +89,12 @@ const char *lineEndFrom(const char *p, const char *end)
 
 namespace SigningOutput {
 
-StoredFormWriter::StoredFormWriter(qsizetype expectedSize) : bytes("\xEF\xBB\xBF")
+StoredFormWriter::StoredFormWriter(qsizetype expectedSize) : m_bytes("\xEF\xBB\xBF")
 {
     // Room for the line ends that grow by a CR; what is never written is never touched.
     if (expectedSize > 0) {
-        bytes.reserve(expectedSize + expectedSize / 16 + 65536);
-        HugePages::advise(bytes);
+        m_bytes.reserve(expectedSize + expectedSize / 16 + 65536);
+        HugePages::advise(m_bytes);
     }
 }
 
@@ -102,31 +102,31 @@ void StoredFormWriter::write(const char *text, qsizetype length)
 {
     const char *end = text + length;
     for (const char *p = text; p < end;) {
-        if (afterCr && *p == '\n') {
-            afterCr = false;
+        if (m_afterCr && *p == '\n') {
+            m_afterCr = false;
             ++p;
             continue;
         }
         const char *lineEnd = lineEndFrom(p, end);
-        bytes.append(p, lineEnd - p);
-        afterCr = false;
-        lineOpen = lineOpen || lineEnd > p;
+        m_bytes.append(p, lineEnd - p);
+        m_afterCr = false;
+        m_lineOpen = m_lineOpen || lineEnd > p;
         if (lineEnd == end)
             break;
-        bytes.append("\r\n", 2);
-        lineOpen = false;
-        afterCr = *lineEnd == '\r';
+        m_bytes.append("\r\n", 2);
+        m_lineOpen = false;
+        m_afterCr = *lineEnd == '\r';
         p = lineEnd + 1;
     }
 }
 
 QByteArray StoredFormWriter::finish()
 {
-    if (lineOpen)
-        bytes.append("\r\n", 2);
-    lineOpen = false;
-    afterCr = false;
-    return std::exchange(bytes, QByteArray("\xEF\xBB\xBF"));
+    if (m_lineOpen)
+        m_bytes.append("\r\n", 2);
+    m_lineOpen = false;
+    m_afterCr = false;
+    return std::exchange(m_bytes, QByteArray("\xEF\xBB\xBF"));
 }
 
 QByteArray storedForm(const QByteArray &utf8)

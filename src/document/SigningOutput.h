@@ -19,9 +19,9 @@ public:
     QByteArray finish(); // the stored form of everything written
 
 private:
-    QByteArray bytes;
-    bool afterCr = false;  // a LF right after it belongs to the same line end
-    bool lineOpen = false; // characters since the last line end
+    QByteArray m_bytes;
+    bool m_afterCr = false;  // a LF right after it belongs to the same line end
+    bool m_lineOpen = false; // characters since the last line end
 };
 
 // Whether UTF-8 text is framed as an XML document: after a byte-order mark, blanks, an XML

@@ -34,22 +34,22 @@ class ParseGuard
 {
 public:
     ParseGuard()
-        : loader(xmlGetExternalEntityLoader()), errorHandler(xmlStructuredError),
-          errorContext(xmlStructuredErrorContext)
+        : m_loader(xmlGetExternalEntityLoader()), m_errorHandler(xmlStructuredError),
+          m_errorContext(xmlStructuredErrorContext)
     {
         xmlSetExternalEntityLoader(refuseExternal);
         xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
     }
     ~ParseGuard()
     {
-        xmlSetExternalEntityLoader(loader);
-        xmlSetStructuredErrorFunc(errorContext, errorHandler);
+        xmlSetExternalEntityLoader(m_loader);
+        xmlSetStructuredErrorFunc(m_errorContext, m_errorHandler);
     }
 
 private:
-    xmlExternalEntityLoader loader;
-    xmlStructuredErrorFunc errorHandler;
-    void *errorContext;
+    xmlExternalEntityLoader m_loader;
+    xmlStructuredErrorFunc m_errorHandler;
+    void *m_errorContext;
 };
 
 bool isBlank(const xmlChar *text, int length)
@@ -70,7 +70,7 @@ class BlankDropper
 public:
     void install(xmlParserCtxtPtr ctxt)
     {
-        document = ctxt;
+        m_document = ctxt;
         ctxt->_private = this;
         xmlSAXHandlerPtr sax = ctxt->sax;
         sax->startElementNs = [](void *c, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
@@ -78,9 +78,9 @@ public:
                                  const xmlChar **attributes) {
             if (BlankDropper *dropper = of(c)) {
                 dropper->settle(c);
-                for (int i = 0; i < nbAttributes && !dropper->spaceDeclared; ++i)
-                    dropper->spaceDeclared = xmlStrEqual(attributes[i * 5], BAD_CAST "space")
-                                             && xmlStrEqual(attributes[i * 5 + 2], XML_XML_NAMESPACE);
+                for (int i = 0; i < nbAttributes && !dropper->m_spaceDeclared; ++i)
+                    dropper->m_spaceDeclared = xmlStrEqual(attributes[i * 5], BAD_CAST "space")
+                                               && xmlStrEqual(attributes[i * 5 + 2], XML_XML_NAMESPACE);
             }
             xmlSAX2StartElementNs(c, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
                                   attributes);
@@ -119,7 +119,7 @@ private:
     {
         const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
         auto *dropper = static_cast<BlankDropper *>(ctxt->_private);
-        return dropper && dropper->document == ctxt ? dropper : nullptr;
+        return dropper && dropper->m_document == ctxt ? dropper : nullptr;
     }
 
     static void settleIn(void *context)
@@ -135,9 +135,9 @@ private:
         const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
         if (!ctxt->node)
             return false;
-        if (!held.empty()) {
+        if (!m_held.empty()) {
             if (isBlank(text, length)) {
-                held.append(reinterpret_cast<const char *>(text), size_t(length));
+                m_held.append(reinterpret_cast<const char *>(text), size_t(length));
                 return true;
             }
             giveHeld(context);
@@ -147,7 +147,7 @@ private:
         const xmlNodePtr last = ctxt->node->last;
         if ((last && last->type == XML_TEXT_NODE && last->name == xmlStringText) || !isBlank(text, length))
             return false;
-        held.assign(reinterpret_cast<const char *>(text), size_t(length));
+        m_held.assign(reinterpret_cast<const char *>(text), size_t(length));
         return true;
     }
 
@@ -156,24 +156,24 @@ private:
     // document that has said xml:space at all).
     void settle(void *context)
     {
-        if (held.empty())
+        if (m_held.empty())
             return;
         const auto ctxt = static_cast<xmlParserCtxtPtr>(context);
-        if (spaceDeclared && ctxt->node && xmlNodeGetSpacePreserve(ctxt->node) == 1)
+        if (m_spaceDeclared && ctxt->node && xmlNodeGetSpacePreserve(ctxt->node) == 1)
             giveHeld(context);
-        held.clear();
+        m_held.clear();
     }
 
     void giveHeld(void *context)
     {
-        const std::string text = std::move(held);
-        held.clear();
+        const std::string text = std::move(m_held);
+        m_held.clear();
         xmlSAX2Characters(context, reinterpret_cast<const xmlChar *>(text.data()), int(text.size()));
     }
 
-    xmlParserCtxtPtr document = nullptr;
-    std::string held;           // blank text held back, not yet in the tree
-    bool spaceDeclared = false; // an xml:space attribute has been seen
+    xmlParserCtxtPtr m_document = nullptr;
+    std::string m_held;           // blank text held back, not yet in the tree
+    bool m_spaceDeclared = false; // an xml:space attribute has been seen
 };
 
 // The parser pulls the input through this in pieces; a failure of the source ends the parse
@@ -243,13 +243,13 @@ void fitNamespace(xmlNodePtr node)
 
 } // namespace
 
-bool XmlNode::isElement() const { return n && n->type == XML_ELEMENT_NODE; }
+bool XmlNode::isElement() const { return m_n && m_n->type == XML_ELEMENT_NODE; }
 
-bool XmlNode::isText() const { return n && (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE); }
+bool XmlNode::isText() const { return m_n && (m_n->type == XML_TEXT_NODE || m_n->type == XML_CDATA_SECTION_NODE); }
 
-QString XmlNode::localName() const { return isElement() ? qs(n->name) : QString(); }
+QString XmlNode::localName() const { return isElement() ? qs(m_n->name) : QString(); }
 
-QString XmlNode::prefix() const { return isElement() && n->ns ? qs(n->ns->prefix) : QString(); }
+QString XmlNode::prefix() const { return isElement() && m_n->ns ? qs(m_n->ns->prefix) : QString(); }
 
 QString XmlNode::qualifiedName() const
 {
@@ -257,14 +257,14 @@ QString XmlNode::qualifiedName() const
     return p.isEmpty() ? localName() : p + u':' + localName();
 }
 
-QString XmlNode::namespaceUri() const { return isElement() && n->ns ? qs(n->ns->href) : QString(); }
+QString XmlNode::namespaceUri() const { return isElement() && m_n->ns ? qs(m_n->ns->href) : QString(); }
 
 QString XmlNode::lookupNamespaceUri(const QString &prefix) const
 {
-    if (!n)
+    if (!m_n)
         return {};
     const QByteArray p = prefix.toUtf8();
-    xmlNsPtr ns = xmlSearchNs(n->doc, n, prefix.isEmpty() ? nullptr : xc(p));
+    xmlNsPtr ns = xmlSearchNs(m_n->doc, m_n, prefix.isEmpty() ? nullptr : xc(p));
     return ns ? qs(ns->href) : QString();
 }
 
@@ -273,7 +273,7 @@ QString XmlNode::declaredNamespaceUri(const QString &prefix) const
     if (!isElement())
         return {};
     const QByteArray p = prefix.toUtf8();
-    for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
+    for (xmlNsPtr ns = m_n->nsDef; ns; ns = ns->next) {
         const bool match = prefix.isEmpty() ? ns->prefix == nullptr : (ns->prefix && xmlStrEqual(ns->prefix, xc(p)));
         if (match)
             return qs(ns->href);
@@ -283,17 +283,17 @@ QString XmlNode::declaredNamespaceUri(const QString &prefix) const
 
 XmlNode XmlNode::parent() const
 {
-    return n && n->parent && n->parent->type == XML_ELEMENT_NODE ? XmlNode(n->parent) : XmlNode();
+    return m_n && m_n->parent && m_n->parent->type == XML_ELEMENT_NODE ? XmlNode(m_n->parent) : XmlNode();
 }
 
-XmlNode XmlNode::firstChild() const { return XmlNode(n ? n->children : nullptr); }
+XmlNode XmlNode::firstChild() const { return XmlNode(m_n ? m_n->children : nullptr); }
 
-XmlNode XmlNode::nextSibling() const { return XmlNode(n ? n->next : nullptr); }
+XmlNode XmlNode::nextSibling() const { return XmlNode(m_n ? m_n->next : nullptr); }
 
 QList<XmlNode> XmlNode::children() const
 {
     QList<XmlNode> list;
-    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
+    for (xmlNodePtr c = m_n ? m_n->children : nullptr; c; c = c->next)
         list.append(XmlNode(c));
     return list;
 }
@@ -301,18 +301,18 @@ QList<XmlNode> XmlNode::children() const
 int XmlNode::childCount() const
 {
     int count = 0;
-    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
+    for (xmlNodePtr c = m_n ? m_n->children : nullptr; c; c = c->next)
         ++count;
     return count;
 }
 
 QString XmlNode::text() const
 {
-    if (!n)
+    if (!m_n)
         return {};
     if (isText())
-        return qs(n->content);
-    xmlChar *content = xmlNodeGetContent(n);
+        return qs(m_n->content);
+    xmlChar *content = xmlNodeGetContent(m_n);
     const QString result = qs(content);
     xmlFree(content);
     return result;
@@ -322,25 +322,25 @@ void XmlNode::setText(const QString &text) const
 {
     if (!isElement())
         return;
-    while (n->children) {
-        xmlNodePtr c = n->children;
+    while (m_n->children) {
+        xmlNodePtr c = m_n->children;
         xmlUnlinkNode(c);
         xmlFreeNode(c);
     }
     const QByteArray bytes = text.toUtf8();
-    xmlAddChild(n, xmlNewDocText(n->doc, xc(bytes)));
+    xmlAddChild(m_n, xmlNewDocText(m_n->doc, xc(bytes)));
 }
 
 bool XmlNode::hasAttribute(const QString &name) const
 {
-    return isElement() && xmlHasNsProp(n, xc(name.toUtf8()), nullptr);
+    return isElement() && xmlHasNsProp(m_n, xc(name.toUtf8()), nullptr);
 }
 
 QString XmlNode::attribute(const QString &name) const
 {
     if (!isElement())
         return {};
-    xmlChar *value = xmlGetNoNsProp(n, xc(name.toUtf8()));
+    xmlChar *value = xmlGetNoNsProp(m_n, xc(name.toUtf8()));
     const QString result = qs(value);
     xmlFree(value);
     return result;
@@ -349,65 +349,65 @@ QString XmlNode::attribute(const QString &name) const
 void XmlNode::setAttribute(const QString &name, const QString &value) const
 {
     if (isElement())
-        xmlSetProp(n, xc(name.toUtf8()), xc(value.toUtf8()));
+        xmlSetProp(m_n, xc(name.toUtf8()), xc(value.toUtf8()));
 }
 
 void XmlNode::removeAttribute(const QString &name) const
 {
     if (isElement())
-        xmlUnsetProp(n, xc(name.toUtf8()));
+        xmlUnsetProp(m_n, xc(name.toUtf8()));
 }
 
 void XmlNode::appendChild(XmlNode child) const
 {
-    if (!n || !child.n)
+    if (!m_n || !child.m_n)
         return;
-    xmlUnlinkNode(child.n);
-    xmlAddChild(n, child.n);
-    fitNamespace(child.n);
+    xmlUnlinkNode(child.m_n);
+    xmlAddChild(m_n, child.m_n);
+    fitNamespace(child.m_n);
 }
 
 void XmlNode::insertBefore(XmlNode child, XmlNode reference) const
 {
-    if (!reference.n) {
+    if (!reference.m_n) {
         appendChild(child);
         return;
     }
-    if (!n || !child.n || reference.n->parent != n)
+    if (!m_n || !child.m_n || reference.m_n->parent != m_n)
         return;
-    xmlUnlinkNode(child.n);
-    xmlAddPrevSibling(reference.n, child.n);
-    fitNamespace(child.n);
+    xmlUnlinkNode(child.m_n);
+    xmlAddPrevSibling(reference.m_n, child.m_n);
+    fitNamespace(child.m_n);
 }
 
 void XmlNode::insertAfter(XmlNode child, XmlNode reference) const
 {
-    if (!reference.n) {
+    if (!reference.m_n) {
         insertBefore(child, firstChild());
         return;
     }
-    if (!n || !child.n || reference.n->parent != n)
+    if (!m_n || !child.m_n || reference.m_n->parent != m_n)
         return;
-    xmlUnlinkNode(child.n);
-    xmlAddNextSibling(reference.n, child.n);
-    fitNamespace(child.n);
+    xmlUnlinkNode(child.m_n);
+    xmlAddNextSibling(reference.m_n, child.m_n);
+    fitNamespace(child.m_n);
 }
 
 void XmlNode::remove()
 {
-    if (!n)
+    if (!m_n)
         return;
-    xmlUnlinkNode(n);
-    xmlFreeNode(n);
-    n = nullptr;
+    xmlUnlinkNode(m_n);
+    xmlFreeNode(m_n);
+    m_n = nullptr;
 }
 
 QByteArray XmlNode::toUtf8() const
 {
-    if (!n)
+    if (!m_n)
         return {};
     xmlBufferPtr buffer = xmlBufferCreate();
-    xmlNodeDump(buffer, n->doc, n, 0, 0);
+    xmlNodeDump(buffer, m_n->doc, m_n, 0, 0);
     const QByteArray bytes(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     xmlBufferFree(buffer);
     return bytes;
@@ -415,22 +415,22 @@ QByteArray XmlNode::toUtf8() const
 
 void XmlDocument::Free::operator()(_xmlDoc *doc) const { xmlFreeDoc(doc); }
 
-XmlDocument::XmlDocument() : d(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"))) {}
+XmlDocument::XmlDocument() : m_d(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"))) {}
 
-XmlDocument::XmlDocument(_xmlDoc *doc) : d(doc) {}
+XmlDocument::XmlDocument(_xmlDoc *doc) : m_d(doc) {}
 
 XmlDocument::~XmlDocument() = default;
 
 XmlDocument::XmlDocument(XmlDocument &&other) noexcept
-    : d(std::move(other.d)), parsedUtf8Size(std::exchange(other.parsedUtf8Size, 0))
+    : m_d(std::move(other.m_d)), m_parsedUtf8Size(std::exchange(other.m_parsedUtf8Size, 0))
 {
-    other.d.reset(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")));
+    other.m_d.reset(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")));
 }
 
 XmlDocument &XmlDocument::operator=(XmlDocument &&other) noexcept
 {
-    d.swap(other.d);
-    std::swap(parsedUtf8Size, other.parsedUtf8Size);
+    m_d.swap(other.m_d);
+    std::swap(m_parsedUtf8Size, other.m_parsedUtf8Size);
     return *this;
 }
 
@@ -482,18 +482,18 @@ XmlDocument XmlDocument::parse(const Reader &read)
         utf8Size = std::max(utf8Size, qint64(input->consumed) + (input->cur - input->base));
     xmlFreeParserCtxt(ctxt);
     XmlDocument parsed(doc);
-    parsed.parsedUtf8Size = utf8Size;
+    parsed.m_parsedUtf8Size = utf8Size;
     return parsed;
 }
 
-XmlNode XmlDocument::documentElement() const { return XmlNode(xmlDocGetRootElement(d.get())); }
+XmlNode XmlDocument::documentElement() const { return XmlNode(xmlDocGetRootElement(m_d.get())); }
 
 void XmlDocument::setDocumentElement(XmlNode element)
 {
     if (!element)
         return;
     xmlUnlinkNode(element.raw());
-    if (xmlNodePtr old = xmlDocSetRootElement(d.get(), element.raw()); old && old != element.raw())
+    if (xmlNodePtr old = xmlDocSetRootElement(m_d.get(), element.raw()); old && old != element.raw())
         xmlFreeNode(old);
 }
 
@@ -502,7 +502,7 @@ XmlNode XmlDocument::createElement(const QString &namespaceUri, const QString &q
     const qsizetype colon = qualifiedName.indexOf(u':');
     const bool prefixed = colon > 0 && !namespaceUri.isEmpty();
     const QByteArray local = (prefixed ? qualifiedName.mid(colon + 1) : qualifiedName).toUtf8();
-    xmlNodePtr node = xmlNewDocNode(d.get(), nullptr, xc(local), nullptr);
+    xmlNodePtr node = xmlNewDocNode(m_d.get(), nullptr, xc(local), nullptr);
     if (!namespaceUri.isEmpty()) {
         const QByteArray prefix = qualifiedName.left(colon).toUtf8();
         xmlNsPtr ns = xmlNewNs(node, xc(namespaceUri.toUtf8()), prefixed ? xc(prefix) : nullptr);
@@ -513,17 +513,17 @@ XmlNode XmlDocument::createElement(const QString &namespaceUri, const QString &q
 
 XmlNode XmlDocument::createText(const QString &text)
 {
-    return XmlNode(xmlNewDocText(d.get(), xc(text.toUtf8())));
+    return XmlNode(xmlNewDocText(m_d.get(), xc(text.toUtf8())));
 }
 
 XmlNode XmlDocument::importNode(XmlNode node, bool deep)
 {
-    return node ? XmlNode(xmlDocCopyNode(node.raw(), d.get(), deep ? 1 : 2)) : XmlNode();
+    return node ? XmlNode(xmlDocCopyNode(node.raw(), m_d.get(), deep ? 1 : 2)) : XmlNode();
 }
 
 void XmlDocument::replaceNode(XmlNode old, XmlNode replacement)
 {
-    if (old && replacement && old.raw()->doc == d.get() && replacement.raw()->doc == d.get())
+    if (old && replacement && old.raw()->doc == m_d.get() && replacement.raw()->doc == m_d.get())
         xmlReplaceNode(old.raw(), replacement.raw());
 }
 
@@ -569,7 +569,7 @@ QByteArray XmlDocument::toUtf8() const
 {
     xmlChar *memory = nullptr;
     int size = 0;
-    xmlDocDumpFormatMemoryEnc(d.get(), &memory, &size, "UTF-8", 0);
+    xmlDocDumpFormatMemoryEnc(m_d.get(), &memory, &size, "UTF-8", 0);
     const QByteArray bytes(reinterpret_cast<const char *>(memory), size);
     xmlFree(memory);
     return bytes;

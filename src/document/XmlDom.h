@@ -37,12 +37,12 @@ class XmlNode
 {
 public:
     XmlNode() = default;
-    explicit XmlNode(_xmlNode *node) : n(node) {}
+    explicit XmlNode(_xmlNode *node) : m_n(node) {}
 
-    bool isNull() const { return n == nullptr; }
-    explicit operator bool() const { return n != nullptr; }
-    bool operator==(const XmlNode &other) const { return n == other.n; }
-    _xmlNode *raw() const { return n; }
+    bool isNull() const { return m_n == nullptr; }
+    explicit operator bool() const { return m_n != nullptr; }
+    bool operator==(const XmlNode &other) const { return m_n == other.m_n; }
+    _xmlNode *raw() const { return m_n; }
 
     bool isElement() const;
     bool isText() const; // text or CDATA section
@@ -83,7 +83,7 @@ public:
     QByteArray toUtf8() const;
 
 private:
-    _xmlNode *n = nullptr;
+    _xmlNode *m_n = nullptr;
 };
 
 using NodeList = QList<XmlNode>;
@@ -130,17 +130,17 @@ public:
     using Writer = std::function<void(const char *bytes, qsizetype length)>;
     static void writeStandalone(XmlNode node, const Writer &write);
 
-    _xmlDoc *raw() const { return d.get(); }
+    _xmlDoc *raw() const { return m_d.get(); }
     // The parsed text's size in UTF-8, as the tree holds it (0 for a document built here): what a
     // writer of the whole tree may expect to produce, so that it can reserve its buffer once. Text
     // read in another encoding grows (Cyrillic of windows-1251 takes two bytes in UTF-8).
-    qint64 utf8Size() const { return parsedUtf8Size; }
+    qint64 utf8Size() const { return m_parsedUtf8Size; }
 
 private:
     struct Free {
         void operator()(_xmlDoc *doc) const;
     };
     explicit XmlDocument(_xmlDoc *doc);
-    std::unique_ptr<_xmlDoc, Free> d;
-    qint64 parsedUtf8Size = 0;
+    std::unique_ptr<_xmlDoc, Free> m_d;
+    qint64 m_parsedUtf8Size = 0;
 };

@@ -123,28 +123,28 @@ public:
         zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
         if (!source)
             fail(&error);
-        archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-        if (!archive) {
+        m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!m_archive) {
             zip_source_free(source);
             fail(&error);
         }
     }
-    ~ReadArchive() { zip_discard(archive); }
+    ~ReadArchive() { zip_discard(m_archive); }
     ReadArchive(const ReadArchive &) = delete;
     ReadArchive &operator=(const ReadArchive &) = delete;
 
     // The first entry that is not a folder, or -1.
     zip_int64_t firstFile() const
     {
-        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        const zip_int64_t count = zip_get_num_entries(m_archive, 0);
         for (zip_int64_t i = 0; i < count; ++i) {
-            const char *name = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+            const char *name = zip_get_name(m_archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
             const qsizetype length = name ? qsizetype(strlen(name)) : 0;
             if (length > 0 && name[length - 1] == '/')
                 continue;
             zip_uint8_t system = 0;
             zip_uint32_t attributes = 0;
-            if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes) == 0) {
+            if (zip_file_get_external_attributes(m_archive, zip_uint64_t(i), 0, &system, &attributes) == 0) {
                 if (system == ZIP_OPSYS_DOS && (attributes & dosFolder))
                     continue;
                 if (system == ZIP_OPSYS_UNIX && S_ISDIR(attributes >> 16))
@@ -159,12 +159,12 @@ public:
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+        if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
             && stat.size > zip_uint64_t(maxEntrySize))
             throw DocumentError(tooLarge(maxEntrySize));
-        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+        zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
         if (!file)
-            failWith(zip_get_error(archive));
+            failWith(zip_get_error(m_archive));
         QByteArray content;
         if (stat.valid & ZIP_STAT_SIZE)
             content.reserve(qsizetype(stat.size));
@@ -192,7 +192,7 @@ public:
     }
 
 private:
-    zip_t *archive = nullptr;
+    zip_t *m_archive = nullptr;
 };
 
 } // namespace

@@ -20,41 +20,41 @@ CertificateManagerWindow::CertificateManagerWindow(const QString &storeLocation,
     setWindowTitle(CertificateView::windowTitle);
     resize(820, 420);
 
-    stores = new QTabWidget(this);
-    stores->setObjectName(QStringLiteral("stores"));
+    m_stores = new QTabWidget(this);
+    m_stores->setObjectName(QStringLiteral("stores"));
     const auto makeList = [this](const QString &storeName, const char *objectName) {
-        auto *list = new QTreeWidget(stores);
+        auto *list = new QTreeWidget(m_stores);
         list->setObjectName(QString::fromLatin1(objectName));
         list->setRootIsDecorated(false);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setHeaderLabels(CertificateView::columnCaptions());
         WrappingHeader::install(list)->setSectionResizeMode(0, QHeaderView::Stretch);
-        stores->addTab(list, CertificateView::storeTitle(storeName));
+        m_stores->addTab(list, CertificateView::storeTitle(storeName));
         connect(list, &QTreeWidget::itemSelectionChanged, this, &CertificateManagerWindow::updateButtons);
         connect(list, &QTreeWidget::itemDoubleClicked, this, &CertificateManagerWindow::showDetails);
         return list;
     };
-    personalList = makeList(CertificateStore::personal, "personalList");
-    rootList = makeList(CertificateStore::root, "rootList");
-    connect(stores, &QTabWidget::currentChanged, this, &CertificateManagerWindow::updateButtons);
+    m_personalList = makeList(CertificateStore::personal, "personalList");
+    m_rootList = makeList(CertificateStore::root, "rootList");
+    connect(m_stores, &QTabWidget::currentChanged, this, &CertificateManagerWindow::updateButtons);
 
-    detailsButton = new QPushButton(QStringLiteral("Просмотр"), this);
-    deleteButton = new QPushButton(QStringLiteral("Удалить"), this);
-    closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
-    detailsButton->setObjectName(QStringLiteral("detailsButton"));
-    deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    connect(detailsButton, &QPushButton::clicked, this, &CertificateManagerWindow::showDetails);
-    connect(deleteButton, &QPushButton::clicked, this, &CertificateManagerWindow::deleteSelected);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    m_detailsButton = new QPushButton(QStringLiteral("Просмотр"), this);
+    m_deleteButton = new QPushButton(QStringLiteral("Удалить"), this);
+    m_closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    m_detailsButton->setObjectName(QStringLiteral("detailsButton"));
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    connect(m_detailsButton, &QPushButton::clicked, this, &CertificateManagerWindow::showDetails);
+    connect(m_deleteButton, &QPushButton::clicked, this, &CertificateManagerWindow::deleteSelected);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(detailsButton);
-    buttons->addWidget(deleteButton);
+    buttons->addWidget(m_detailsButton);
+    buttons->addWidget(m_deleteButton);
     buttons->addStretch();
-    buttons->addWidget(closeButton);
+    buttons->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(stores);
+    layout->addWidget(m_stores);
     layout->addLayout(buttons);
 
     reload();
@@ -68,19 +68,19 @@ void CertificateManagerWindow::reload()
         for (const CertificateStore::Entry &c : certificates)
             list->addTopLevelItem(new QTreeWidgetItem(CertificateView::cells(c.certificate)));
     };
-    fill(personalList, m_personal, CertificateStore::personal);
-    fill(rootList, m_root, CertificateStore::root);
+    fill(m_personalList, m_personal, CertificateStore::personal);
+    fill(m_rootList, m_root, CertificateStore::root);
     updateButtons();
 }
 
 QTreeWidget *CertificateManagerWindow::currentList() const
 {
-    return stores->currentWidget() == rootList ? rootList : personalList;
+    return m_stores->currentWidget() == m_rootList ? m_rootList : m_personalList;
 }
 
 QString CertificateManagerWindow::currentStoreName() const
 {
-    return currentList() == rootList ? CertificateStore::root : CertificateStore::personal;
+    return currentList() == m_rootList ? CertificateStore::root : CertificateStore::personal;
 }
 
 const CertificateStore::Entry *CertificateManagerWindow::selectedCertificate() const
@@ -90,15 +90,15 @@ const CertificateStore::Entry *CertificateManagerWindow::selectedCertificate() c
     if (selected.isEmpty())
         return nullptr;
     const int row = list->indexOfTopLevelItem(selected.first());
-    const QList<CertificateStore::Entry> &certificates = list == rootList ? m_root : m_personal;
+    const QList<CertificateStore::Entry> &certificates = list == m_rootList ? m_root : m_personal;
     return row >= 0 && row < certificates.size() ? &certificates[row] : nullptr;
 }
 
 void CertificateManagerWindow::updateButtons()
 {
     const bool selected = selectedCertificate() != nullptr;
-    detailsButton->setEnabled(selected);
-    deleteButton->setEnabled(selected);
+    m_detailsButton->setEnabled(selected);
+    m_deleteButton->setEnabled(selected);
 }
 
 void CertificateManagerWindow::showDetails()

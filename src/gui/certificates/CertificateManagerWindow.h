@@ -35,10 +35,10 @@ private:
     QList<CertificateStore::Entry> m_personal;
     QList<CertificateStore::Entry> m_root;
 
-    QTabWidget *stores;
-    QTreeWidget *personalList;
-    QTreeWidget *rootList;
-    QPushButton *detailsButton;
-    QPushButton *deleteButton;
-    QPushButton *closeButton;
+    QTabWidget *m_stores;
+    QTreeWidget *m_personalList;
+    QTreeWidget *m_rootList;
+    QPushButton *m_detailsButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_closeButton;
 };

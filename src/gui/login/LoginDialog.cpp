@@ -32,41 +32,41 @@ LoginDialog::LoginDialog(Session &session, UserPrompts &prompts, std::function<v
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(SessionFields::login, this));
-    nameEdit = loginField(this);
-    layout->addWidget(nameEdit);
+    m_nameEdit = loginField(this);
+    layout->addWidget(m_nameEdit);
     layout->addWidget(new QLabel(SessionFields::password, this));
-    passwordEdit = loginField(this);
-    passwordEdit->setEchoMode(QLineEdit::Password);
-    layout->addWidget(passwordEdit);
-    saveSettingsCheck = new QCheckBox(QStringLiteral("запомнить на этом компьютере"), this);
-    layout->addWidget(saveSettingsCheck);
+    m_passwordEdit = loginField(this);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    layout->addWidget(m_passwordEdit);
+    m_saveSettingsCheck = new QCheckBox(QStringLiteral("запомнить на этом компьютере"), this);
+    layout->addWidget(m_saveSettingsCheck);
 
     auto *buttons = new QHBoxLayout;
-    okButton = new QPushButton(QStringLiteral("Войти в систему"), this);
-    okButton->setFixedSize(185, 41);
-    cancelButton = new QPushButton(QStringLiteral("Закрыть"), this);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    m_okButton = new QPushButton(QStringLiteral("Войти в систему"), this);
+    m_okButton->setFixedSize(185, 41);
+    m_cancelButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
-    statusLabel = new QLabel(QStringLiteral("Версия ") + m_session.version, this);
-    layout->addWidget(statusLabel);
+    m_statusLabel = new QLabel(QStringLiteral("Версия ") + m_session.version, this);
+    layout->addWidget(m_statusLabel);
 
     // Enter is handled by the fields themselves, never by a default button.
-    okButton->setAutoDefault(false);
-    cancelButton->setAutoDefault(false);
-    nameEdit->installEventFilter(this);
-    passwordEdit->installEventFilter(this);
-    okButton->installEventFilter(this);
-    connect(okButton, &QPushButton::clicked, this, &LoginDialog::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(passwordEdit, &QLineEdit::textChanged, this, &LoginDialog::onPasswordChanged);
+    m_okButton->setAutoDefault(false);
+    m_cancelButton->setAutoDefault(false);
+    m_nameEdit->installEventFilter(this);
+    m_passwordEdit->installEventFilter(this);
+    m_okButton->installEventFilter(this);
+    connect(m_okButton, &QPushButton::clicked, this, &LoginDialog::onOkClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_passwordEdit, &QLineEdit::textChanged, this, &LoginDialog::onPasswordChanged);
 
-    nameEdit->setObjectName(QStringLiteral("nameEdit"));
-    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
-    saveSettingsCheck->setObjectName(QStringLiteral("saveSettingsCheck"));
-    okButton->setObjectName(QStringLiteral("okButton"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    m_passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    m_saveSettingsCheck->setObjectName(QStringLiteral("saveSettingsCheck"));
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
 }
 
 void LoginDialog::prefill(const QString &userName, const QString &password, bool restrictedWorkstation)
@@ -74,11 +74,11 @@ void LoginDialog::prefill(const QString &userName, const QString &password, bool
     m_noPaste = restrictedWorkstation;
     if (restrictedWorkstation)
         return;
-    nameEdit->setText(userName);
-    passwordEdit->setText(password);
-    saveSettingsCheck->setChecked(!userName.isEmpty());
+    m_nameEdit->setText(userName);
+    m_passwordEdit->setText(password);
+    m_saveSettingsCheck->setChecked(!userName.isEmpty());
     if (!userName.isEmpty())
-        okButton->setFocus();
+        m_okButton->setFocus();
 }
 
 bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
@@ -86,11 +86,11 @@ bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == nameEdit)
-                passwordEdit->setFocus();
-            else if (watched == passwordEdit)
+            if (watched == m_nameEdit)
+                m_passwordEdit->setFocus();
+            else if (watched == m_passwordEdit)
                 authorize();
-            else if (watched == okButton)
+            else if (watched == m_okButton)
                 onOkClicked();
             return true;
         }
@@ -103,7 +103,7 @@ void LoginDialog::onPasswordChanged(const QString &text)
     // Typing adds one character per change; a paste adds several at once.
     if (m_noPaste && text.size() > m_previousPass.size() + 1) {
         m_previousPass.clear();
-        passwordEdit->clear();
+        m_passwordEdit->clear();
         return;
     }
     m_previousPass = text;
@@ -118,9 +118,9 @@ void LoginDialog::onOkClicked()
 
 void LoginDialog::setInputsEnabled(bool on)
 {
-    nameEdit->setEnabled(on);
-    passwordEdit->setEnabled(on);
-    okButton->setEnabled(on);
+    m_nameEdit->setEnabled(on);
+    m_passwordEdit->setEnabled(on);
+    m_okButton->setEnabled(on);
 }
 
 bool LoginDialog::authorize()
@@ -146,11 +146,11 @@ bool LoginDialog::authorize()
 bool LoginDialog::logIn()
 {
     // The refusals and notices are shown as message boxes by the login itself.
-    if (!SessionLogin::logIn(m_session, nameEdit->text(), passwordEdit->text(), &m_prompts).loggedIn())
+    if (!SessionLogin::logIn(m_session, m_nameEdit->text(), m_passwordEdit->text(), &m_prompts).loggedIn())
         return false;
-    m_session.user.uSaveSettings = saveSettingsCheck->isChecked();
-    statusLabel->setText(QStringLiteral("Выполняется вход в систему. Подождите..."));
-    statusLabel->repaint();
+    m_session.user.uSaveSettings = m_saveSettingsCheck->isChecked();
+    m_statusLabel->setText(QStringLiteral("Выполняется вход в систему. Подождите..."));
+    m_statusLabel->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (m_startSession)
         m_startSession();

@@ -32,12 +32,12 @@ protected:
 
 private:
     // Each widget carries its member name as object name.
-    QLineEdit *nameEdit;
-    QLineEdit *passwordEdit;
-    QCheckBox *saveSettingsCheck;
-    QPushButton *okButton;
-    QPushButton *cancelButton;
-    QLabel *statusLabel;
+    QLineEdit *m_nameEdit;
+    QLineEdit *m_passwordEdit;
+    QCheckBox *m_saveSettingsCheck;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
+    QLabel *m_statusLabel;
     bool m_noPaste = false;
 
     void onOkClicked();

@@ -23,33 +23,33 @@ MessageListViewer::MessageListViewer(QWidget *owner, int msgMode)
     setWindowTitle(QStringLiteral("Просмотр сообщений"));
     setFixedSize(531, 377);
 
-    messagesEdit = new QPlainTextEdit(this);
-    messagesEdit->setReadOnly(true);
-    messagesEdit->setFixedSize(531, 329);
-    messagesEdit->setFont(QFont(QStringLiteral("Tahoma"), 12));
-    messagesEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_messagesEdit = new QPlainTextEdit(this);
+    m_messagesEdit->setReadOnly(true);
+    m_messagesEdit->setFixedSize(531, 329);
+    m_messagesEdit->setFont(QFont(QStringLiteral("Tahoma"), 12));
+    m_messagesEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    closeButton = new QPushButton(QString(closeDelaySeconds, bullet), this);
-    closeButton->setEnabled(false);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    m_closeButton = new QPushButton(QString(closeDelaySeconds, bullet), this);
+    m_closeButton->setEnabled(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(messagesEdit);
-    layout->addLayout(centredButtonRow(closeButton));
+    layout->addWidget(m_messagesEdit);
+    layout->addLayout(centredButtonRow(m_closeButton));
 
-    closeTimer = new QTimer(this);
-    closeTimer->setInterval(100);
-    connect(closeTimer, &QTimer::timeout, this, &MessageListViewer::onCloseTick);
-    messagesEdit->setObjectName(QStringLiteral("messagesEdit"));
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeTimer->setObjectName(QStringLiteral("closeTimer"));
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setInterval(100);
+    connect(m_closeTimer, &QTimer::timeout, this, &MessageListViewer::onCloseTick);
+    m_messagesEdit->setObjectName(QStringLiteral("messagesEdit"));
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeTimer->setObjectName(QStringLiteral("closeTimer"));
 
     m_openedAt = m_clock();
     if (msgMode > MessageMode::countdown)
         enableClosing();
     else
-        closeTimer->start();
+        m_closeTimer->start();
 }
 
 void MessageListViewer::setClock(Clock clock)
@@ -60,12 +60,12 @@ void MessageListViewer::setClock(Clock clock)
 
 void MessageListViewer::prepareMessages(const ServerMessageList &messages)
 {
-    messagesEdit->clear();
+    m_messagesEdit->clear();
     QStringList lines;
     for (const ServerMessage &m : messages)
         lines << m.msgDateOf.toString(QStringLiteral("dd.MM.yyyy")) << QString(14, QLatin1Char('-')) << m.msgText
               << QString() << QString();
-    messagesEdit->setPlainText(lines.join(QLatin1Char('\n')));
+    m_messagesEdit->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void MessageListViewer::onCloseTick()
@@ -76,27 +76,27 @@ void MessageListViewer::onCloseTick()
         return;
     }
     const QString caption(int(closeDelaySeconds - qMax<qint64>(elapsed, 0)), bullet);
-    if (closeButton->text() != caption)
-        closeButton->setText(caption);
+    if (m_closeButton->text() != caption)
+        m_closeButton->setText(caption);
 }
 
 void MessageListViewer::enableClosing()
 {
-    closeButton->setText(closeCaption);
-    closeButton->setEnabled(true);
-    closeTimer->stop();
+    m_closeButton->setText(closeCaption);
+    m_closeButton->setEnabled(true);
+    m_closeTimer->stop();
 }
 
 void MessageListViewer::done(int result)
 {
     // Esc, the button and any close request end here: refused until the button is enabled.
-    if (closeButton->isEnabled())
+    if (m_closeButton->isEnabled())
         QDialog::done(result);
 }
 
 void MessageListViewer::closeEvent(QCloseEvent *event)
 {
-    if (closeButton->isEnabled())
+    if (m_closeButton->isEnabled())
         QDialog::closeEvent(event);
     else
         event->ignore();

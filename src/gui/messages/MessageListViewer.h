@@ -40,9 +40,9 @@ private:
     void enableClosing();
 
     // The widgets and the timer carry their member names as object names.
-    QPlainTextEdit *messagesEdit;
-    QPushButton *closeButton;
-    QTimer *closeTimer;
+    QPlainTextEdit *m_messagesEdit;
+    QPushButton *m_closeButton;
+    QTimer *m_closeTimer;
     Clock m_clock;
     QDateTime m_openedAt;
 };

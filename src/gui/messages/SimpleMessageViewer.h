@@ -15,8 +15,8 @@ public:
 
 private:
     // The widgets carry their member names as object names.
-    QLabel *messageLabel;
-    QPushButton *closeButton;
+    QLabel *m_messageLabel;
+    QPushButton *m_closeButton;
 };
 
 // Shows template msgCode modally and destroys the window when it closes.

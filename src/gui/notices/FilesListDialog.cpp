@@ -30,53 +30,53 @@ FilesListDialog::FilesListDialog(QWidget *owner, Session &session, UserPrompts &
     setWindowTitle(QStringLiteral("Cписок документов")); // the first letter is a Latin C
     setFixedSize(formWidth, formHeight);
 
-    model = new FilesListModel(this);
-    grid = new QTableView(this);
-    grid->setModel(model);
-    grid->setFixedHeight(gridHeight);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSortingEnabled(false);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grid->horizontalHeader()->setSectionsMovable(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    m_model = new FilesListModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setModel(m_model);
+    m_grid->setFixedHeight(gridHeight);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSortingEnabled(false);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setSectionsMovable(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     // The two columns share the width 100 : 300.
-    grid->setColumnWidth(FilesListModel::DateColumn, (formWidth - 20) / 4);
+    m_grid->setColumnWidth(FilesListModel::DateColumn, (formWidth - 20) / 4);
 
-    viewButton = new QPushButton(QStringLiteral("Просмотр"), this);
-    saveButton = new QPushButton(QStringLiteral("Сохранить как..."), this);
-    closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
-    for (QPushButton *b : {viewButton, saveButton, closeButton})
+    m_viewButton = new QPushButton(QStringLiteral("Просмотр"), this);
+    m_saveButton = new QPushButton(QStringLiteral("Сохранить как..."), this);
+    m_closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    for (QPushButton *b : {m_viewButton, m_saveButton, m_closeButton})
         b->setAutoDefault(false);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(viewButton);
-    buttons->addWidget(saveButton);
+    buttons->addWidget(m_viewButton);
+    buttons->addWidget(m_saveButton);
     buttons->addStretch();
-    buttons->addWidget(closeButton);
+    buttons->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grid);
+    layout->addWidget(m_grid);
     layout->addLayout(buttons);
 
     // A server error or a file that cannot be read ends the action with a box of the reason.
-    connect(viewButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { openCurrentFile(); }); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { saveCurrentFile(); }); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
-    connect(grid, &QTableView::doubleClicked, this, [this] { runInteractive(m_prompts, [this] { openCurrentFile(); }); });
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
+    connect(m_viewButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { openCurrentFile(); }); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { saveCurrentFile(); }); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { runInteractive(m_prompts, [this] { openCurrentFile(); }); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
 
-    model->setObjectName(QStringLiteral("model"));
-    grid->setObjectName(QStringLiteral("grid"));
-    viewButton->setObjectName(QStringLiteral("viewButton"));
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_model->setObjectName(QStringLiteral("model"));
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_viewButton->setObjectName(QStringLiteral("viewButton"));
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
 
     {
         BusyCursor busy;
-        model->setFiles(FileCalls(m_session).getFilesList(m_rqId, m_isArchive));
+        m_model->setFiles(FileCalls(m_session).getFilesList(m_rqId, m_isArchive));
     }
     setCurrentRow(0);
     updateButtons();
@@ -84,24 +84,24 @@ FilesListDialog::FilesListDialog(QWidget *owner, Session &session, UserPrompts &
 
 int FilesListDialog::currentRow() const
 {
-    const int row = grid->currentIndex().row();
-    return row >= 0 && row < model->rowCount() ? row : -1;
+    const int row = m_grid->currentIndex().row();
+    return row >= 0 && row < m_model->rowCount() ? row : -1;
 }
 
 void FilesListDialog::setCurrentRow(int row)
 {
-    if (row >= 0 && row < model->rowCount())
-        grid->setCurrentIndex(model->index(row, 0));
+    if (row >= 0 && row < m_model->rowCount())
+        m_grid->setCurrentIndex(m_model->index(row, 0));
 }
 
 void FilesListDialog::updateButtons()
 {
     const int row = currentRow();
-    const int type = row < 0 ? 0 : model->fileType(row);
-    viewButton->setEnabled(row >= 0 && FilesListRules::canView(type));
+    const int type = row < 0 ? 0 : m_model->fileType(row);
+    m_viewButton->setEnabled(row >= 0 && FilesListRules::canView(type));
     // A kind without an extension has no name to propose: nothing to save it as.
-    saveButton->setEnabled(row >= 0 && FilesListRules::canSave(model->rowCount() > 0, type)
-                           && !currentExtension().isEmpty());
+    m_saveButton->setEnabled(row >= 0 && FilesListRules::canSave(m_model->rowCount() > 0, type)
+                             && !currentExtension().isEmpty());
 }
 
 void FilesListDialog::openCurrentFile()
@@ -109,7 +109,7 @@ void FilesListDialog::openCurrentFile()
     const int row = currentRow();
     if (row < 0)
         return;
-    const int type = model->fileType(row);
+    const int type = m_model->fileType(row);
     if (!NoticeReader::hasViewer(type)) {
         m_prompts.tell(NoticeReader::noViewerText(type, m_session.fileTypes.findStatusNameById(type)),
                        UserPrompts::Icon::Information);
@@ -118,7 +118,7 @@ void FilesListDialog::openCurrentFile()
     std::optional<QByteArray> file;
     {
         BusyCursor busy;
-        file = FileCalls(m_session).getFile(model->fileId(row), m_isArchive);
+        file = FileCalls(m_session).getFile(m_model->fileId(row), m_isArchive);
     }
     if (!file) {
         showNoFile();
@@ -138,7 +138,7 @@ void FilesListDialog::showNoFile()
 QString FilesListDialog::currentExtension() const
 {
     const int row = currentRow();
-    return row < 0 ? QString() : m_session.fileTypes.findFileTypeById(model->fileType(row));
+    return row < 0 ? QString() : m_session.fileTypes.findFileTypeById(m_model->fileType(row));
 }
 
 QString FilesListDialog::proposedFileName() const
@@ -147,7 +147,7 @@ QString FilesListDialog::proposedFileName() const
     if (ext.isEmpty())
         return {};
     const int row = currentRow();
-    return FilesListRules::savedFileName(m_rqFileName, model->fileId(row), model->postfix(row), ext);
+    return FilesListRules::savedFileName(m_rqFileName, m_model->fileId(row), m_model->postfix(row), ext);
 }
 
 void FilesListDialog::saveCurrentFile()
@@ -173,7 +173,7 @@ bool FilesListDialog::saveCurrentFileTo(const QString &path)
     std::optional<QByteArray> file;
     {
         BusyCursor busy;
-        file = FileCalls(m_session).getFile(model->fileId(row), m_isArchive);
+        file = FileCalls(m_session).getFile(m_model->fileId(row), m_isArchive);
     }
     if (!file) {
         showNoFile();

@@ -17,11 +17,11 @@ public:
     FilesListDialog(QWidget *owner, Session &session, UserPrompts &prompts, int rqId, const QString &rqFileName,
                     bool isArchive);
 
-    void setTypeItems(const DocumentStatuses &types) { model->setTypeItems(types); }
+    void setTypeItems(const DocumentStatuses &types) { m_model->setTypeItems(types); }
     void setRowColors(const FilesListRowColors &colors)
     {
         m_rowColors = colors;
-        model->setRowColors(colors);
+        m_model->setRowColors(colors);
     }
 
     // -1 when the list is empty.
@@ -54,11 +54,11 @@ private:
     RowColors m_rowColors;
 
     // The widgets and the model carry their member names as object names.
-    FilesListModel *model;
-    QTableView *grid;
-    QPushButton *viewButton;
-    QPushButton *saveButton;
-    QPushButton *closeButton;
+    FilesListModel *m_model;
+    QTableView *m_grid;
+    QPushButton *m_viewButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_closeButton;
 
     Session &m_session;
     UserPrompts &m_prompts;

@@ -100,10 +100,10 @@ NoticeWindow::NoticeWindow(QWidget *owner, NoticeView view) : QDialog(owner), m_
         QList<NoticeField> dates, texts;
         for (const NoticeField &f : m_view.fields)
             (f.style == FieldStyle::Line ? dates : texts).append(f);
-        topPanel = buildFields(dates);
-        topPanel->setObjectName(QStringLiteral("topPanel"));
-        topPanel->setFixedWidth(541);
-        layout->addWidget(topPanel, 0, Qt::AlignHCenter);
+        m_topPanel = buildFields(dates);
+        m_topPanel->setObjectName(QStringLiteral("topPanel"));
+        m_topPanel->setFixedWidth(541);
+        layout->addWidget(m_topPanel, 0, Qt::AlignHCenter);
         layout->addWidget(m_view.layout == NoticeLayout::Requirement ? buildFields(texts) : buildRequirementGrid(), 1);
         break;
     }
@@ -115,22 +115,22 @@ NoticeWindow::NoticeWindow(QWidget *owner, NoticeView view) : QDialog(owner), m_
         break;
     }
 
-    closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setAutoDefault(false);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
+    m_closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(closeButton);
+    buttons->addWidget(m_closeButton);
     if (m_view.remarksLog) {
         // Hidden while the notice counts no remarks.
-        remarksButton = new QPushButton(m_view.remarks.value_or(QStringLiteral("Протокол замечаний")), this);
-        remarksButton->setObjectName(QStringLiteral("remarksButton"));
-        remarksButton->setFont(boldFont(8));
-        remarksButton->setAutoDefault(false);
-        remarksButton->setVisible(m_view.remarks.has_value());
-        connect(remarksButton, &QPushButton::clicked, this, &NoticeWindow::showRemarks);
-        buttons->addWidget(remarksButton);
+        m_remarksButton = new QPushButton(m_view.remarks.value_or(QStringLiteral("Протокол замечаний")), this);
+        m_remarksButton->setObjectName(QStringLiteral("remarksButton"));
+        m_remarksButton->setFont(boldFont(8));
+        m_remarksButton->setAutoDefault(false);
+        m_remarksButton->setVisible(m_view.remarks.has_value());
+        connect(m_remarksButton, &QPushButton::clicked, this, &NoticeWindow::showRemarks);
+        buttons->addWidget(m_remarksButton);
     }
     buttons->addStretch(1);
     layout->addLayout(buttons);
@@ -218,11 +218,11 @@ QWidget *NoticeWindow::buildText()
 {
     auto *area = new QWidget(this);
     auto *column = columnOf(area);
-    titleLabel = centredTitle(area, m_view.title.value_or(QString()), QStringLiteral("titleLabel"), boldFont(9));
-    textBox = longTextBox(area, QStringLiteral("textBox"), m_view.text.value_or(QString()), Qt::AlignHCenter, boldFont(10));
-    textBox->setFixedHeight(137);
-    column->addWidget(titleLabel);
-    column->addWidget(textBox);
+    m_titleLabel = centredTitle(area, m_view.title.value_or(QString()), QStringLiteral("titleLabel"), boldFont(9));
+    m_textBox = longTextBox(area, QStringLiteral("textBox"), m_view.text.value_or(QString()), Qt::AlignHCenter, boldFont(10));
+    m_textBox->setFixedHeight(137);
+    column->addWidget(m_titleLabel);
+    column->addWidget(m_textBox);
     column->addStretch(1);
     return area;
 }
@@ -231,31 +231,31 @@ QWidget *NoticeWindow::buildControlLog()
 {
     auto *area = new QWidget(this);
     auto *column = columnOf(area);
-    headerBox = longTextBox(area, QStringLiteral("headerBox"), m_view.header, Qt::AlignHCenter, boldFont(10));
-    headerBox->setFixedHeight(57);
-    errorModel = new ControlLogModel(m_view.rows, this);
-    errorModel->setObjectName(QStringLiteral("errorModel"));
-    errorGrid = new QTableView(area);
-    errorGrid->setObjectName(QStringLiteral("errorGrid"));
-    errorGrid->setModel(errorModel);
-    errorGrid->setItemDelegate(new ControlLogDelegate(errorGrid));
-    errorGrid->setFixedHeight(392);
-    errorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    errorGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    errorGrid->setSortingEnabled(false);
-    errorGrid->setWordWrap(true);
-    errorGrid->verticalHeader()->hide();
-    errorGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    errorGrid->horizontalHeader()->setSectionsMovable(false);
-    errorGrid->horizontalHeader()->setStretchLastSection(true);
-    WrappingHeader::install(errorGrid);
+    m_headerBox = longTextBox(area, QStringLiteral("headerBox"), m_view.header, Qt::AlignHCenter, boldFont(10));
+    m_headerBox->setFixedHeight(57);
+    m_errorModel = new ControlLogModel(m_view.rows, this);
+    m_errorModel->setObjectName(QStringLiteral("errorModel"));
+    m_errorGrid = new QTableView(area);
+    m_errorGrid->setObjectName(QStringLiteral("errorGrid"));
+    m_errorGrid->setModel(m_errorModel);
+    m_errorGrid->setItemDelegate(new ControlLogDelegate(m_errorGrid));
+    m_errorGrid->setFixedHeight(392);
+    m_errorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_errorGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_errorGrid->setSortingEnabled(false);
+    m_errorGrid->setWordWrap(true);
+    m_errorGrid->verticalHeader()->hide();
+    m_errorGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_errorGrid->horizontalHeader()->setSectionsMovable(false);
+    m_errorGrid->horizontalHeader()->setStretchLastSection(true);
+    WrappingHeader::install(m_errorGrid);
     // The last column stretches over what the others leave: a fixed width there would scroll.
     for (int c = 0; c < ControlLogModel::ColumnCount - 1; ++c)
-        errorGrid->setColumnWidth(c, ControlLogModel::columnWidth(c));
-    if (errorModel->rowCount() > 0)
-        errorGrid->setCurrentIndex(errorModel->index(0, 0));
-    column->addWidget(headerBox);
-    column->addWidget(errorGrid);
+        m_errorGrid->setColumnWidth(c, ControlLogModel::columnWidth(c));
+    if (m_errorModel->rowCount() > 0)
+        m_errorGrid->setCurrentIndex(m_errorModel->index(0, 0));
+    column->addWidget(m_headerBox);
+    column->addWidget(m_errorGrid);
     return area;
 }
 
@@ -266,23 +266,23 @@ QWidget *NoticeWindow::buildRequirementGrid()
     auto *column = columnOf(area);
     column->addWidget(centredTitle(area, QStringLiteral("Содержание требования :"), QStringLiteral("requirementTitle"),
                                    QFont(font())));
-    requirementGrid = new QTableWidget(0, 3, area);
-    requirementGrid->setObjectName(QStringLiteral("requirementGrid"));
-    requirementGrid->setHorizontalHeaderLabels(
+    m_requirementGrid = new QTableWidget(0, 3, area);
+    m_requirementGrid->setObjectName(QStringLiteral("requirementGrid"));
+    m_requirementGrid->setHorizontalHeaderLabels(
         {QStringLiteral("Индивидуальная накладная"), QStringLiteral("Тип"), QStringLiteral("Описание")});
-    requirementGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    requirementGrid->verticalHeader()->hide();
-    requirementGrid->horizontalHeader()->setStretchLastSection(true);
-    WrappingHeader::install(requirementGrid);
-    column->addWidget(requirementGrid, 1);
+    m_requirementGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_requirementGrid->verticalHeader()->hide();
+    m_requirementGrid->horizontalHeader()->setStretchLastSection(true);
+    WrappingHeader::install(m_requirementGrid);
+    column->addWidget(m_requirementGrid, 1);
     return area;
 }
 
 void NoticeWindow::setRowColors(const RowColors &colors)
 {
     m_colors = colors;
-    if (errorModel)
-        errorModel->setRowColors(colors);
+    if (m_errorModel)
+        m_errorModel->setRowColors(colors);
 }
 
 void NoticeWindow::showRemarks()
@@ -297,7 +297,7 @@ void NoticeWindow::showRemarks()
 void NoticeWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    closeButton->setFocus();
+    m_closeButton->setFocus();
 }
 
 std::unique_ptr<NoticeWindow> createFileViewer(QWidget *owner, int code, const QByteArray &file)

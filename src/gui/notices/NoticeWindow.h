@@ -44,15 +44,15 @@ private:
 
     // The value boxes and labels carry the notice's control names (NoticeField::id) as object
     // names; these carry their member names.
-    QLabel *titleLabel = nullptr;
-    QTextEdit *textBox = nullptr;
-    QTextEdit *headerBox = nullptr;
-    QTableView *errorGrid = nullptr;
-    ControlLogModel *errorModel = nullptr;
-    QWidget *topPanel = nullptr;
-    QTableWidget *requirementGrid = nullptr;
-    QPushButton *closeButton = nullptr;
-    QPushButton *remarksButton = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QTextEdit *m_textBox = nullptr;
+    QTextEdit *m_headerBox = nullptr;
+    QTableView *m_errorGrid = nullptr;
+    ControlLogModel *m_errorModel = nullptr;
+    QWidget *m_topPanel = nullptr;
+    QTableWidget *m_requirementGrid = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QPushButton *m_remarksButton = nullptr;
 };
 
 // The window for a file of the kind `code`, built and filled but not shown; none for a kind

@@ -38,44 +38,44 @@ SelectDeclarationDialog::SelectDeclarationDialog(QWidget *owner, Document &mainD
     setWindowTitle(QStringLiteral("Выбор ДТ"));
     resize(760, 420);
 
-    grid = new QTableWidget(0, int(std::size(columns)), this);
-    grid->setObjectName(QStringLiteral("grid"));
+    m_grid = new QTableWidget(0, int(std::size(columns)), this);
+    m_grid->setObjectName(QStringLiteral("grid"));
     QStringList captions;
     for (const Column &c : columns)
         captions << QString::fromUtf8(c.caption);
-    grid->setHorizontalHeaderLabels(captions);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    WrappingHeader::install(grid);
-    grid->verticalHeader()->hide();
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { onSelectClicked(); });
+    m_grid->setHorizontalHeaderLabels(captions);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    WrappingHeader::install(m_grid);
+    m_grid->verticalHeader()->hide();
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { onSelectClicked(); });
 
-    searchEdit = new QLineEdit(this);
-    searchEdit->setObjectName(QStringLiteral("searchEdit"));
-    searchEdit->setMaxLength(30);
-    selectButton = new QPushButton(QStringLiteral("Выбрать"), this);
-    closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
-    selectButton->setObjectName(QStringLiteral("selectButton"));
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    connect(selectButton, &QPushButton::clicked, this, &SelectDeclarationDialog::onSelectClicked);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    m_searchEdit = new QLineEdit(this);
+    m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    m_searchEdit->setMaxLength(30);
+    m_selectButton = new QPushButton(QStringLiteral("Выбрать"), this);
+    m_closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    m_selectButton->setObjectName(QStringLiteral("selectButton"));
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    connect(m_selectButton, &QPushButton::clicked, this, &SelectDeclarationDialog::onSelectClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    searchTimer = new QTimer(this);
-    searchTimer->setObjectName(QStringLiteral("searchTimer"));
-    searchTimer->setSingleShot(true);
-    searchTimer->setInterval(searchPauseMs);
-    connect(searchTimer, &QTimer::timeout, this, &SelectDeclarationDialog::refreshList);
-    connect(searchEdit, &QLineEdit::textChanged, searchTimer, qOverload<>(&QTimer::start));
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setObjectName(QStringLiteral("searchTimer"));
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(searchPauseMs);
+    connect(m_searchTimer, &QTimer::timeout, this, &SelectDeclarationDialog::refreshList);
+    connect(m_searchEdit, &QLineEdit::textChanged, m_searchTimer, qOverload<>(&QTimer::start));
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Поиск по полному рег. номеру:"), this));
-    bottom->addWidget(searchEdit, 1);
-    bottom->addWidget(selectButton);
-    bottom->addWidget(closeButton);
+    bottom->addWidget(m_searchEdit, 1);
+    bottom->addWidget(m_selectButton);
+    bottom->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grid);
+    layout->addWidget(m_grid);
     layout->addLayout(bottom);
 
     refreshList();
@@ -83,26 +83,26 @@ SelectDeclarationDialog::SelectDeclarationDialog(QWidget *owner, Document &mainD
 
 void SelectDeclarationDialog::refreshList()
 {
-    m_list = m_calls.getDTList(searchEdit->text());
-    grid->setRowCount(int(m_list.size()));
+    m_list = m_calls.getDTList(m_searchEdit->text());
+    m_grid->setRowCount(int(m_list.size()));
     for (int row = 0; row < int(m_list.size()); ++row)
         for (int col = 0; col < int(std::size(columns)); ++col)
-            grid->setItem(row, col, new QTableWidgetItem(columns[col].text(m_list.at(row))));
+            m_grid->setItem(row, col, new QTableWidgetItem(columns[col].text(m_list.at(row))));
     if (!m_list.isEmpty())
-        grid->selectRow(0);
-    selectButton->setEnabled(!m_list.isEmpty());
+        m_grid->selectRow(0);
+    m_selectButton->setEnabled(!m_list.isEmpty());
 }
 
 const DeclarationRow *SelectDeclarationDialog::selectedRow() const
 {
-    const int row = grid->currentRow();
+    const int row = m_grid->currentRow();
     return row >= 0 && row < int(m_list.size()) ? &m_list.at(row) : nullptr;
 }
 
 void SelectDeclarationDialog::onSelectClicked()
 {
     const DeclarationRow *row = selectedRow();
-    if (!searchEdit->text().isEmpty() && !m_calls.checkUnpList(row ? row->docGuid : QString(), mainDocument.unpList)) {
+    if (!m_searchEdit->text().isEmpty() && !m_calls.checkUnpList(row ? row->docGuid : QString(), mainDocument.unpList)) {
         m_calls.prompts.tell(QStringLiteral("Выбранный основной документ не совместим с подаваемым документом."),
                              UserPrompts::Icon::Error);
         return;

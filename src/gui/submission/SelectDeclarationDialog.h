@@ -31,11 +31,11 @@ public:
 
 private:
     // Named after themselves (setObjectName), for the tests.
-    QTableWidget *grid;
-    QLineEdit *searchEdit;
-    QPushButton *selectButton;
-    QPushButton *closeButton;
-    QTimer *searchTimer;
+    QTableWidget *m_grid;
+    QLineEdit *m_searchEdit;
+    QPushButton *m_selectButton;
+    QPushButton *m_closeButton;
+    QTimer *m_searchTimer;
     SubmissionService &m_calls;
     QList<DeclarationRow> m_list;
 };
