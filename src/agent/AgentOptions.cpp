@@ -110,9 +110,8 @@ AgentOptions AgentOptions::parse(const QStringList &arguments, const QString &de
             fail(QStringLiteral("--page and --all exclude each other"));
     } else {
         o.command = Command::Files;
-        if (positional.size() != 1 || !positiveNumber(positional.first(), &o.rqId))
-            fail(QStringLiteral("files takes one RQID, --archive and --out"));
-        else if (sendOptions || listOptions || o.refreshPeriod)
+        if (positional.size() != 1 || !positiveNumber(positional.first(), &o.rqId) || sendOptions || listOptions
+            || o.refreshPeriod)
             fail(QStringLiteral("files takes one RQID, --archive and --out"));
     }
     return o;

@@ -92,7 +92,7 @@ QString serialNumberOf(const X509 *x)
     if (!number)
         return {};
     char *hex = BN_bn2hex(number);
-    const QString text = QString::fromLatin1(hex);
+    QString text = QString::fromLatin1(hex);
     OPENSSL_free(hex);
     BN_free(number);
     return text;

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr qsizetype window = 32 * 1024;
+constexpr qsizetype window = qsizetype(32) * 1024;
 // Below this a piece is not worth a thread of its own.
-constexpr qsizetype smallestPiece = 4 * 1024 * 1024;
+constexpr qsizetype smallestPiece = qsizetype(4) * 1024 * 1024;
 
 struct Piece {
     QByteArrayView before; // the window the piece may refer back into

@@ -41,7 +41,7 @@ namespace SignComponents {
 
 QString cryptoXmlPath(const QString &iniFile)
 {
-    const QString fromEnvironment = qEnvironmentVariable("VORLENT_CRYPTOXML_PATH");
+    QString fromEnvironment = qEnvironmentVariable("VORLENT_CRYPTOXML_PATH");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return IniFile(iniFile).readString(QStringLiteral("CSPKernel"), QStringLiteral("CryptoXMLPath"), {}).trimmed();
@@ -51,7 +51,7 @@ QString componentDirFor(const QString &executableDir)
 {
     // Installed: <prefix>/bin/vorlent with the components in <prefix>/VORLENT_COMPONENT_DIR;
     // in a build tree they lie beside the executable.
-    const QString installed = QDir::cleanPath(executableDir + QStringLiteral("/../" VORLENT_COMPONENT_DIR));
+    QString installed = QDir::cleanPath(executableDir + QStringLiteral("/../" VORLENT_COMPONENT_DIR));
     if (QFileInfo::exists(installed + QStringLiteral("/libstbcrypt.so")))
         return installed;
     return QDir::cleanPath(executableDir);
@@ -186,7 +186,7 @@ DeviceLibrary::DeviceId DeviceLibrary::deviceId(const QString &keySerial)
     if (keySerial.size() < 16)
         throw bad();
     DeviceId id {};
-    for (int i = 0; i < 8; ++i) {
+    for (qsizetype i = 0; i < 8; ++i) {
         const int high = hexValue(keySerial[2 * i]);
         const int low = hexValue(keySerial[2 * i + 1]);
         if (high < 0 || low < 0)

@@ -78,7 +78,7 @@ public:
                                  const xmlChar **attributes) {
             if (BlankDropper *dropper = of(c)) {
                 dropper->settle(c);
-                for (int i = 0; i < nbAttributes && !dropper->m_spaceDeclared; ++i)
+                for (qsizetype i = 0; i < nbAttributes && !dropper->m_spaceDeclared; ++i)
                     dropper->m_spaceDeclared = xmlStrEqual(attributes[i * 5], BAD_CAST "space")
                                                && xmlStrEqual(attributes[i * 5 + 2], XML_XML_NAMESPACE);
             }
@@ -313,7 +313,7 @@ QString XmlNode::text() const
     if (isText())
         return qs(m_n->content);
     xmlChar *content = xmlNodeGetContent(m_n);
-    const QString result = qs(content);
+    QString result = qs(content);
     xmlFree(content);
     return result;
 }
@@ -341,7 +341,7 @@ QString XmlNode::attribute(const QString &name) const
     if (!isElement())
         return {};
     xmlChar *value = xmlGetNoNsProp(m_n, xc(name.toUtf8()));
-    const QString result = qs(value);
+    QString result = qs(value);
     xmlFree(value);
     return result;
 }
@@ -408,7 +408,7 @@ QByteArray XmlNode::toUtf8() const
         return {};
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlNodeDump(buffer, m_n->doc, m_n, 0, 0);
-    const QByteArray bytes(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    QByteArray bytes(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     xmlBufferFree(buffer);
     return bytes;
 }
@@ -570,7 +570,7 @@ QByteArray XmlDocument::toUtf8() const
     xmlChar *memory = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(m_d.get(), &memory, &size, "UTF-8", 0);
-    const QByteArray bytes(reinterpret_cast<const char *>(memory), size);
+    QByteArray bytes(reinterpret_cast<const char *>(memory), size);
     xmlFree(memory);
     return bytes;
 }

@@ -43,9 +43,7 @@ LocalDatabase::LocalDatabase(const QString &path, const QString &user, const QSt
             db.setDatabaseName(path);
             db.setUserName(user);
             db.setPassword(password);
-            if (!db.open())
-                failure = openFailureText(path, db.lastError().text());
-            else if (!db.transaction())
+            if (!db.open() || !db.transaction())
                 failure = openFailureText(path, db.lastError().text());
         }
     }

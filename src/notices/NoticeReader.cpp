@@ -75,7 +75,7 @@ QString readValue(const XmlDocument &doc, const Reading &r)
         break;
     }
     for (qsizetype i = 0; i + 1 < r.paths.size(); ++i)
-        if (const QString t = text(int(i), QString()); !t.isEmpty())
+        if (QString t = text(int(i), QString()); !t.isEmpty())
             return t;
     return text(int(r.paths.size()) - 1, r.defaultText);
 }

@@ -27,7 +27,7 @@ LoginOutcome SessionLogin::logIn(Session &session, const QString &login, const Q
     };
 
     if (const std::optional<QString> error = session.connect()) {
-        const LoginOutcome outcome {
+        LoginOutcome outcome {
             LoginOutcome::Step::Connect, connectionErrorCaption,
             connectionErrorText(session.connection.settings.host, session.connection.settings.port, *error)};
         // One report at a time: another failure while it is still open adds no second box.

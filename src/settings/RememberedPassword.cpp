@@ -55,7 +55,7 @@ QString RememberedPassword::scramble(const QString &password, const QByteArray &
 
 QString RememberedPassword::unscramble(const QString &stored, const QByteArray &machineKey)
 {
-    if (stored.size() != blockSize * 2)
+    if (stored.size() != qsizetype(blockSize) * 2)
         return {};
     const QByteArray raw = QByteArray::fromHex(stored.toLatin1());
     if (raw.size() != blockSize || raw.toHex().toUpper() != stored.toLatin1().toUpper())
