@@ -3,6 +3,7 @@
 #include "JsonText.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
+#include "platform/HugePages.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -82,6 +83,8 @@ int inspectCommand(const QStringList &arguments)
         return 1;
     }
     try {
+        // The tree takes about three times the file (four for short elements).
+        HugePages::adviseHeap(4 * QFileInfo(path).size());
         auto loaded = std::make_unique<const Document>(nullptr, QString(), path);
         const Document &doc = *loaded;
         const Fields fields = inspectedFields(doc);
