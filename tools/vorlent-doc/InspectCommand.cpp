@@ -25,6 +25,7 @@ constexpr bool memoryChecked = false;
 constexpr bool memoryChecked = false;
 #endif
 
+// The document inspected last, left to the system when the process ends (see inspectCommand).
 const Document *keptUntilExit = nullptr;
 
 using Fields = QList<std::pair<const char *, QVariant>>;
@@ -83,7 +84,7 @@ int inspectCommand(const QStringList &arguments)
         return 1;
     }
     try {
-        // The tree takes about three times the file (four for short elements).
+        // The tree takes about three times the file, more for many short elements.
         HugePages::adviseHeap(4 * QFileInfo(path).size());
         auto loaded = std::make_unique<const Document>(nullptr, QString(), path);
         const Document &doc = *loaded;
