@@ -4,6 +4,8 @@
 #include "DocumentError.h"
 #include "document/Document.h"
 
+#include <optional>
+
 namespace {
 
 const QString electronic = QStringLiteral("ЭД");
@@ -118,13 +120,24 @@ void Document::splitDeclarationKind(const DeclarationPaths &paths)
     if (!isTransit(procedure)) {
         docType = QStringLiteral("ЭГТД");
         displayType = QStringLiteral("ЭДТ ") + procedure + u' ' + getDocText(xdoc, paths.modeCode, QString());
-        // The office proposed by a presented document; the last one in document order wins.
-        for (const XmlNode &item : getChildList(xdoc.documentElement(), paths.shipment, paths.item))
-            for (const XmlNode &presented : getChildList(item, QString(), paths.presented)) {
-                const QString code = getNodeText(presented, paths.presentedModeCode, QString());
-                if (code == u"09019" || code == u"09026")
-                    ptoDoc = getNodeText(presented, paths.presentedNumber, QString()).left(5);
+        // The office proposed by a presented document; the last one in document order wins, so
+        // the goods items are searched from the end (a declaration has thousands).
+        const NodePath modeCode(paths.presentedModeCode);
+        const NodePath number(paths.presentedNumber);
+        const auto lastProposedOffice = [&]() -> std::optional<QString> {
+            const NodeList items = getChildList(xdoc.documentElement(), paths.shipment, paths.item);
+            for (auto item = items.crbegin(); item != items.crend(); ++item) {
+                const NodeList presentedDocuments = getChildList(*item, QString(), paths.presented);
+                for (auto presented = presentedDocuments.crbegin(); presented != presentedDocuments.crend(); ++presented) {
+                    const QString code = modeCode.text(*presented, QString());
+                    if (code == u"09019" || code == u"09026")
+                        return number.text(*presented, QString()).left(5);
+                }
             }
+            return std::nullopt;
+        };
+        if (const std::optional<QString> office = lastProposedOffice())
+            ptoDoc = *office;
     } else if (!xmlPTO.isEmpty()) {
         // A transit declaration naming its border office is preliminary information.
         docType = QStringLiteral("ЭПИ");

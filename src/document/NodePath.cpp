@@ -4,22 +4,30 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <libxml/tree.h>
+#include <cstring>
 
 namespace {
+
+// An element's name (never null) against a wanted one; the C library's comparison costs a
+// fraction of xmlStrEqual's byte loop, which a walk over every goods item repeats per child.
+bool sameName(const xmlChar *name, const char *wanted)
+{
+    return std::strcmp(reinterpret_cast<const char *>(name), wanted) == 0;
+}
 
 // Element children are matched on libxml2's own UTF-8 names: a path step over a list of
 // thousands of goods items must not build a QString per child.
 bool nameMatches(xmlNodePtr child, const QByteArray &name)
 {
-    const auto *wanted = reinterpret_cast<const xmlChar *>(name.constData());
-    if (xmlStrEqual(child->name, wanted))
+    if (sameName(child->name, name.constData()))
         return true;
     if (!child->ns || !child->ns->prefix)
         return false;
-    const int prefixLength = xmlStrlen(child->ns->prefix);
-    return name.size() > prefixLength && name.at(prefixLength) == ':'
-           && xmlStrncmp(child->ns->prefix, wanted, prefixLength) == 0
-           && xmlStrEqual(child->name, wanted + prefixLength + 1);
+    const auto *prefix = reinterpret_cast<const char *>(child->ns->prefix);
+    const size_t prefixLength = std::strlen(prefix);
+    return size_t(name.size()) > prefixLength && name.at(qsizetype(prefixLength)) == ':'
+           && std::strncmp(prefix, name.constData(), prefixLength) == 0
+           && sameName(child->name, name.constData() + prefixLength + 1);
 }
 
 const xmlChar *namespaceOf(xmlNodePtr node)
@@ -56,11 +64,10 @@ struct Alternative {
     bool anyNamespace = false;
 };
 using Step = QVarLengthArray<Alternative, 2>;
-using CompiledPath = QList<Step>;
 
-CompiledPath compile(QStringView path)
+QList<Step> compile(QStringView path)
 {
-    CompiledPath steps;
+    QList<Step> steps;
     while (!path.isEmpty()) {
         const qsizetype slash = path.indexOf(u'/');
         QStringView step = slash < 0 ? path : path.left(slash);
@@ -89,19 +96,6 @@ CompiledPath compile(QStringView path)
     return steps;
 }
 
-// Readers read a few dozen literal paths, each over thousands of goods items: a path is split
-// and converted once per thread. Paths built at run time could be many, so the cache is bounded.
-const CompiledPath &compiled(const QString &path)
-{
-    constexpr qsizetype maxPaths = 256;
-    thread_local QHash<QString, CompiledPath> paths;
-    if (const auto found = paths.constFind(path); found != paths.cend())
-        return *found;
-    if (paths.size() >= maxPaths)
-        paths.clear();
-    return *paths.insert(path, compile(path));
-}
-
 xmlNodePtr findAlternative(xmlNodePtr current, const Alternative &alternative)
 {
     if (!alternative.prefix.isEmpty()) {
@@ -123,20 +117,52 @@ xmlNodePtr findStep(xmlNodePtr current, const Step &step)
     return nullptr;
 }
 
+// Readers read a few dozen literal paths, each over thousands of goods items: a path is split
+// and converted once per thread. Paths built at run time could be many, so the cache is bounded.
+const NodePath &cachedPath(const QString &path)
+{
+    constexpr qsizetype maxPaths = 256;
+    thread_local QHash<QString, NodePath> paths;
+    if (const auto found = paths.constFind(path); found != paths.cend())
+        return *found;
+    if (paths.size() >= maxPaths)
+        paths.clear();
+    return *paths.insert(path, NodePath(path));
+}
+
 } // namespace
 
-XmlNode findNodeByPath(XmlNode start, const QString &path)
+struct NodePath::Steps {
+    QList<Step> list;
+};
+
+NodePath::NodePath(const QString &path) : m_steps(std::make_shared<const Steps>(Steps {compile(path)})) {}
+
+XmlNode NodePath::find(XmlNode start) const
 {
     xmlNodePtr current = start.isElement() ? start.raw() : nullptr;
-    if (!current || path.isEmpty())
-        return XmlNode(current);
-    for (const Step &step : compiled(path)) {
-        current = findStep(current, step);
+    for (const Step &step : m_steps->list) {
         if (!current)
             break;
+        current = findStep(current, step);
     }
     return XmlNode(current);
 }
+
+QString NodePath::text(XmlNode start, const QString &defaultText) const
+{
+    const XmlNode node = find(start);
+    if (!node)
+        return defaultText;
+    const XmlNode first = node.firstChild();
+    if (!first)
+        return QStringLiteral("");
+    if (first.isText() && !first.nextSibling())
+        return first.text();
+    return defaultText;
+}
+
+XmlNode findNodeByPath(XmlNode start, const QString &path) { return cachedPath(path).find(start); }
 
 XmlNode findChild(XmlNode parent, const QString &name)
 {
@@ -162,15 +188,7 @@ bool sameNamespace(const QString &a, const QString &b)
 
 QString getNodeText(XmlNode start, const QString &path, const QString &defaultText)
 {
-    const XmlNode node = findNodeByPath(start, path);
-    if (!node)
-        return defaultText;
-    const XmlNode first = node.firstChild();
-    if (!first)
-        return QStringLiteral("");
-    if (first.isText() && !first.nextSibling())
-        return first.text();
-    return defaultText;
+    return cachedPath(path).text(start, defaultText);
 }
 
 QString getDocText(const XmlDocument &doc, const QString &path, const QString &defaultText)
@@ -200,7 +218,7 @@ NodeList getChildList(XmlNode start, const QString &path, const QString &localNa
         return list;
     const QByteArray name = localName.toUtf8();
     for (xmlNodePtr child = node.raw()->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && xmlStrEqual(child->name, reinterpret_cast<const xmlChar *>(name.constData())))
+        if (child->type == XML_ELEMENT_NODE && sameName(child->name, name.constData()))
             list.append(XmlNode(child));
     return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "XmlDom.h"
 #include <QString>
+#include <memory>
 
 // Node paths and the value getters over them.
 //
@@ -16,6 +17,21 @@
 // "A/" is "A"; an empty step ("A//B", "/A") finds nothing.
 
 XmlNode findNodeByPath(XmlNode start, const QString &path);
+
+// A node path read once, for a walk that reads it from many start nodes (one per goods item).
+class NodePath
+{
+public:
+    explicit NodePath(const QString &path);
+
+    XmlNode find(XmlNode start) const;
+    // getNodeText over this path.
+    QString text(XmlNode start, const QString &defaultText) const;
+
+private:
+    struct Steps;
+    std::shared_ptr<const Steps> m_steps;
+};
 
 // The getters never fail: a missing element, or one with child elements, several children or
 // a comment, gives the default; an element without children gives the empty text.

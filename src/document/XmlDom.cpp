@@ -54,8 +54,10 @@ private:
 
 bool isBlank(const xmlChar *text, int length)
 {
+    // One test a byte: the four blanks are bits of a mask indexed by the byte.
+    constexpr quint64 blanks = (quint64(1) << ' ') | (quint64(1) << '\t') | (quint64(1) << '\r') | (quint64(1) << '\n');
     for (int i = 0; i < length; ++i)
-        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n')
+        if (text[i] > ' ' || !((blanks >> text[i]) & 1))
             return false;
     return true;
 }

@@ -8,4 +8,9 @@ namespace HugePages {
 // page fault every 4 KiB. Small buffers and kernels without such pages are left as they are.
 void advise(QByteArray &buffer);
 
+// The same for the heap that a structure of about `bytes`, built next from many small allocations
+// (a parsed tree), will take: the heap grows by that room at once, keeps it when memory is freed,
+// and the room is advised. For a program that builds one such structure; a hint, never an error.
+void adviseHeap(qint64 bytes);
+
 } // namespace HugePages

@@ -3,12 +3,30 @@
 #include "JsonText.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
+#include "platform/HugePages.h"
 
 #include <QFileInfo>
 #include <QVariant>
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+// Whether this build checks memory (AddressSanitizer, with its leak check).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memoryChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool memoryChecked = true;
+#else
+constexpr bool memoryChecked = false;
+#endif
+#else
+constexpr bool memoryChecked = false;
+#endif
+
+// The document inspected last, left to the system when the process ends (see inspectCommand).
+const Document *keptUntilExit = nullptr;
 
 using Fields = QList<std::pair<const char *, QVariant>>;
 
@@ -66,7 +84,10 @@ int inspectCommand(const QStringList &arguments)
         return 1;
     }
     try {
-        const Document doc(nullptr, QString(), path);
+        // The tree takes about three times the file, more for many short elements.
+        HugePages::adviseHeap(4 * QFileInfo(path).size());
+        auto loaded = std::make_unique<const Document>(nullptr, QString(), path);
+        const Document &doc = *loaded;
         const Fields fields = inspectedFields(doc);
         QString out;
         if (json) {
@@ -79,6 +100,11 @@ int inspectCommand(const QStringList &arguments)
                 out += QLatin1String(key) + QStringLiteral(": ") + plainValue(value) + u'\n';
         }
         print(stdout, out);
+        // The process ends next: freeing the tree of a large declaration node by node would cost
+        // a tenth of its parse, so the system takes it back whole, still reachable from here.
+        // Checked builds free it, so that their leak check keeps covering the document code.
+        if (!memoryChecked)
+            keptUntilExit = loaded.release();
         return 0;
     } catch (const DocumentError &error) {
         print(stderr, error.message().simplified() + u'\n');

@@ -68,6 +68,14 @@ TEST(DeclarationKind, LastPresentedOfficeDocumentWins)
          "0665"},
         {"<ESADout_CUGoods>" + presented("02015", "06650/1") + "</ESADout_CUGoods>", ""},
         {"", ""},
+        // Within one item too; and the last one wins even when it names no office.
+        {"<ESADout_CUGoods>" + presented("09019", "06650/1") + presented("09026", "06111/2") + presented("02015", "CMR")
+             + "</ESADout_CUGoods>",
+         "06111"},
+        {"<ESADout_CUGoods>" + presented("09019", "06650/1") + "</ESADout_CUGoods><ESADout_CUGoods>"
+             + presented("09026", "") + "</ESADout_CUGoods><ESADout_CUGoods>" + presented("02015", "CMR")
+             + "</ESADout_CUGoods>",
+         ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(documentFromXml(esad("ИМ", "", c.goods))->ptoDoc, QString::fromUtf8(c.ptoDoc)) << c.goods.constData();

@@ -136,6 +136,25 @@ TEST(XmlParse, BlankTextIsDroppedWhereverItEnds)
     EXPECT_EQ(findNodeByPath(entity.documentElement(), QStringLiteral("a")).text(), QStringLiteral("  "));
 }
 
+// A blank run of any length goes; one other character anywhere in it keeps the text, including
+// characters whose bytes equal a blank in their low six or seven bits (the NBSP's A0, the 89/8A/8D
+// of Љ Њ Ѝ, and U+0809 and U+0820, whose bytes E0, A0 and 89 all do).
+TEST(XmlParse, BlankRunsOfAnyLengthAreDroppedAndOthersKept)
+{
+    const QByteArray blanks = " \t\n  \n\t \n    \t\t\n \n  \t \n";
+    for (qsizetype length = 1; length <= blanks.size(); ++length) {
+        const QByteArray run = blanks.left(length);
+        EXPECT_EQ(parseXml("<r><a/>" + run + "<b/></r>").documentElement().toUtf8(), "<r><a/><b/></r>") << length;
+        for (const QByteArray other : {"x", "!", "\x7F", "\xC2\xA0", "\xD0\x89", "\xD0\x8A", "\xD0\x8D", "\xE0\xA0\x89", "\xE0\xA0\xA0"})
+            for (qsizetype at = 0; at < length; ++at) {
+                QByteArray text = run;
+                text.replace(at, 1, other);
+                const QByteArray root = "<r><a/>" + text + "<b/></r>";
+                EXPECT_EQ(parseXml(root).documentElement().toUtf8(), root) << length << ' ' << at << ' ' << other.toHex().constData();
+            }
+    }
+}
+
 // Parsing from a reader gives the tree of the whole text, however small the pieces (characters
 // cut between them, any encoding), and a reader's error is what the parse ends with.
 TEST(XmlParse, ReaderGivesTheSameTreeInAnyPieces)
