@@ -1,6 +1,7 @@
 #include "softtoken.h"
 
 #include "signature.h"
+#include "splice.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -210,6 +211,26 @@ static int write_piece(void *context, const char *bytes, int length)
     return w->failed ? -1 : length;
 }
 
+/* The signed document, straight to the receiver: the text as given with the signature's text
+ * inserted where it can be, otherwise written whole as xmlDocDumpMemoryEnc(doc, .., "UTF-8")
+ * writes it. */
+static int write_signed(const unsigned char *xml, size_t length, xmlDocPtr doc, xmlNodePtr sig,
+                        softtoken_write_fn write, void *context)
+{
+    struct writer w = {write, context, 0};
+    size_t at = 0;
+    int inPlace = splice_point(xml, length, doc, sig->parent, &at);
+    if (inPlace)
+        write_piece(&w, (const char *)xml, (int)at);
+    xmlSaveCtxtPtr save = xmlSaveToIO(write_piece, NULL, &w, "UTF-8", 0);
+    int failed = !save || (inPlace ? xmlSaveTree(save, sig) : xmlSaveDoc(save, doc)) < 0;
+    if (save && xmlSaveClose(save) < 0)
+        failed = 1;
+    if (inPlace && !failed)
+        write_piece(&w, (const char *)xml + at, (int)(length - at));
+    return failed || w.failed ? ST_XML_BUILD : ST_OK;
+}
+
 int softtoken_sign_to(const unsigned char *xml, size_t length, const char *id, const char *serial,
                       softtoken_write_fn write, void *context)
 {
@@ -264,15 +285,7 @@ int softtoken_sign_to(const unsigned char *xml, size_t length, const char *id, c
      * here, without xmlsec's node-set machinery. */
     if ((code = signature_complete(sig, ctx->signKey, &ctx->keyInfoWriteCtx)) != ST_OK)
         goto done;
-    /* Written as xmlDocDumpMemoryEnc(doc, .., "UTF-8") writes it, straight to the receiver. */
-    struct writer w = {write, context, 0};
-    xmlSaveCtxtPtr save = xmlSaveToIO(write_piece, NULL, &w, "UTF-8", 0);
-    if (!save || xmlSaveDoc(save, doc) < 0)
-        code = ST_XML_BUILD;
-    if (save && xmlSaveClose(save) < 0)
-        code = ST_XML_BUILD;
-    if (w.failed)
-        code = ST_XML_BUILD;
+    code = write_signed(xml, length, doc, sig, write, context);
 
 done:
     if (ctx)

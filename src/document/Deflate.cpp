@@ -45,29 +45,55 @@ Deflate::Stream deflatePiece(const Piece &piece, int level)
 
 } // namespace
 
-Deflate::Stream Deflate::raw(QByteArrayView content, int level, int threads)
+namespace {
+
+// content from `from` on, as the continuation of a stream that holds what lies before it; the
+// stream ends with a last block when last.
+Deflate::Stream deflateFrom(QByteArrayView content, qsizetype from, bool last, int level, int threads)
 {
     // zlib counts in 32 bits; nothing this large is ever packed.
     if (content.size() >= (qsizetype(1) << 31))
         throw DocumentError(QStringLiteral("Документ слишком велик для сжатия"));
+    const qsizetype length = content.size() - from;
     const qsizetype count =
-        std::clamp<qsizetype>(content.size() / smallestPiece, 1, threads > 0 ? threads : QThread::idealThreadCount());
+        std::clamp<qsizetype>(length / smallestPiece, 1, threads > 0 ? threads : QThread::idealThreadCount());
     std::vector<Piece> pieces;
     for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype from = content.size() * i / count;
-        const qsizetype to = content.size() * (i + 1) / count;
-        const qsizetype primed = std::min(from, window);
-        pieces.push_back({content.sliced(from - primed, primed), content.sliced(from, to - from), i == count - 1});
+        const qsizetype start = from + length * i / count;
+        const qsizetype end = from + length * (i + 1) / count;
+        const qsizetype primed = std::min(start, window);
+        pieces.push_back({content.sliced(start - primed, primed), content.sliced(start, end - start),
+                          last && i == count - 1});
     }
     // The first piece is deflated here, the others beside it.
-    std::vector<std::future<Stream>> others;
+    std::vector<std::future<Deflate::Stream>> others;
     for (qsizetype i = 1; i < count; ++i)
         others.push_back(std::async(std::launch::async, deflatePiece, pieces[size_t(i)], level));
-    Stream whole = deflatePiece(pieces.front(), level);
+    Deflate::Stream whole = deflatePiece(pieces.front(), level);
     for (qsizetype i = 1; i < count; ++i) {
-        const Stream next = others[size_t(i - 1)].get();
+        const Deflate::Stream next = others[size_t(i - 1)].get();
         whole.bytes += next.bytes;
         whole.crc = quint32(crc32_combine64(whole.crc, next.crc, pieces[size_t(i)].content.size()));
     }
     return whole;
+}
+
+} // namespace
+
+Deflate::Stream Deflate::raw(QByteArrayView content, int level, int threads)
+{
+    return deflateFrom(content, 0, true, level, threads);
+}
+
+Deflate::Stream Deflate::rawOpen(QByteArrayView content, int level, int threads)
+{
+    return deflateFrom(content, 0, false, level, threads);
+}
+
+Deflate::Stream Deflate::continued(Stream open, QByteArrayView content, qsizetype from, int level, int threads)
+{
+    const Stream rest = deflateFrom(content, from, true, level, threads);
+    open.bytes += rest.bytes;
+    open.crc = quint32(crc32_combine64(open.crc, rest.crc, content.size() - from));
+    return open;
 }

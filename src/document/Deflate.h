@@ -15,4 +15,10 @@ struct Stream {
 // but the last ends on a byte boundary, so the pieces joined are one stream that any inflater reads.
 Stream raw(QByteArrayView content, int level, int threads = 0);
 
+// A stream of content left open: it ends on a byte boundary without a last block, so that
+// continued() can carry it on.
+Stream rawOpen(QByteArrayView content, int level, int threads = 0);
+// open, the open stream of content.first(from), carried on with the rest of content and closed.
+Stream continued(Stream open, QByteArrayView content, qsizetype from, int level, int threads = 0);
+
 } // namespace Deflate

@@ -1,4 +1,5 @@
 // Signing the envelope through one of the two components and packing the stored form.
+#include "PackAhead.h"
 #include "ZipArchive.h"
 #include "document/Document.h"
 #include "SignComponents.h"
@@ -42,12 +43,13 @@ std::optional<QByteArray> signAndPack(Document &doc, ResultStatus &status, UserP
         QByteArray envelope = doc.envelopeBytes();
         if (after == Document::AfterSigning::ReleaseTree)
             doc.xdoc = XmlDocument();
+        PackAhead ahead(envelope);
         std::optional<QByteArray> text = sign(std::move(envelope));
         if (status.errCode != 0 || !text)
             return std::nullopt;
         const QByteArray stored = SigningOutput::storedForm(*text);
         text.reset();
-        return zipSingle(doc.fileName, stored);
+        return ahead.zip(doc.fileName, stored);
     } catch (const std::exception &e) {
         programSideFailure(status, e);
         return std::nullopt;

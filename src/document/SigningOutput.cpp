@@ -124,6 +124,11 @@ QByteArray StoredFormWriter::finish()
 {
     if (m_lineOpen)
         m_bytes.append("\r\n", 2);
+    return takeOpen();
+}
+
+QByteArray StoredFormWriter::takeOpen()
+{
     m_lineOpen = false;
     m_afterCr = false;
     return std::exchange(m_bytes, QByteArray("\xEF\xBB\xBF"));

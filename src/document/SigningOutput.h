@@ -17,6 +17,9 @@ public:
     explicit StoredFormWriter(qsizetype expectedSize = 0);
     void write(const char *bytes, qsizetype length);
     QByteArray finish(); // the stored form of everything written
+    // What is written so far, its last line left open: the head of the stored form of any text
+    // that goes on from here (when the text written does not end inside a line end).
+    QByteArray takeOpen();
 
 private:
     QByteArray m_bytes;

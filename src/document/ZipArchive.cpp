@@ -1,6 +1,5 @@
 // Archives held in memory, read and written with libzip.
 #include "ZipArchive.h"
-#include "Deflate.h"
 #include "DocumentError.h"
 
 #include <QIODevice>
@@ -14,9 +13,6 @@ namespace {
 
 constexpr zip_uint32_t dosFolder = 0x10;
 constexpr zip_uint32_t dosArchive = 0x20;
-// Deflate at zlib's usual level: the best level costs several times the time for a few per cent
-// of a document that is mostly repeated markup.
-constexpr zip_uint32_t deflateLevel = 6;
 
 // An entry's data deflated beforehand (in pieces side by side), served to libzip as compressed
 // data with its size and CRC so that the archive copies it instead of deflating it again.
@@ -218,6 +214,11 @@ bool unzipFirstTo(const QByteArray &archive, QIODevice &target, qint64 maxEntryS
 
 QByteArray zipSingle(const QString &fileName, const QByteArray &content)
 {
+    return zipSingle(fileName, content.size(), Deflate::raw(content, zipDeflateLevel));
+}
+
+QByteArray zipSingle(const QString &fileName, qsizetype contentSize, Deflate::Stream deflated)
+{
     const qsizetype cut = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
     const QByteArray entryName = fileName.mid(cut + 1).toUtf8();
 
@@ -232,7 +233,7 @@ QByteArray zipSingle(const QString &fileName, const QByteArray &content)
         zip_source_free(target);
         fail(&error);
     }
-    Precompressed precompressed {content.size(), Deflate::raw(content, deflateLevel), 0};
+    Precompressed precompressed {contentSize, std::move(deflated), 0};
     zip_source_t *data = zip_source_function(archive, &Precompressed::serve, &precompressed);
     const zip_int64_t index = data ? zip_file_add(archive, entryName.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
@@ -244,7 +245,7 @@ QByteArray zipSingle(const QString &fileName, const QByteArray &content)
     }
     zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS, dosArchive);
     // Already deflated: the archive takes the stream as it is.
-    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, deflateLevel);
+    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, zipDeflateLevel);
     if (zip_close(archive) != 0) {
         zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)), 0);
         zip_discard(archive);

@@ -1,4 +1,5 @@
 #pragma once
+#include "Deflate.h"
 #include "DocumentDefaults.h"
 #include <QByteArray>
 #include <QString>
@@ -15,3 +16,10 @@ std::optional<QByteArray> unzipFirst(const QByteArray &archive, qint64 maxEntryS
 bool unzipFirstTo(const QByteArray &archive, QIODevice &target, qint64 maxEntrySize = defaultMaxDocumentSize);
 // An archive with one entry named after the last component of fileName.
 QByteArray zipSingle(const QString &fileName, const QByteArray &content);
+// The same, of content of contentSize bytes whose raw deflate stream (at zipDeflateLevel) was
+// made beforehand.
+QByteArray zipSingle(const QString &fileName, qsizetype contentSize, Deflate::Stream deflated);
+
+// Deflate at zlib's usual level: the best level costs several times the time for a few per cent
+// of a document that is mostly repeated markup.
+constexpr int zipDeflateLevel = 6;

@@ -45,4 +45,24 @@ TEST(Deflate, PiecesSideBySideJoinIntoOneStreamOfTheContent)
     }
 }
 
+// A stream left open on a head of the content and carried on with the rest is one stream of the
+// whole, wherever the head ends (nothing, inside a piece, everything) and however many threads.
+TEST(Deflate, AnOpenStreamCarriedOnIsOneStreamOfTheWhole)
+{
+    QByteArray markup;
+    for (int i = 0; markup.size() < 9 * 1024 * 1024; ++i)
+        markup += "<Item n=\"" + QByteArray::number(i % 1013) + "\">Счёт-фактура</Item>\r\n";
+    for (const qsizetype head : {qsizetype(0), qsizetype(1), qsizetype(70000), markup.size() / 2, markup.size()}) {
+        for (int threads : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "head " << head << ", " << threads << " threads");
+            Deflate::Stream open = Deflate::rawOpen(markup.first(head), 6, threads);
+            const QByteArray openBytes = open.bytes;
+            const Deflate::Stream whole = Deflate::continued(std::move(open), markup, head, 6, threads);
+            EXPECT_TRUE(whole.bytes.startsWith(openBytes));
+            EXPECT_EQ(whole.crc, crc32_z(0, reinterpret_cast<const Bytef *>(markup.constData()), size_t(markup.size())));
+            EXPECT_TRUE(inflateRaw(whole.bytes, markup.size()) == markup);
+        }
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Signing a loaded document end to end through the real reference components.
 #include "SigningSupport.h"
 
+#include "document/PackAhead.h"
 #include "document/ZipArchive.h"
 #include "document/Document.h"
 #include "document/SignComponents.h"
@@ -77,6 +78,40 @@ TEST_F(DocumentSigning, BothComponentsUploadOneSignedEntryInStoredForm)
         EXPECT_FALSE(verifies(tampered, doc->docId));
     }
     EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+// A declaration large enough to be packed while it is signed: through either component the head
+// packed ahead is taken (the archive's stream begins with it), and the entry is the stored form of
+// a document whose signature verifies.
+TEST_F(DocumentSigning, ALargeDocumentIsPackedWhileItIsSigned)
+{
+    QFile fixture(QStringLiteral(VORLENT_FIXTURES "/signing/esad-im.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray notes;
+    for (int i = 0; notes.size() < 9 * 1024 * 1024; ++i)
+        notes += "\n  <ESADout_CU:Note>Счёт-фактура № " + QByteArray::number(i) + "</ESADout_CU:Note>";
+    const QByteArray text =
+        fixture.readAll().replace("</ESADout_CU:CustomsModeCode>", "</ESADout_CU:CustomsModeCode>" + notes);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("esad-im.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    for (bool throughLibrary : {true, false}) {
+        SCOPED_TRACE(throughLibrary ? "library" : "server");
+        Document doc(nullptr, serial, file.fileName());
+        const PackAhead::Head head = PackAhead::packHead(doc.envelopeBytes(), PackAhead::signatureRoom);
+        ASSERT_FALSE(head.deflated.bytes.isEmpty());
+        ResultStatus status;
+        const auto archive = throughLibrary ? doc.signDocumentDll(status) : doc.signDocument(prompts, status);
+        ASSERT_EQ(status.errCode, 0) << status.errText.toStdString();
+        ASSERT_TRUE(archive);
+        const Entry entry = readArchive(*archive);
+        EXPECT_EQ(entry.count, 1);
+        EXPECT_TRUE(isStoredForm(entry.bytes));
+        EXPECT_TRUE(entry.bytes.contains("<ESADout_CU:Note>Счёт-фактура № 1000</ESADout_CU:Note>"));
+        EXPECT_TRUE(verifies(entry, doc.docId));
+        EXPECT_TRUE(entry.compressed.startsWith(head.deflated.bytes));
+    }
 }
 
 // Signed for the last time, the document lets its tree go before the signer builds its own: the

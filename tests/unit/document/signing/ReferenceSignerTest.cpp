@@ -97,6 +97,18 @@ QByteArray ourForm(xmlDoc *doc, xmlNode *apex, xmlNode *omit)
     return text;
 }
 
+// The text as libxml2 writes the tree it reads from it.
+QByteArray rewritten(const QByteArray &xml)
+{
+    const Doc doc = parse(xml);
+    xmlChar *bytes = nullptr;
+    int length = 0;
+    xmlDocDumpMemoryEnc(doc.get(), &bytes, &length, "UTF-8");
+    QByteArray text(reinterpret_cast<const char *>(bytes), length);
+    xmlFree(bytes);
+    return text;
+}
+
 const char *const signatureElement = "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
                                      "<Reference URI=\"#s\"/></SignedInfo></Signature>";
 
@@ -283,8 +295,55 @@ TEST(ReferenceSigner, SignsEveryShapeAsXmlsecDoes)
         EXPECT_TRUE(xmlsec1Verifies(output, folder + "/cert.pem", idElement));
         const QByteArray byXmlsec = signedAgainByXmlsec(output, folder);
         ASSERT_FALSE(byXmlsec.isEmpty());
-        EXPECT_EQ(withoutSignatureValue(output).toStdString(), withoutSignatureValue(byXmlsec).toStdString());
-        EXPECT_NE(output, byXmlsec); // ECDSA: a new signature value at every signing
+        EXPECT_EQ(withoutSignatureValue(rewritten(output)).toStdString(), withoutSignatureValue(byXmlsec).toStdString());
+        EXPECT_NE(rewritten(output), byXmlsec); // ECDSA: a new signature value at every signing
+    }
+}
+
+// Where only end tags follow the signed element and the text declares UTF-8 as libxml2 writes it,
+// the signed document is the text as given with the signature before that end tag ("SIG");
+// otherwise it is the tree written again, as xmlsec writes it.
+TEST(ReferenceSigner, KeepsTheTextItWasGivenWhereOnlyEndTagsFollowTheSignedElement)
+{
+    const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    const struct {
+        const char *name;
+        QByteArray xml;
+        bool kept;
+    } cases[] = {
+        {"quotes, line ends and blanks in end tags as written",
+         declaration + "<r a='1'>\r\n<p:x xmlns:p=\"urn:p\"><p:a ID=\"s\"><b></b> &#x41; SIG</p:a  ></p:x\n></r>\n\n", true},
+        {"the whole document element signed", declaration + "<a ID=\"s\"><b/>SIG</a>", true},
+        {"an element of the same name inside", declaration + "<r><a ID=\"s\"><a>in</a>SIG</a></r>", true},
+        {"an element after the signed one", declaration + "<r><a ID=\"s\"><b/></a><c/></r>", false},
+        {"an element of the same name after the signed one", declaration + "<r><a ID=\"s\"><b/></a><a>x</a></r>", false},
+        {"blank text after the signed one", declaration + "<r><a ID=\"s\"><b/></a>\n</r>", false},
+        {"a comment after the document element", declaration + "<r><a ID=\"s\"><b/></a></r><!-- c -->", false},
+        {"an empty signed element", declaration + "<r><a ID=\"s\"/></r>", false},
+        {"no declaration", "<r><a ID=\"s\"><b/></a></r>", false},
+        {"a declaration written otherwise", "<?xml version='1.0' encoding='UTF-8'?>\n<r><a ID=\"s\"><b/></a></r>", false},
+    };
+    TokensFolder tokens;
+    const QString serial = QStringLiteral("00000000000000AB");
+    const QString folder = tokens.addToken(serial);
+    SigningLibrary library(buildBinDir() + "/libcryptoxml.so");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray input = QByteArray(c.xml).replace("SIG", "");
+        QByteArray output;
+        ASSERT_EQ(library.signXml(input, QStringLiteral("s"), serial, int(input.size()) + 20000, &output), 0);
+        EXPECT_TRUE(signatureVerifies(output, QStringLiteral("s"), folder + "/cert.pem"));
+        const QString idElement = c.xml.contains("<p:a") ? QStringLiteral("urn:p:a") : QStringLiteral("a");
+        EXPECT_TRUE(xmlsec1Verifies(output, folder + "/cert.pem", idElement));
+        if (c.kept) {
+            const qsizetype from = output.indexOf("<Signature");
+            const qsizetype to = output.indexOf("</Signature>") + qsizetype(sizeof "</Signature>" - 1);
+            EXPECT_EQ(from, c.xml.indexOf("SIG"));
+            EXPECT_EQ(QByteArray(output).remove(from, to - from).toStdString(), input.toStdString());
+        } else {
+            EXPECT_EQ(withoutSignatureValue(output).toStdString(),
+                      withoutSignatureValue(signedAgainByXmlsec(output, folder)).toStdString());
+        }
     }
 }
 

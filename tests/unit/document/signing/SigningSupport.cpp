@@ -195,6 +195,12 @@ Entry readArchive(const QByteArray &archive)
             e.bytes.clear();
         if (f)
             zip_fclose(f);
+        zip_file_t *raw = zip_fopen_index(zip, 0, ZIP_FL_COMPRESSED);
+        e.compressed.resize(qsizetype(st.comp_size));
+        if (!raw || zip_fread(raw, e.compressed.data(), st.comp_size) != zip_int64_t(st.comp_size))
+            e.compressed.clear();
+        if (raw)
+            zip_fclose(raw);
     }
     zip_close(zip);
     return e;

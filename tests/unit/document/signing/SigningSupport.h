@@ -52,6 +52,7 @@ struct Entry {
     int count = 0;
     QString name;
     QByteArray bytes;
+    QByteArray compressed; // the entry's raw deflate stream as stored
 };
 Entry readArchive(const QByteArray &archive);
 
