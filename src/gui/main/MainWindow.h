@@ -5,6 +5,7 @@
 #include "refresh/RefreshCycle.h"
 #include "gui/search/VehicleSearchTab.h"
 #include "gui/notices/RowColors.h"
+#include "gui/main/DisplayMessage.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -98,6 +99,8 @@ private:
     // Message boxes captioned "Vorlent" with the icon asked for; none where AutoModeRules says so
     // (MainMessageBoxes.cpp).
     void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog);
+    // displayMessage as the hosts and the settings tab are given it.
+    DisplayMessage messageDisplay();
 
     // Reads the archive's page.
     void refreshArchive();
