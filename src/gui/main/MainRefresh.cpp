@@ -60,9 +60,9 @@ void MainWindow::setDocumentsPath(const QString &path)
     m_sending->state().documentsPath = path;
 }
 
-QString MainWindow::rejectedFiles() const
+bool MainWindow::isRejected(const QString &file) const
 {
-    return m_sending->state().ledger.rejectedFiles();
+    return m_sending->state().ledger.isRejected(file);
 }
 
 bool MainWindow::isRefreshTimerActive() const

@@ -68,8 +68,8 @@ public:
 
     // The folder the sending offers first; written back at close.
     void setDocumentsPath(const QString &path);
-    // Outgoing files refused before the dialog or cancelled, each path preceded by ";".
-    QString rejectedFiles() const;
+    // Whether the outgoing file was refused before the dialog or cancelled.
+    bool isRejected(const QString &file) const;
 
 public slots:
     // The permission notice behind a row of the vehicle search (its file id b_id), shown as a
