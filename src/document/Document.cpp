@@ -59,6 +59,11 @@ bool rootMatches(XmlNode root, const QString &name, const QString &namespaceUri)
     return namespaceUri.isEmpty() || sameNamespace(root.namespaceUri(), namespaceUri);
 }
 
+// The prefixes whose namespaces the readers and the envelope look up.
+constexpr const char16_t *knownPrefixes[] = {u"ESADout_CU", u"DTSout_CU", u"KDTout", u"stat_cu", u"cat_ru", u"report_by",
+                                             u"gc", u"cat", u"pia", u"gra", u"gd", u"cvd", u"gdc", u"rwpi", u"atpi",
+                                             u"arpi", u"ecd"};
+
 } // namespace
 
 Document::Document(QObject *owner, const QString &keySerial) : QObject(owner), m_keySerial(keySerial) {}
@@ -104,36 +109,9 @@ void Document::loadBytes(const QByteArray &bytes)
     classify();
 }
 
-const QList<std::pair<QString, QString Document::*>> &Document::prefixFields()
-{
-    static const QList<std::pair<QString, QString Document::*>> fields = {
-        {QStringLiteral("ESADout_CU"), &Document::ESADout_CU},
-        {QStringLiteral("DTSout_CU"), &Document::DTSout_CU},
-        {QStringLiteral("KDTout"), &Document::KDTout},
-        {QStringLiteral("stat_cu"), &Document::stat_cu},
-        {QStringLiteral("cat_ru"), &Document::cat_ru},
-        {QStringLiteral("report_by"), &Document::report_by},
-        {QStringLiteral("gc"), &Document::gc},
-        {QStringLiteral("cat"), &Document::cat},
-        {QStringLiteral("pia"), &Document::pia},
-        {QStringLiteral("gra"), &Document::gra},
-        {QStringLiteral("gd"), &Document::gd},
-        {QStringLiteral("cvd"), &Document::cvd},
-        {QStringLiteral("gdc"), &Document::gdc},
-        {QStringLiteral("rwpi"), &Document::rwpi},
-        {QStringLiteral("atpi"), &Document::atpi},
-        {QStringLiteral("arpi"), &Document::arpi},
-        {QStringLiteral("ecd"), &Document::ecd},
-    };
-    return fields;
-}
-
 QString Document::namespaceOf(const QString &prefix) const
 {
-    for (const auto &[name, field] : prefixFields())
-        if (name == prefix)
-            return this->*field;
-    return {};
+    return m_namespaces.value(prefix);
 }
 
 void Document::classify()
@@ -141,36 +119,38 @@ void Document::classify()
     const XmlNode root = xdoc.documentElement();
     if (!root)
         return;
-    for (const auto &[prefix, field] : prefixFields())
-        this->*field = root.declaredNamespaceUri(prefix);
+    for (const char16_t *prefix : knownPrefixes) {
+        const QString name = QString::fromUtf16(prefix);
+        m_namespaces.insert(name, root.declaredNamespaceUri(name));
+    }
     isSigned = !::findChild(root, QStringLiteral("Signature")).isNull();
 
     struct Row {
         const char16_t *root;
-        QString Document::*namespaceField; // null: any namespace
+        const char16_t *prefix; // null: any namespace
         void (Document::*reader)();
     };
     static const Row rows[] = {
         {u"UVD", nullptr, &Document::readUvd},
         {u"UVD_ZTK", nullptr, &Document::readUvdZtk},
-        {u"ESADout_CU", &Document::ESADout_CU, &Document::readEsad},
-        {u"DTSout_CU", &Document::DTSout_CU, &Document::readDts},
-        {u"KDTout_CU", &Document::DTSout_CU, &Document::readKdt}, // the DTS prefix, as customs software does
-        {u"Stat_CU", &Document::stat_cu, &Document::readStatDeclaration},
-        {u"WorkProcessExtract", &Document::report_by, &Document::readWorkProcess},
-        {u"GuaranteeCertificate", &Document::gc, &Document::readGuarantee},
-        {u"PIAirInformationCU", &Document::pia, &Document::readPiAir},
-        {u"GoodsReleaseApplication", &Document::gra, &Document::readReleaseApplication},
-        {u"GoodsDeclaration", &Document::gd, &Document::readGoodsDeclaration},
-        {u"CustomsValueDeclaration", &Document::cvd, &Document::readCvd},
-        {u"GoodsDeclarationCorrection", &Document::gdc, &Document::readGoodsDeclarationCorrection},
-        {u"AutoPreliminaryInformation", &Document::atpi, &Document::readAutoPi},
-        {u"RWPreliminaryInformation", &Document::rwpi, &Document::readRailPi},
-        {u"AirPreliminaryInformation", &Document::arpi, &Document::readAirPi},
-        {u"ExpressCargoDeclaration", &Document::ecd, &Document::readExpressCargo},
+        {u"ESADout_CU", u"ESADout_CU", &Document::readEsad},
+        {u"DTSout_CU", u"DTSout_CU", &Document::readDts},
+        {u"KDTout_CU", u"DTSout_CU", &Document::readKdt}, // the DTS prefix, as customs software does
+        {u"Stat_CU", u"stat_cu", &Document::readStatDeclaration},
+        {u"WorkProcessExtract", u"report_by", &Document::readWorkProcess},
+        {u"GuaranteeCertificate", u"gc", &Document::readGuarantee},
+        {u"PIAirInformationCU", u"pia", &Document::readPiAir},
+        {u"GoodsReleaseApplication", u"gra", &Document::readReleaseApplication},
+        {u"GoodsDeclaration", u"gd", &Document::readGoodsDeclaration},
+        {u"CustomsValueDeclaration", u"cvd", &Document::readCvd},
+        {u"GoodsDeclarationCorrection", u"gdc", &Document::readGoodsDeclarationCorrection},
+        {u"AutoPreliminaryInformation", u"atpi", &Document::readAutoPi},
+        {u"RWPreliminaryInformation", u"rwpi", &Document::readRailPi},
+        {u"AirPreliminaryInformation", u"arpi", &Document::readAirPi},
+        {u"ExpressCargoDeclaration", u"ecd", &Document::readExpressCargo},
     };
     for (const Row &row : rows) {
-        const QString uri = row.namespaceField ? this->*row.namespaceField : QString();
+        const QString uri = row.prefix ? namespaceOf(QString::fromUtf16(row.prefix)) : QString();
         if (rootMatches(root, QString::fromUtf16(row.root), uri))
             (this->*row.reader)();
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "DocumentDefaults.h"
 #include "XmlDom.h"
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -114,12 +115,12 @@ public:
     // family (DocumentWriting.cpp) and gives it a new DocumentID; throws DocumentError when the elements are missing.
     void changeXMLPto();
 
-    // Namespace URIs the root binds to the prefixes of the same name (empty when undeclared).
+    // The namespace URI the root binds to prefix, one of the prefixes the readers know (empty
+    // when undeclared or not one of them).
     QString namespaceOf(const QString &prefix) const;
 
 private:
     struct DeclarationPaths;
-    static const QList<std::pair<QString, QString Document::*>> &prefixFields();
 
     void loadBytes(const QByteArray &bytes);
     void classify();
@@ -154,6 +155,5 @@ private:
     // The marks of a DTS of form 2 and of a guarantee certificate go into the tree once: a
     // second envelope of the same document (signing tried again) must not add them again.
     bool m_envelopeMarked = false;
-    QString ESADout_CU, DTSout_CU, KDTout, stat_cu, cat_ru, report_by, gc, cat, pia, gra, gd,
-        cvd, gdc, rwpi, atpi, arpi, ecd;
+    QHash<QString, QString> m_namespaces; // prefix -> namespace URI, set by classify
 };

@@ -137,16 +137,8 @@ const QHash<QByteArray, OutboxEntry::Outcome> *OutboxLedger::folderOutcomes(cons
     return found == m_folders.constEnd() ? nullptr : &found->outcomes;
 }
 
-QString OutboxLedger::rejectedFiles() const
+bool OutboxLedger::isRejected(const QString &path) const
 {
-    QStringList paths;
-    for (const Folder &folder : m_folders)
-        for (const OutboxEntry &entry : folder.entries)
-            if (entry.rejected)
-                paths << entry.path;
-    paths.sort();
-    QString text;
-    for (const QString &path : paths)
-        text += QLatin1Char(';') + path;
-    return text;
+    const OutboxEntry *entry = find(path);
+    return entry && entry->rejected;
 }

@@ -70,8 +70,8 @@ public:
     // Their outcomes alone, small enough for the scan to look up thousands of names per tick.
     const QHash<QByteArray, OutboxEntry::Outcome> *folderOutcomes(const QString &folder) const;
 
-    // ";" + full path of each file refused before the dialog or whose dialog was cancelled.
-    QString rejectedFiles() const;
+    // Whether the file at path was refused before the dialog or its dialog was cancelled.
+    bool isRejected(const QString &path) const;
 
     // The server's availability, shared by every file: a transport failure pauses them all.
     RetryBackoff &retry() { return m_retry; }

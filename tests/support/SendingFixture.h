@@ -120,7 +120,6 @@ protected:
     int officeConfirmations() const;
     // Runs the sending, counting the choices it asks for anew.
     void send(const QString &file, bool autoMode);
-    bool listed(const QString &file) const { return state.ledger.rejectedFiles().contains(QLatin1Char(';') + file); }
 
     RecordingPrompts prompts;
     Session session;

@@ -13,6 +13,11 @@ void MainWindow::displayMessage(const QString &msg, UserPrompts::Icon icon, bool
         addStatusMessage(msg);
 }
 
+DisplayMessage MainWindow::messageDisplay()
+{
+    return [this](const QString &msg, UserPrompts::Icon icon, bool withLog) { displayMessage(msg, icon, withLog); };
+}
+
 void MainWindow::runInteractive(const std::function<void()> &action)
 {
     ::runInteractive(m_prompts, action);

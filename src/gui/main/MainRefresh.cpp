@@ -20,9 +20,7 @@ void MainWindow::buildHosts()
     m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
     m_refreshTimer->setInterval(RefreshRules::tickMilliseconds);
     m_tickTimer = std::make_unique<QTimerTickTimer>(m_refreshTimer);
-    const DisplayMessage display = [this](const QString &msg, UserPrompts::Icon icon, bool withLog) {
-        displayMessage(msg, icon, withLog);
-    };
+    const DisplayMessage display = messageDisplay();
     const auto refresh = [this](bool enforceRefresh) { refreshData(enforceRefresh); };
     m_sending = std::make_unique<WindowSending>(*this, *m_session, m_prompts, *m_tickTimer, display, refresh);
     m_refresh = std::make_unique<WindowRefresh>(*m_tabs, *m_documentsPanel, *m_archivePanel, *m_session, *m_sending,
@@ -62,9 +60,9 @@ void MainWindow::setDocumentsPath(const QString &path)
     m_sending->state().documentsPath = path;
 }
 
-QString MainWindow::rejectedFiles() const
+bool MainWindow::isRejected(const QString &file) const
 {
-    return m_sending->state().ledger.rejectedFiles();
+    return m_sending->state().ledger.isRejected(file);
 }
 
 bool MainWindow::isRefreshTimerActive() const

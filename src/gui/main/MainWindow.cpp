@@ -73,9 +73,7 @@ void MainWindow::buildWindow()
     m_archiveTab = buildArchiveTab();
     m_vehicleSearchTab = new VehicleSearchTab(*m_session, m_prompts, m_tabs);
     connect(m_vehicleSearchTab, &VehicleSearchTab::permissionNoticeRequested, this, &MainWindow::viewCstmNotice);
-    m_settingsTab = new SettingsTab(
-        *m_session, m_prompts, [this](const QString &text, UserPrompts::Icon icon) { displayMessage(text, icon, false); },
-        m_tabs);
+    m_settingsTab = new SettingsTab(*m_session, m_prompts, messageDisplay(), m_tabs);
     connect(m_settingsTab, &SettingsTab::rowStylesChanged, this, [this](const RowStyle &even, const RowStyle &odd) {
         m_evenStyle = even;
         m_oddStyle = odd;

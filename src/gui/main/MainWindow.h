@@ -5,6 +5,7 @@
 #include "refresh/RefreshCycle.h"
 #include "gui/search/VehicleSearchTab.h"
 #include "gui/notices/RowColors.h"
+#include "gui/main/DisplayMessage.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -67,8 +68,8 @@ public:
 
     // The folder the sending offers first; written back at close.
     void setDocumentsPath(const QString &path);
-    // Outgoing files refused before the dialog or cancelled, each path preceded by ";".
-    QString rejectedFiles() const;
+    // Whether the outgoing file was refused before the dialog or cancelled.
+    bool isRejected(const QString &file) const;
 
 public slots:
     // The permission notice behind a row of the vehicle search (its file id b_id), shown as a
@@ -98,6 +99,8 @@ private:
     // Message boxes captioned "Vorlent" with the icon asked for; none where AutoModeRules says so
     // (MainMessageBoxes.cpp).
     void displayMessage(const QString &msg, UserPrompts::Icon icon, bool withLog);
+    // displayMessage as the hosts and the settings tab are given it.
+    DisplayMessage messageDisplay();
 
     // Reads the archive's page.
     void refreshArchive();

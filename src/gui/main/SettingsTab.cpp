@@ -55,7 +55,7 @@ QLineEdit *edit(const char *name, int maxLength, QWidget *parent, QLineEdit::Ech
 
 } // namespace
 
-SettingsTab::SettingsTab(Session &session, UserPrompts &prompts, Display display, QWidget *parent)
+SettingsTab::SettingsTab(Session &session, UserPrompts &prompts, DisplayMessage display, QWidget *parent)
     : QWidget(parent), m_session(session), m_prompts(prompts), m_display(std::move(display))
 {
     auto *column = new QVBoxLayout(this);
@@ -194,7 +194,7 @@ void SettingsTab::changePassword()
         return;
     for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit})
         e->clear();
-    m_display(SettingsTabRules::passwordChanged, UserPrompts::Icon::Information);
+    m_display(SettingsTabRules::passwordChanged, UserPrompts::Icon::Information, false);
 }
 
 void SettingsTab::changeOffices()
@@ -205,7 +205,7 @@ void SettingsTab::changeOffices()
         changed = m_session.changePtoDef(ptoDefEdit->text(), ptoDefEkEdit->text());
     }
     if (changed)
-        m_display(SettingsTabRules::officesChanged, UserPrompts::Icon::Information);
+        m_display(SettingsTabRules::officesChanged, UserPrompts::Icon::Information, false);
 }
 
 // ---- Certificates ---------------------------------------------------------------------
@@ -218,7 +218,7 @@ void SettingsTab::savePersonalCertificate()
         fetched = CertificateInstallation::fetchPersonal(m_session);
     }
     if (!fetched.der) {
-        m_display(fetched.errorMessage, UserPrompts::Icon::Error);
+        m_display(fetched.errorMessage, UserPrompts::Icon::Error, false);
         return;
     }
     QFileDialog dialog(this);
@@ -232,7 +232,7 @@ void SettingsTab::savePersonalCertificate()
     const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!writeWholeFile(path, *fetched.der, &error))
-        m_display(writeFailedText(path, error), UserPrompts::Icon::Error);
+        m_display(writeFailedText(path, error), UserPrompts::Icon::Error, false);
 }
 
 void SettingsTab::installCertificates()
@@ -243,10 +243,10 @@ void SettingsTab::installCertificates()
         outcome = CertificateInstallation::installFromServer(m_session, CertificateStore::defaultLocation());
     }
     if (!outcome.fetched) {
-        m_display(outcome.message, UserPrompts::Icon::Error);
+        m_display(outcome.message, UserPrompts::Icon::Error, false);
         return;
     }
-    m_display(outcome.message, UserPrompts::Icon::Information);
+    m_display(outcome.message, UserPrompts::Icon::Information, false);
     showCertificateManager();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
+#include "gui/main/DisplayMessage.h"
 #include "platform/UserPrompts.h"
 #include "settings/AppSettings.h"
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -18,10 +18,9 @@ class SettingsTab : public QWidget
 {
     Q_OBJECT
 public:
-    // display: the main window's message box, quiet in automatic mode; prompts: the errors of
-    // the tab's buttons and the certificate manager's boxes.
-    using Display = std::function<void(const QString &text, UserPrompts::Icon icon)>;
-    SettingsTab(Session &session, UserPrompts &prompts, Display display, QWidget *parent = nullptr);
+    // display: the main window's message box, quiet in automatic mode (the tab's messages do not
+    // go to the log); prompts: the errors of the tab's buttons and the certificate manager's boxes.
+    SettingsTab(Session &session, UserPrompts &prompts, DisplayMessage display, QWidget *parent = nullptr);
 
     // The row styles as read from the settings file.
     void setRowStyles(const RowStyle &even, const RowStyle &odd);
@@ -57,7 +56,7 @@ private:
 
     Session &m_session;
     UserPrompts &m_prompts;
-    Display m_display;
+    DisplayMessage m_display;
     RowStyle m_even = defaultEvenRowStyle;
     RowStyle m_odd = defaultOddRowStyle;
     QPointer<CertificateManagerWindow> m_certificateManager;

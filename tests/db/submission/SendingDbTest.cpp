@@ -83,8 +83,6 @@ protected:
         return path;
     }
 
-    bool listed(const QString &file) const { return state.ledger.rejectedFiles().contains(QLatin1Char(';') + file); }
-
     RecordingPrompts prompts;
     QTemporaryDir tokens, outbox;
     Session session;
@@ -120,7 +118,7 @@ TEST_F(RunServerSending, AutomaticSendingSignsUploadsAndDeletes)
     EXPECT_EQ(host.refreshes, 1);
     EXPECT_EQ(host.choices, 0); // nothing to choose: no dialog is asked for
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
     EXPECT_TRUE(prompts.boxes.isEmpty());
 
     const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(fileId);
@@ -164,7 +162,7 @@ TEST_F(RunServerSending, RefusalsBeforeTheUploadListTheFileWithoutAskingForAChoi
         EXPECT_EQ(workflow.lastStatus.errCode, c.status) << c.fixture;
         EXPECT_EQ(host.errors, c.errors) << c.fixture;
         EXPECT_EQ(host.templates, c.templates) << c.fixture;
-        EXPECT_TRUE(listed(file));
+        EXPECT_TRUE(state.ledger.isRejected(file));
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_LE(SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
     }
@@ -180,7 +178,7 @@ TEST_F(RunServerSending, ManualSendingAsksForTheChoiceAndACancelledOneListsTheFi
     EXPECT_EQ(host.choices, 1);
     EXPECT_EQ(workflow.lastStatus.errCode, -99);
     EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join('|').toStdString();
-    EXPECT_TRUE(listed(file));
+    EXPECT_TRUE(state.ledger.isRejected(file));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_LE(SubmissionCalls(session).checkFileGuid(QFileInfo(file).fileName().left(36)).rqId, 0);
 }
@@ -292,14 +290,14 @@ TEST_F(SendingSession, ServerStoppingDuringTheUploadLosesNothing)
     ASSERT_EQ(host.errors.size(), 1);
     EXPECT_TRUE(host.errors[0].startsWith(QStringLiteral("Ошибка -98: (SQL) Общая ошибка."))) << host.errors[0].toStdString();
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
     EXPECT_EQ(host.refreshes, 0);
 
     // While the server is down, the next scans fail before the upload: still nothing lost.
     workflow.sendDocumentFile(file, true);
     EXPECT_NE(workflow.lastStatus.errCode, 0);
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
 
     // Once it is back, the next scan sends it.
     startPrivateServer(serverDir.path(), false);

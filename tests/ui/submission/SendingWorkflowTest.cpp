@@ -51,7 +51,7 @@ TEST_F(SendingDialogTest, AutomaticModeShowsTheDialogWhenAMainDeclarationIsNeede
     });
     EXPECT_TRUE(dialogShown);
     EXPECT_FALSE(sendEnabled);
-    EXPECT_TRUE(listed(file));
+    EXPECT_TRUE(state.ledger.isRejected(file));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(calls.uploads.isEmpty());
 }
@@ -68,7 +68,7 @@ TEST_F(SendingDialogTest, SendButtonTakesTheDeleteChoice)
     EXPECT_FALSE(state.doDeleteDocument);
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(host.messages, QStringList {QStringLiteral("Документ передан успешно.")});
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
 }
 
 } // namespace

@@ -154,11 +154,35 @@ TEST_F(OutboxLedgerTest, WaitingFilesOfAFolderInNameOrder)
 
 TEST_F(OutboxLedgerTest, RejectedFilesAreThoseRefusedBeforeTheDialogOrCancelled)
 {
-    const QString a = file("a.xml"), b = file("b.xml"), c = file("c.xml");
-    ledger.record(entry(a, OutboxEntry::Outcome::Refused, true));
-    ledger.record(entry(b, OutboxEntry::Outcome::Refused));
-    ledger.record(entry(c, OutboxEntry::Outcome::Cancelled, true));
-    EXPECT_EQ(ledger.rejectedFiles(), QLatin1Char(';') + a + QLatin1Char(';') + c);
+    QDir(dir.path()).mkpath(QStringLiteral("other"));
+    ledger.record(entry(file("a.xml"), OutboxEntry::Outcome::Refused, true));
+    ledger.record(entry(file("b.xml"), OutboxEntry::Outcome::Refused));
+    ledger.record(entry(file("c.xml"), OutboxEntry::Outcome::Cancelled, true));
+    ledger.record(entry(file("kept.xml"), OutboxEntry::Outcome::SentKept));
+    ledger.record(entry(file("декларация №1.xml"), OutboxEntry::Outcome::Refused, true));
+    const struct {
+        const char *name; // in the folder
+        bool rejected;
+    } cases[] = {
+        {"a.xml", true},
+        {"c.xml", true},
+        {"декларация №1.xml", true},
+        {"b.xml", false},    // refused by the server: offered again
+        {"kept.xml", false}, // sent
+        {"d.xml", false},    // never seen
+        {"a.x", false},      // the start of a rejected name
+        {"a", false},
+        {"xml", false},         // the end of one
+        {"a.xml.bak", false},   // a rejected name and more
+        {"other/a.xml", false}, // the same name in another folder
+        {"A.XML", false},       // names differ by case
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ledger.isRejected(dir.filePath(QString::fromUtf8(c.name))), c.rejected) << c.name;
+    EXPECT_FALSE(ledger.isRejected(QString()));
+
+    ledger.record(entry(dir.filePath(QStringLiteral("a.xml")), OutboxEntry::Outcome::Sent));
+    EXPECT_FALSE(ledger.isRejected(dir.filePath(QStringLiteral("a.xml")))) << "sent after a change";
 }
 
 TEST_F(OutboxLedgerTest, NamesOutsideAsciiAreKeptByTheirBytes)

@@ -74,7 +74,7 @@ TEST_P(SendingOutcomeTest, RecordedWithStampTimeCodeAndText)
         EXPECT_FALSE(last.text.isEmpty());
     EXPECT_EQ(last.stamp, stamp);
     EXPECT_EQ(last.when, now);
-    EXPECT_EQ(listed(file), c.rejected);
+    EXPECT_EQ(state.ledger.isRejected(file), c.rejected);
     const OutboxEntry *kept = state.ledger.find(file);
     if (c.outcome == Outcome::Sent) {
         EXPECT_FALSE(kept);

@@ -30,7 +30,7 @@ TEST_F(SendingTest, UnrecognisedFileIsReportedThenRefusedByRightsAndListed)
     EXPECT_EQ(host.errors, QStringList {"Ошибка -14: Неизвестный или неправильный формат документа."});
     EXPECT_EQ(host.templates, QList<int> {21});
     EXPECT_EQ(workflow.lastStatus.errCode, -14);
-    EXPECT_TRUE(listed(file));
+    EXPECT_TRUE(state.ledger.isRejected(file));
     EXPECT_EQ(host.choices, 0);
     EXPECT_TRUE(calls.uploads.isEmpty());
     EXPECT_TRUE(QFile::exists(file));
@@ -44,7 +44,7 @@ TEST_F(SendingTest, SignedDocumentIsRefusedAndListed)
     send(file, true);
     EXPECT_EQ(host.errors, QStringList {"Ошибка -15: Не допускается отправка заранее подписанного документа."});
     EXPECT_TRUE(host.templates.isEmpty());
-    EXPECT_TRUE(listed(file));
+    EXPECT_TRUE(state.ledger.isRejected(file));
     EXPECT_TRUE(calls.uploads.isEmpty());
 }
 
@@ -71,7 +71,7 @@ TEST_F(SendingTest, RefusalsByRightsShowTheirTemplateAndListTheFile)
         send(file, false);
         EXPECT_EQ(host.templates, QList<int> {c.expectedTemplate});
         EXPECT_EQ(workflow.lastStatus.errCode, -11);
-        EXPECT_TRUE(listed(file));
+        EXPECT_TRUE(state.ledger.isRejected(file));
         EXPECT_EQ(host.choices, 0);
         EXPECT_TRUE(host.errors.isEmpty());
     }
@@ -92,7 +92,7 @@ TEST_F(SendingTest, AutomaticModeSendsWithoutAskingAndDeletes)
     EXPECT_EQ(host.messages, QStringList {success});
     EXPECT_TRUE(state.doDeleteDocument);
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
     EXPECT_EQ(state.documentsPath, outbox.path());
     EXPECT_EQ(calls.asked, (QStringList {"getPtoList", "readPermissions", "checkFileGuid", "sendNewDocument"}));
 }
@@ -130,7 +130,7 @@ TEST_F(SendingTest, AutomaticModeAsksForTheChoiceWhenAMainDeclarationIsNeeded)
     EXPECT_EQ(host.choices, 1);
     EXPECT_FALSE(couldSend);
     EXPECT_EQ(workflow.lastStatus.errCode, -99);
-    EXPECT_TRUE(listed(file));
+    EXPECT_TRUE(state.ledger.isRejected(file));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(calls.uploads.isEmpty());
     EXPECT_TRUE(host.errors.isEmpty());
@@ -153,7 +153,7 @@ TEST_F(SendingTest, ManualModeAlwaysAsksAndTakesTheDeleteChoice)
     EXPECT_FALSE(state.doDeleteDocument);
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(host.messages, QStringList {success});
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
 }
 
 TEST_F(SendingTest, CancelledChoiceListsTheFileAndSendsNothing)
@@ -162,7 +162,7 @@ TEST_F(SendingTest, CancelledChoiceListsTheFileAndSendsNothing)
     send(file, false);
     EXPECT_EQ(host.choices, 1);
     EXPECT_EQ(workflow.lastStatus.errCode, -99);
-    EXPECT_TRUE(listed(file));
+    EXPECT_TRUE(state.ledger.isRejected(file));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(calls.uploads.isEmpty());
     EXPECT_TRUE(host.messages.isEmpty());
@@ -180,7 +180,7 @@ TEST_F(SendingTest, CorrectionIsAskedAndNoEndsSilentlyWithoutListing)
     EXPECT_EQ(workflow.lastStatus.errCode, -99);
     EXPECT_TRUE(host.errors.isEmpty());
     EXPECT_TRUE(calls.uploads.isEmpty());
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
     EXPECT_TRUE(QFile::exists(file));
 
     prompts.answer = true;
@@ -202,7 +202,7 @@ TEST_F(SendingTest, CorrectionInAStatusThatForbidsItIsRefusedWithoutListing)
                   QStringList {"Ошибка -17: Выбранный документ уже имеется в базе данных и имеет статус, "
                                "не предполагающий корректировку."})
             << status;
-        EXPECT_FALSE(listed(file));
+        EXPECT_FALSE(state.ledger.isRejected(file));
         EXPECT_TRUE(QFile::exists(file));
     }
     EXPECT_TRUE(prompts.boxes.isEmpty());
@@ -218,7 +218,7 @@ TEST_F(SendingTest, FailedUploadKeepsTheFileUnlisted)
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_TRUE(host.refreshes.isEmpty());
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
 }
 
 TEST_F(SendingTest, UnreadableFileIsReportedAndOfferedAgain)
@@ -228,7 +228,7 @@ TEST_F(SendingTest, UnreadableFileIsReportedAndOfferedAgain)
     send(file, false);
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].icon, UserPrompts::Icon::Error);
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(calls.permissionReads, 0);
     // Remembered with its stamp, so that the outbox offers it again only once it changed.
@@ -290,7 +290,7 @@ TEST_F(EpiKeyTest, AbsentDeviceStopsWithCode6AndKeepsTheFile)
                              "2900000000000101"));
     EXPECT_EQ(workflow.lastStatus.errCode, -99);
     EXPECT_TRUE(calls.uploads.isEmpty());
-    EXPECT_FALSE(listed(file));
+    EXPECT_FALSE(state.ledger.isRejected(file));
     EXPECT_TRUE(QFile::exists(file));
 }
 

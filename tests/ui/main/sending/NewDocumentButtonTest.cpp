@@ -83,7 +83,7 @@ TEST(NewDocumentButton, MessagesThenFileThenSendingDialogWithTheCyclePaused)
     EXPECT_EQ(folder, QDir(documents.path()).absolutePath());
     EXPECT_TRUE(cyclePaused);
     EXPECT_TRUE(form.isRefreshTimerActive());
-    EXPECT_TRUE(form.rejectedFiles().contains(QLatin1Char(';') + file));
+    EXPECT_TRUE(form.isRejected(file));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.texts().join('|').toStdString();
 }
