@@ -28,13 +28,13 @@ struct PackOptions {
 class FixedAnswer : public UserPrompts
 {
 public:
-    explicit FixedAnswer(bool yes) : yes(yes) {}
+    explicit FixedAnswer(bool yes) : m_yes(yes) {}
     void message(const QString &, const QString &, Icon) override {}
-    bool question(const QString &, const QString &) override { return yes; }
+    bool question(const QString &, const QString &) override { return m_yes; }
     bool isShowing(const QString &) const override { return false; }
 
 private:
-    bool yes;
+    bool m_yes;
 };
 
 bool parse(const QStringList &arguments, PackOptions &options)

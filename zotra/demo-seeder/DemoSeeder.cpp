@@ -27,8 +27,8 @@ std::runtime_error failure(const QString &text) { return std::runtime_error(text
 class SeedPrompts : public UserPrompts
 {
 public:
-    explicit SeedPrompts(DemoSeeder::Report report) : report(std::move(report)) {}
-    void message(const QString &caption, const QString &text, Icon) override { report(caption + QStringLiteral(": ") + text); }
+    explicit SeedPrompts(DemoSeeder::Report report) : m_report(std::move(report)) {}
+    void message(const QString &caption, const QString &text, Icon) override { m_report(caption + QStringLiteral(": ") + text); }
     bool question(const QString &, const QString &text) override
     {
         return text == QStringLiteral("Подписать документ?");
@@ -36,7 +36,7 @@ public:
     bool isShowing(const QString &) const override { return false; }
 
 private:
-    DemoSeeder::Report report;
+    DemoSeeder::Report m_report;
 };
 
 // Puts replacement in place of the one element text equal to text; anything else is an error
@@ -67,20 +67,20 @@ void writeWhole(const QString &path, const QByteArray &bytes)
 } // namespace
 
 DemoSeeder::DemoSeeder(const SeedSettings &settings, Report report)
-    : settings(settings), report(std::move(report)), prompts(std::make_unique<SeedPrompts>(this->report))
+    : m_settings(settings), m_report(std::move(report)), m_prompts(std::make_unique<SeedPrompts>(m_report))
 {
-    session.connection.settings = settings.client;
-    admin.settings = settings.admin;
+    m_session.connection.settings = m_settings.client;
+    m_admin.settings = m_settings.admin;
 }
 
 int DemoSeeder::run()
 {
-    if (!work.isValid())
-        throw failure(QStringLiteral("no temporary folder: ") + work.errorString());
-    session.connection.connect();
-    if (session.authorize(settings.login, settings.password, QString()) != 1)
-        throw failure(QStringLiteral("the server refused the login ") + settings.login);
-    admin.connect();
+    if (!m_work.isValid())
+        throw failure(QStringLiteral("no temporary folder: ") + m_work.errorString());
+    m_session.connection.connect();
+    if (m_session.authorize(m_settings.login, m_settings.password, QString()) != 1)
+        throw failure(QStringLiteral("the server refused the login ") + m_settings.login);
+    m_admin.connect();
 
     const QList<SeedDocument> &plan = seedPlan();
     for (qsizetype i = 0; i < plan.size(); ++i)
@@ -91,17 +91,17 @@ int DemoSeeder::run()
 
 QString DemoSeeder::prepare(const SeedDocument &document, qsizetype index)
 {
-    const QString source = QDir(settings.documentsDir).filePath(document.file);
+    const QString source = QDir(m_settings.documentsDir).filePath(document.file);
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
         throw failure(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
     const QByteArray original = file.readAll();
-    const Document read(nullptr, session.user.keySerial, source);
+    const Document read(nullptr, m_session.user.keySerial, source);
 
     const QString fileId = seedFileId(index);
     QByteArray xml = replaceElementText(original, read.remark, document.remark);
     xml = replaceElementText(xml, documentIdText(xml), QString(fileId).remove(u'-').toLower());
-    const QString path = QDir(work.path()).filePath(fileId + QStringLiteral(".xml"));
+    const QString path = QDir(m_work.path()).filePath(fileId + QStringLiteral(".xml"));
     writeWhole(path, xml);
     return path;
 }
@@ -109,10 +109,10 @@ QString DemoSeeder::prepare(const SeedDocument &document, qsizetype index)
 QString DemoSeeder::chooseOffice(const QString &docType, const QString &xmlPto)
 {
     // As the sending dialog offers it: the document's own office, else the user's default.
-    const CustomsOfficeList offices = SubmissionCalls(session).getPtoList(docType, session.user.ptoDef);
+    const CustomsOfficeList offices = SubmissionCalls(m_session).getPtoList(docType, m_session.user.ptoDef);
     if (offices.isEmpty())
         throw failure(QStringLiteral("the server offers no customs office for ") + docType);
-    for (const QString &wanted : {xmlPto, session.user.ptoDef})
+    for (const QString &wanted : {xmlPto, m_session.user.ptoDef})
         for (const CustomsOffice &office : offices)
             if (!wanted.isEmpty() && office.ptoCode == wanted)
                 return wanted;
@@ -122,21 +122,21 @@ QString DemoSeeder::chooseOffice(const QString &docType, const QString &xmlPto)
 void DemoSeeder::send(const SeedDocument &document, qsizetype index)
 {
     const QString fileId = seedFileId(index);
-    if (const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(fileId); held.rqId > 0) {
-        report(QStringLiteral("%1: already on the server (rq %2)").arg(document.remark).arg(held.rqId));
+    if (const FileGuidCheck held = SubmissionCalls(m_session).checkFileGuid(fileId); held.rqId > 0) {
+        m_report(QStringLiteral("%1: already on the server (rq %2)").arg(document.remark).arg(held.rqId));
         return;
     }
     try {
-        Document doc(nullptr, session.user.keySerial, prepare(document, index));
+        Document doc(nullptr, m_session.user.keySerial, prepare(document, index));
         if (doc.docType.isEmpty() || doc.remark != document.remark || doc.fileId != fileId)
             throw failure(QStringLiteral("the client does not read %1 as prepared").arg(document.file));
         doc.selectedPTO = chooseOffice(doc.docType, doc.xmlPTO);
         if (document.fate == SeedDocument::Fate::Unsigned)
             doc.needSign = false;
-        const ResultStatus sent = SubmissionService(session, *prompts).sendNewDocument(doc);
+        const ResultStatus sent = SubmissionService(m_session, *m_prompts).sendNewDocument(doc);
         if (sent.errCode != 0)
             throw failure(QStringLiteral("upload refused with code %1 %2").arg(sent.errCode).arg(sent.errText));
-        report(QStringLiteral("%1: sent as %2 to %3").arg(document.remark, doc.docType, doc.selectedPTO));
+        m_report(QStringLiteral("%1: sent as %2 to %3").arg(document.remark, doc.docType, doc.selectedPTO));
     } catch (const DocumentError &error) {
         throw failure(document.remark + QStringLiteral(": ") + error.message());
     }
@@ -149,26 +149,26 @@ int DemoSeeder::revokeAccepted()
     for (qsizetype i = 0; i < plan.size(); ++i) {
         if (plan[i].fate != SeedDocument::Fate::Revoked)
             continue;
-        const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(seedFileId(i));
-        const RequestInfo info = held.rqId > 0 ? SubmissionCalls(session).getRQInfo(held.rqId) : RequestInfo {};
+        const FileGuidCheck held = SubmissionCalls(m_session).checkFileGuid(seedFileId(i));
+        const RequestInfo info = held.rqId > 0 ? SubmissionCalls(m_session).getRQInfo(held.rqId) : RequestInfo {};
         if (!info.found || info.rqStatus != DocumentStatus::accepted) // the one status a revocation is accepted in
             continue;
-        std::unique_ptr<Document> request(Document::createRevocation(nullptr, session.user.keySerial, held.rqId, info.rqDocGuid,
-                                                                     session.setup.customsServiceNamespace));
+        std::unique_ptr<Document> request(Document::createRevocation(nullptr, m_session.user.keySerial, held.rqId, info.rqDocGuid,
+                                                                     m_session.setup.customsServiceNamespace));
         ResultStatus signing;
-        const std::optional<QByteArray> archive = request->signDocument(*prompts, signing);
+        const std::optional<QByteArray> archive = request->signDocument(*m_prompts, signing);
         if (!archive)
             throw failure(QStringLiteral("%1: revocation not signed, code %2 %3")
                               .arg(plan[i].remark)
                               .arg(signing.errCode)
                               .arg(signing.errText));
-        const ResultStatus status = SubmissionCalls(session).revokeDocument(held.rqId, *archive);
+        const ResultStatus status = SubmissionCalls(m_session).revokeDocument(held.rqId, *archive);
         if (status.errCode != 0)
             throw failure(QStringLiteral("%1: revocation refused with code %2 %3")
                               .arg(plan[i].remark)
                               .arg(status.errCode)
                               .arg(status.errText));
-        report(QStringLiteral("%1: revocation requested").arg(plan[i].remark));
+        m_report(QStringLiteral("%1: revocation requested").arg(plan[i].remark));
         ++sent;
     }
     return sent;
@@ -180,18 +180,18 @@ void DemoSeeder::holdTakenIn()
     for (qsizetype i = 0; i < plan.size(); ++i) {
         if (plan[i].fate != SeedDocument::Fate::Held)
             continue;
-        const int rqId = SubmissionCalls(session).checkFileGuid(seedFileId(i)).rqId;
+        const int rqId = SubmissionCalls(m_session).checkFileGuid(seedFileId(i)).rqId;
         const ZotraParams rq = {{QStringLiteral("rq"), rqId}};
-        const ResultSet r = admin.open(QStringLiteral("select rq_status, rq_type from request where rq_id = :rq"), rq);
+        const ResultSet r = m_admin.open(QStringLiteral("select rq_status, rq_type from request where rq_id = :rq"), rq);
         if (r.isEmpty() || r.asInt(0) <= 2) // not taken in yet, or refused
             continue;
-        admin.execute(QStringLiteral("delete from zotra_admin.sim_progress where rq_id = :rq"), rq);
+        m_admin.execute(QStringLiteral("delete from zotra_admin.sim_progress where rq_id = :rq"), rq);
         const int status = heldStatus(r.asString(1));
         if (r.asInt(0) == status)
             continue;
-        admin.execute(QStringLiteral("update request set rq_status = :status, rq_update = now(3) where rq_id = :rq"),
-                      {{QStringLiteral("status"), status}, {QStringLiteral("rq"), rqId}});
-        report(QStringLiteral("%1: held in status %2").arg(plan[i].remark).arg(status));
+        m_admin.execute(QStringLiteral("update request set rq_status = :status, rq_update = now(3) where rq_id = :rq"),
+                        {{QStringLiteral("status"), status}, {QStringLiteral("rq"), rqId}});
+        m_report(QStringLiteral("%1: held in status %2").arg(plan[i].remark).arg(status));
     }
 }
 
@@ -200,21 +200,21 @@ int DemoSeeder::customsUntilQuiet()
     // Customs work for the whole account: anything else they touch was waiting by mistake.
     QSet<int> planned;
     for (qsizetype i = 0; i < seedPlan().size(); ++i)
-        planned.insert(SubmissionCalls(session).checkFileGuid(seedFileId(i)).rqId);
-    Simulator customs(admin, session.user.userId);
+        planned.insert(SubmissionCalls(m_session).checkFileGuid(seedFileId(i)).rqId);
+    Simulator customs(m_admin, m_session.user.userId);
     int unprocessed = 0;
     for (int pass = 1; pass <= maxCustomsPasses; ++pass) {
         const QList<SimEvent> events = customs.runOnce();
         for (const SimEvent &event : events) {
             const bool ours = planned.contains(event.rqId);
-            report(ours ? event.describe() : QStringLiteral("not a seeded document: ") + event.describe());
+            m_report(ours ? event.describe() : QStringLiteral("not a seeded document: ") + event.describe());
             unprocessed += event.status > 0 && ours ? 0 : 1;
         }
         holdTakenIn();
         if (revokeAccepted() == 0 && events.isEmpty())
             return unprocessed;
     }
-    report(QStringLiteral("customs still busy after %1 passes").arg(maxCustomsPasses));
+    m_report(QStringLiteral("customs still busy after %1 passes").arg(maxCustomsPasses));
     return unprocessed + 1;
 }
 
@@ -223,12 +223,12 @@ int DemoSeeder::checkOutcome()
     int wrong = 0;
     const QList<SeedDocument> &plan = seedPlan();
     for (qsizetype i = 0; i < plan.size(); ++i) {
-        const FileGuidCheck held = SubmissionCalls(session).checkFileGuid(seedFileId(i));
-        const Document doc(nullptr, session.user.keySerial, QDir(settings.documentsDir).filePath(plan[i].file));
+        const FileGuidCheck held = SubmissionCalls(m_session).checkFileGuid(seedFileId(i));
+        const Document doc(nullptr, m_session.user.keySerial, QDir(m_settings.documentsDir).filePath(plan[i].file));
         const int expected = finalStatus(plan[i], doc.docType);
         if (held.rqId > 0 && held.rqStatus == expected)
             continue;
-        report(QStringLiteral("%1: status %2, planned %3").arg(plan[i].remark).arg(held.rqStatus).arg(expected));
+        m_report(QStringLiteral("%1: status %2, planned %3").arg(plan[i].remark).arg(held.rqStatus).arg(expected));
         ++wrong;
     }
     return wrong;

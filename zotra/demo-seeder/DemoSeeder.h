@@ -49,11 +49,11 @@ private:
     int customsUntilQuiet();
     int checkOutcome();
 
-    SeedSettings settings;
-    Report report;
+    SeedSettings m_settings;
+    Report m_report;
     // The user's answers to the signing (yes to a preliminary information).
-    std::unique_ptr<UserPrompts> prompts;
-    Session session;
-    ZotraConnection admin;
-    QTemporaryDir work;
+    std::unique_ptr<UserPrompts> m_prompts;
+    Session m_session;
+    ZotraConnection m_admin;
+    QTemporaryDir m_work;
 };

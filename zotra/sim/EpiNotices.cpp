@@ -13,25 +13,25 @@ const QString commonTypesNamespace = QStringLiteral("urn:customs.ru:CommonAggreg
 class FlatRecord
 {
 public:
-    explicit FlatRecord(const QString &root) : xml(&bytes)
+    explicit FlatRecord(const QString &root) : m_xml(&m_bytes)
     {
-        xml.setAutoFormatting(true);
-        xml.writeStartDocument();
-        xml.writeStartElement(root);
+        m_xml.setAutoFormatting(true);
+        m_xml.writeStartDocument();
+        m_xml.writeStartElement(root);
     }
-    void text(const QString &name, const QString &value) { xml.writeTextElement(name, value); }
-    void begin(const QString &name) { xml.writeStartElement(name); }
-    void end() { xml.writeEndElement(); }
-    QXmlStreamWriter &writer() { return xml; }
+    void text(const QString &name, const QString &value) { m_xml.writeTextElement(name, value); }
+    void begin(const QString &name) { m_xml.writeStartElement(name); }
+    void end() { m_xml.writeEndElement(); }
+    QXmlStreamWriter &writer() { return m_xml; }
     QByteArray finish()
     {
-        xml.writeEndDocument();
-        return bytes;
+        m_xml.writeEndDocument();
+        return m_bytes;
     }
 
 private:
-    QByteArray bytes;
-    QXmlStreamWriter xml;
+    QByteArray m_bytes;
+    QXmlStreamWriter m_xml;
 };
 
 QString date(const QDateTime &t) { return t.toString(QStringLiteral("dd.MM.yyyy")); }

@@ -29,7 +29,7 @@ RequestRow readRequest(const ResultSet &rs, int row)
 
 QList<RequestRow> SimStore::requests(const QString &where, const ZotraParams &params)
 {
-    const ResultSet rs = db.open(requestColumns + where, params);
+    const ResultSet rs = m_db.open(requestColumns + where, params);
     QList<RequestRow> rows;
     for (int i = 0; i < rs.rowCount(); ++i)
         rows.append(readRequest(rs, i));
@@ -45,15 +45,15 @@ QList<RequestRow> SimStore::inStatus(int status)
     return requests(QStringLiteral(" from request r join customer c on c.cs_id = r.cs_id"
                                    " where r.rq_status = :status and r.rq_archived = 0 and (:only = 0 or r.cs_id = :only2)"
                                    " order by r.rq_id"),
-                    {{QStringLiteral("status"), status}, {QStringLiteral("only"), customer}, {QStringLiteral("only2"), customer}});
+                    {{QStringLiteral("status"), status}, {QStringLiteral("only"), m_customer}, {QStringLiteral("only2"), m_customer}});
 }
 
 QList<std::pair<RequestRow, Progress>> SimStore::documentsUnderway()
 {
-    const ResultSet rs = db.open(requestColumns + QStringLiteral(", p.step, p.status, p.doc_id, p.envelope_root, p.answers_requirement"
-                                                                 " from zotra_admin.sim_progress p join request r on r.rq_id = p.rq_id join customer c on c.cs_id = r.cs_id"
-                                                                 " where r.rq_status = p.status and r.rq_archived = 0 and (:only = 0 or r.cs_id = :only2) order by r.rq_id"),
-                                 {{QStringLiteral("only"), customer}, {QStringLiteral("only2"), customer}});
+    const ResultSet rs = m_db.open(requestColumns + QStringLiteral(", p.step, p.status, p.doc_id, p.envelope_root, p.answers_requirement"
+                                                                   " from zotra_admin.sim_progress p join request r on r.rq_id = p.rq_id join customer c on c.cs_id = r.cs_id"
+                                                                   " where r.rq_status = p.status and r.rq_archived = 0 and (:only = 0 or r.cs_id = :only2) order by r.rq_id"),
+                                   {{QStringLiteral("only"), m_customer}, {QStringLiteral("only2"), m_customer}});
     QList<std::pair<RequestRow, Progress>> rows;
     for (int i = 0; i < rs.rowCount(); ++i) {
         Progress p;
@@ -69,7 +69,7 @@ QList<std::pair<RequestRow, Progress>> SimStore::documentsUnderway()
 
 QByteArray SimStore::latestFile(int rqId, int fileType)
 {
-    const ResultSet rs = db.open(
+    const ResultSet rs = m_db.open(
         QStringLiteral("select f_blob from rq_file where rq_id = :rq and f_type = :type order by f_id desc limit 1"),
         {{QStringLiteral("rq"), rqId}, {QStringLiteral("type"), fileType}});
     return rs.isEmpty() ? QByteArray() : rs.asBytes(0);
@@ -77,53 +77,53 @@ QByteArray SimStore::latestFile(int rqId, int fileType)
 
 bool SimStore::hadRequirement(int rqId)
 {
-    return !db.open(QStringLiteral("select 1 from rq_file where rq_id = :rq and f_type in (6, 28) limit 1"),
-                    {{QStringLiteral("rq"), rqId}})
+    return !m_db.open(QStringLiteral("select 1 from rq_file where rq_id = :rq and f_type in (6, 28) limit 1"),
+                      {{QStringLiteral("rq"), rqId}})
                 .isEmpty();
 }
 
 void SimStore::record(const RequestRow &request, const Decision &decision)
 {
     const QVariant rq = request.rqId;
-    db.execute(QStringLiteral("start transaction"));
+    m_db.execute(QStringLiteral("start transaction"));
     try {
         for (const Notice &notice : decision.notices) {
-            const ResultSet id = db.open(
+            const ResultSet id = m_db.open(
                 QStringLiteral("insert into rq_file (rq_id, f_type, f_dateof, f_blob) values (:rq, :type, :date, :blob);"
                                "select last_insert_id()"),
                 {{QStringLiteral("rq"), rq}, {QStringLiteral("type"), notice.fileType}, {QStringLiteral("date"), decision.at}, {QStringLiteral("blob"), zipSingle(notice.fileName, notice.content)}});
-            db.execute(QStringLiteral("insert into delivery (cs_id, f_id) values (:cs, :f)"),
-                       {{QStringLiteral("cs"), request.csId}, {QStringLiteral("f"), id.asInt(0)}});
+            m_db.execute(QStringLiteral("insert into delivery (cs_id, f_id) values (:cs, :f)"),
+                         {{QStringLiteral("cs"), request.csId}, {QStringLiteral("f"), id.asInt(0)}});
         }
-        db.execute(QStringLiteral(
-                       "update request set rq_status = :status, rq_update = now(3),"
-                       " rq_regno = if(:regno = '', rq_regno, :regno2), rq_datereg = ifnull(:regdate, rq_datereg),"
-                       " rq_appno = if(:appno = '', rq_appno, :appno2), rq_dateapp = ifnull(:appdate, rq_dateapp)"
-                       " where rq_id = :rq"),
-                   {{QStringLiteral("status"), decision.status},
-                    {QStringLiteral("regno"), decision.regNo},
-                    {QStringLiteral("regno2"), decision.regNo},
-                    {QStringLiteral("regdate"), decision.regNo.isEmpty() ? QVariant() : QVariant(decision.regDate)},
-                    {QStringLiteral("appno"), decision.appNo},
-                    {QStringLiteral("appno2"), decision.appNo},
-                    {QStringLiteral("appdate"), decision.appNo.isEmpty() ? QVariant() : QVariant(decision.appDate)},
-                    {QStringLiteral("rq"), rq}});
+        m_db.execute(QStringLiteral(
+                         "update request set rq_status = :status, rq_update = now(3),"
+                         " rq_regno = if(:regno = '', rq_regno, :regno2), rq_datereg = ifnull(:regdate, rq_datereg),"
+                         " rq_appno = if(:appno = '', rq_appno, :appno2), rq_dateapp = ifnull(:appdate, rq_dateapp)"
+                         " where rq_id = :rq"),
+                     {{QStringLiteral("status"), decision.status},
+                      {QStringLiteral("regno"), decision.regNo},
+                      {QStringLiteral("regno2"), decision.regNo},
+                      {QStringLiteral("regdate"), decision.regNo.isEmpty() ? QVariant() : QVariant(decision.regDate)},
+                      {QStringLiteral("appno"), decision.appNo},
+                      {QStringLiteral("appno2"), decision.appNo},
+                      {QStringLiteral("appdate"), decision.appNo.isEmpty() ? QVariant() : QVariant(decision.appDate)},
+                      {QStringLiteral("rq"), rq}});
         if (decision.vehicle)
-            db.execute(QStringLiteral("replace into vehicle_release (rq_id, add_cmr, add_transport) values (:rq, :cmr, :car)"),
-                       {{QStringLiteral("rq"), rq}, {QStringLiteral("cmr"), decision.vehicle->first}, {QStringLiteral("car"), decision.vehicle->second}});
+            m_db.execute(QStringLiteral("replace into vehicle_release (rq_id, add_cmr, add_transport) values (:rq, :cmr, :car)"),
+                         {{QStringLiteral("rq"), rq}, {QStringLiteral("cmr"), decision.vehicle->first}, {QStringLiteral("car"), decision.vehicle->second}});
         if (decision.progress && !decision.keepProgress) {
             const Progress &p = *decision.progress;
-            db.execute(QStringLiteral(
-                           "replace into zotra_admin.sim_progress (rq_id, step, status, doc_id, envelope_root,"
-                           " answers_requirement) values (:rq, :step, :status, :doc, :root, :answers)"),
-                       {{QStringLiteral("rq"), rq}, {QStringLiteral("step"), p.step}, {QStringLiteral("status"), p.status}, {QStringLiteral("doc"), p.docId}, {QStringLiteral("root"), p.envelopeRoot}, {QStringLiteral("answers"), p.answersRequirement ? 1 : 0}});
+            m_db.execute(QStringLiteral(
+                             "replace into zotra_admin.sim_progress (rq_id, step, status, doc_id, envelope_root,"
+                             " answers_requirement) values (:rq, :step, :status, :doc, :root, :answers)"),
+                         {{QStringLiteral("rq"), rq}, {QStringLiteral("step"), p.step}, {QStringLiteral("status"), p.status}, {QStringLiteral("doc"), p.docId}, {QStringLiteral("root"), p.envelopeRoot}, {QStringLiteral("answers"), p.answersRequirement ? 1 : 0}});
         } else if (!decision.keepProgress) {
             forget(request.rqId);
         }
-        db.execute(QStringLiteral("commit"));
+        m_db.execute(QStringLiteral("commit"));
     } catch (...) {
         try {
-            db.execute(QStringLiteral("rollback"));
+            m_db.execute(QStringLiteral("rollback"));
         } catch (...) {
         }
         throw;
@@ -132,5 +132,5 @@ void SimStore::record(const RequestRow &request, const Decision &decision)
 
 void SimStore::forget(int rqId)
 {
-    db.execute(QStringLiteral("delete from zotra_admin.sim_progress where rq_id = :rq"), {{QStringLiteral("rq"), rqId}});
+    m_db.execute(QStringLiteral("delete from zotra_admin.sim_progress where rq_id = :rq"), {{QStringLiteral("rq"), rqId}});
 }

@@ -53,7 +53,7 @@ class SimStore
 {
 public:
     // customer > 0 limits the simulator to that account's documents.
-    explicit SimStore(ZotraConnection &db, int customer = 0) : db(db), customer(customer) {}
+    explicit SimStore(ZotraConnection &db, int customer = 0) : m_db(db), m_customer(customer) {}
 
     // Current documents waiting for customs (status 1), oldest first.
     QList<RequestRow> newUploads();
@@ -76,6 +76,6 @@ private:
     QList<RequestRow> requests(const QString &where, const ZotraParams &params);
     QList<RequestRow> inStatus(int status);
 
-    ZotraConnection &db;
-    int customer;
+    ZotraConnection &m_db;
+    int m_customer;
 };

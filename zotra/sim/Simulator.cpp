@@ -82,11 +82,11 @@ QList<SimEvent> Simulator::runOnce(const QDateTime &now)
 {
     QList<SimEvent> events;
     // Documents underway first, so that a document just taken in waits for the next pass.
-    for (const auto &[request, progress] : store.documentsUnderway())
+    for (const auto &[request, progress] : m_store.documentsUnderway())
         events.append(advance(request, progress, now));
-    for (const RequestRow &request : store.revocationRequests())
+    for (const RequestRow &request : m_store.revocationRequests())
         events.append(revoke(request, now));
-    for (const RequestRow &request : store.newUploads())
+    for (const RequestRow &request : m_store.newUploads())
         events.append(takeIn(request, now));
     return events;
 }
@@ -95,7 +95,7 @@ SimEvent Simulator::apply(const RequestRow &request, const Decision &decision, c
 {
     SimEvent event {request.rqId, kind, request.remark, 0, {}, note};
     try {
-        store.record(request, decision);
+        m_store.record(request, decision);
         event.status = decision.status;
         for (const Notice &n : decision.notices)
             event.notices.append(n.fileType);
@@ -109,7 +109,7 @@ SimEvent Simulator::advance(const RequestRow &request, const Progress &progress,
 {
     const QList<PathStep> path = customsPath(request.rqType, request.remark, progress.answersRequirement);
     if (progress.step >= path.size()) { // its road changed under it: nothing left to do
-        store.forget(request.rqId);
+        m_store.forget(request.rqId);
         return {request.rqId, request.rqType, request.remark, request.status, {}, QStringLiteral("road done")};
     }
     const PathStep &step = path[progress.step];
@@ -127,7 +127,7 @@ SimEvent Simulator::takeIn(const RequestRow &request, const QDateTime &now)
 {
     Intake intake;
     try {
-        intake = inspectUpload(store.latestFile(request.rqId, 0), request.rqType, request.keySerial, now);
+        intake = inspectUpload(m_store.latestFile(request.rqId, 0), request.rqType, request.keySerial, now);
     } catch (const std::exception &error) {
         return {request.rqId, request.rqType, request.remark, 0, {}, QString::fromUtf8(error.what())};
     }
@@ -136,7 +136,7 @@ SimEvent Simulator::takeIn(const RequestRow &request, const QDateTime &now)
     if (!intake.accepted())
         return apply(request, rejectionOf(facts, intake.rejection), kind, intake.rejection.text);
 
-    const bool answersRequirement = store.hadRequirement(request.rqId);
+    const bool answersRequirement = m_store.hadRequirement(request.rqId);
     const QList<PathStep> path = customsPath(intake.kind, request.remark, answersRequirement);
     Decision d = decisionFor(path.first(), facts);
     if (path.size() > 1)
@@ -150,7 +150,7 @@ SimEvent Simulator::revoke(const RequestRow &request, const QDateTime &now)
 {
     Intake intake;
     try {
-        intake = inspectUpload(store.latestFile(request.rqId, NoticeFileType::revocationRequest), revocationKind, request.keySerial, now);
+        intake = inspectUpload(m_store.latestFile(request.rqId, NoticeFileType::revocationRequest), revocationKind, request.keySerial, now);
     } catch (const std::exception &error) {
         return {request.rqId, request.rqType, request.remark, 0, {}, QString::fromUtf8(error.what())};
     }

@@ -24,7 +24,7 @@ class Simulator
 {
 public:
     // customer > 0: only that account's documents (tests share one server).
-    explicit Simulator(ZotraConnection &db, int customer = 0) : store(db, customer) {}
+    explicit Simulator(ZotraConnection &db, int customer = 0) : m_store(db, customer) {}
 
     QList<SimEvent> runOnce(const QDateTime &now = QDateTime::currentDateTime());
 
@@ -34,5 +34,5 @@ private:
     SimEvent revoke(const RequestRow &request, const QDateTime &now);
     SimEvent apply(const RequestRow &request, const Decision &decision, const QString &kind, const QString &note = {});
 
-    SimStore store;
+    SimStore m_store;
 };

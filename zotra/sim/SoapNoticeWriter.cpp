@@ -15,24 +15,24 @@ void startEnvelope(QXmlStreamWriter &xml)
 
 } // namespace
 
-SoapNoticeWriter::SoapNoticeWriter(const QString &noticeElement) : xml(&bytes)
+SoapNoticeWriter::SoapNoticeWriter(const QString &noticeElement) : m_xml(&m_bytes)
 {
-    startEnvelope(xml);
-    xml.writeDefaultNamespace(defaultCustomsServiceNamespace);
-    xml.writeStartElement(defaultCustomsServiceNamespace, noticeElement);
+    startEnvelope(m_xml);
+    m_xml.writeDefaultNamespace(defaultCustomsServiceNamespace);
+    m_xml.writeStartElement(defaultCustomsServiceNamespace, noticeElement);
     begin(QStringLiteral("NoticeInfo"));
 }
 
 void SoapNoticeWriter::text(const QString &name, const QString &value)
 {
-    xml.writeTextElement(defaultCustomsServiceNamespace, name, value);
+    m_xml.writeTextElement(defaultCustomsServiceNamespace, name, value);
 }
 
 void SoapNoticeWriter::dateTime(const QString &name, const QDateTime &value) { text(name, xmlDateTime(value)); }
 
-void SoapNoticeWriter::begin(const QString &name) { xml.writeStartElement(defaultCustomsServiceNamespace, name); }
+void SoapNoticeWriter::begin(const QString &name) { m_xml.writeStartElement(defaultCustomsServiceNamespace, name); }
 
-void SoapNoticeWriter::end() { xml.writeEndElement(); }
+void SoapNoticeWriter::end() { m_xml.writeEndElement(); }
 
 void SoapNoticeWriter::controlLog(const QDateTime &controlDate, const QList<ControlLogEntry> &entries)
 {
@@ -56,8 +56,8 @@ void SoapNoticeWriter::controlLog(const QDateTime &controlDate, const QList<Cont
 
 QByteArray SoapNoticeWriter::finish()
 {
-    xml.writeEndDocument();
-    return bytes;
+    m_xml.writeEndDocument();
+    return m_bytes;
 }
 
 QByteArray SoapNoticeWriter::fault(const QString &subcode, const QString &reason)

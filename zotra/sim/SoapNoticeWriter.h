@@ -28,6 +28,6 @@ public:
     static QString xmlDateTime(const QDateTime &value);
 
 private:
-    QByteArray bytes;
-    QXmlStreamWriter xml;
+    QByteArray m_bytes;
+    QXmlStreamWriter m_xml;
 };

@@ -69,54 +69,54 @@ SettingsTab::SettingsTab(Session &session, UserPrompts &prompts, DisplayMessage 
 QWidget *SettingsTab::buildPasswordGroup()
 {
     auto *group = new QGroupBox(QStringLiteral(" Изменение пароля (минимальная длина нового пароля - 6 символов) "), this);
-    oldPassEdit = edit("oldPassEdit", SettingsTabRules::passwordMaxLength, group, QLineEdit::Password);
-    newPassEdit = edit("newPassEdit", SettingsTabRules::passwordMaxLength, group, QLineEdit::Password);
-    confirmPassEdit = edit("confirmPassEdit", SettingsTabRules::passwordMaxLength, group, QLineEdit::Password);
-    changePassButton = button(QStringLiteral("Сменить пароль"), "changePassButton", group);
-    changePassButton->setEnabled(false);
+    m_oldPassEdit = edit("oldPassEdit", SettingsTabRules::passwordMaxLength, group, QLineEdit::Password);
+    m_newPassEdit = edit("newPassEdit", SettingsTabRules::passwordMaxLength, group, QLineEdit::Password);
+    m_confirmPassEdit = edit("confirmPassEdit", SettingsTabRules::passwordMaxLength, group, QLineEdit::Password);
+    m_changePassButton = button(QStringLiteral("Сменить пароль"), "changePassButton", group);
+    m_changePassButton->setEnabled(false);
     auto *form = new QFormLayout(group);
-    form->addRow(SessionFields::currentPassword, oldPassEdit);
-    form->addRow(SessionFields::newPassword, newPassEdit);
-    form->addRow(QStringLiteral("Подтверждение"), confirmPassEdit);
-    form->addRow(QString(), changePassButton);
-    for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit}) {
+    form->addRow(SessionFields::currentPassword, m_oldPassEdit);
+    form->addRow(SessionFields::newPassword, m_newPassEdit);
+    form->addRow(QStringLiteral("Подтверждение"), m_confirmPassEdit);
+    form->addRow(QString(), m_changePassButton);
+    for (QLineEdit *e : {m_oldPassEdit, m_newPassEdit, m_confirmPassEdit}) {
         connect(e, &QLineEdit::textChanged, this, &SettingsTab::updateChangePassButton);
     }
-    connect(changePassButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { changePassword(); }); });
+    connect(m_changePassButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { changePassword(); }); });
     return group;
 }
 
 QWidget *SettingsTab::buildOfficesGroup()
 {
     auto *group = new QGroupBox(QStringLiteral(" Настройки выбора ПТО по умолчанию "), this);
-    ptoDefEdit = edit("ptoDefEdit", SettingsTabRules::officeMaxLength, group);
-    ptoDefEkEdit = edit("ptoDefEkEdit", SettingsTabRules::officeMaxLength, group);
-    changePtoDefButton = button(QStringLiteral("Сохранить"), "changePtoDefButton", group);
+    m_ptoDefEdit = edit("ptoDefEdit", SettingsTabRules::officeMaxLength, group);
+    m_ptoDefEkEdit = edit("ptoDefEkEdit", SettingsTabRules::officeMaxLength, group);
+    m_changePtoDefButton = button(QStringLiteral("Сохранить"), "changePtoDefButton", group);
     auto *form = new QFormLayout(group);
-    form->addRow(SessionFields::defaultOffice, ptoDefEdit);
-    form->addRow(SessionFields::defaultOfficeEk, ptoDefEkEdit);
-    form->addRow(QString(), changePtoDefButton);
-    connect(changePtoDefButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { changeOffices(); }); });
+    form->addRow(SessionFields::defaultOffice, m_ptoDefEdit);
+    form->addRow(SessionFields::defaultOfficeEk, m_ptoDefEkEdit);
+    form->addRow(QString(), m_changePtoDefButton);
+    connect(m_changePtoDefButton, &QPushButton::clicked, this, [this] { runInteractive(m_prompts, [this] { changeOffices(); }); });
     return group;
 }
 
 QWidget *SettingsTab::buildCertificatesGroup()
 {
     auto *group = new QGroupBox(QStringLiteral(" Работа с сертификатами "), this);
-    getCertificateButton = button(QStringLiteral("Получить личный сертификат"), "getCertificateButton", group);
-    certificateManagerButton = button(QStringLiteral("Менеджер сертификатов"), "certificateManagerButton", group);
-    installCertificatesButton = button(QStringLiteral("Установить сертификаты"), "installCertificatesButton", group);
-    certificateManualButton = button(QStringLiteral("Инструкция по установке"), "certificateManualButton", group);
+    m_getCertificateButton = button(QStringLiteral("Получить личный сертификат"), "getCertificateButton", group);
+    m_certificateManagerButton = button(QStringLiteral("Менеджер сертификатов"), "certificateManagerButton", group);
+    m_installCertificatesButton = button(QStringLiteral("Установить сертификаты"), "installCertificatesButton", group);
+    m_certificateManualButton = button(QStringLiteral("Инструкция по установке"), "certificateManualButton", group);
     auto *row = new QHBoxLayout(group);
-    for (QPushButton *b : {getCertificateButton, certificateManagerButton, installCertificatesButton, certificateManualButton})
+    for (QPushButton *b : {m_getCertificateButton, m_certificateManagerButton, m_installCertificatesButton, m_certificateManualButton})
         row->addWidget(b);
     row->addStretch();
-    connect(getCertificateButton, &QPushButton::clicked, this,
+    connect(m_getCertificateButton, &QPushButton::clicked, this,
             [this] { runInteractive(m_prompts, [this] { savePersonalCertificate(); }); });
-    connect(certificateManagerButton, &QPushButton::clicked, this, &SettingsTab::showCertificateManager);
-    connect(installCertificatesButton, &QPushButton::clicked, this,
+    connect(m_certificateManagerButton, &QPushButton::clicked, this, &SettingsTab::showCertificateManager);
+    connect(m_installCertificatesButton, &QPushButton::clicked, this,
             [this] { runInteractive(m_prompts, [this] { installCertificates(); }); });
-    connect(certificateManualButton, &QPushButton::clicked, this, &SettingsTab::openCertificateManual);
+    connect(m_certificateManualButton, &QPushButton::clicked, this, &SettingsTab::openCertificateManual);
     return group;
 }
 
@@ -132,27 +132,27 @@ QWidget *SettingsTab::buildColoursGroup()
         e->setFont(bold);
         return e;
     };
-    evenSample = sample(SettingsTabRules::evenSampleText, "evenSample");
-    oddSample = sample(SettingsTabRules::oddSampleText, "oddSample");
-    evenBackgroundButton = button(QStringLiteral("Фон"), "evenBackgroundButton", group);
-    evenTextButton = button(QStringLiteral("Текст"), "evenTextButton", group);
-    oddBackgroundButton = button(QStringLiteral("Фон"), "oddBackgroundButton", group);
-    oddTextButton = button(QStringLiteral("Текст"), "oddTextButton", group);
-    saveColorsButton = button(QStringLiteral("Сохранить"), "saveColorsButton", group);
+    m_evenSample = sample(SettingsTabRules::evenSampleText, "evenSample");
+    m_oddSample = sample(SettingsTabRules::oddSampleText, "oddSample");
+    m_evenBackgroundButton = button(QStringLiteral("Фон"), "evenBackgroundButton", group);
+    m_evenTextButton = button(QStringLiteral("Текст"), "evenTextButton", group);
+    m_oddBackgroundButton = button(QStringLiteral("Фон"), "oddBackgroundButton", group);
+    m_oddTextButton = button(QStringLiteral("Текст"), "oddTextButton", group);
+    m_saveColorsButton = button(QStringLiteral("Сохранить"), "saveColorsButton", group);
     auto *grid = new QGridLayout(group);
-    grid->addWidget(evenSample, 0, 0);
-    grid->addWidget(evenBackgroundButton, 0, 1);
-    grid->addWidget(evenTextButton, 0, 2);
-    grid->addWidget(oddSample, 1, 0);
-    grid->addWidget(oddBackgroundButton, 1, 1);
-    grid->addWidget(oddTextButton, 1, 2);
-    grid->addWidget(saveColorsButton, 2, 0);
+    grid->addWidget(m_evenSample, 0, 0);
+    grid->addWidget(m_evenBackgroundButton, 0, 1);
+    grid->addWidget(m_evenTextButton, 0, 2);
+    grid->addWidget(m_oddSample, 1, 0);
+    grid->addWidget(m_oddBackgroundButton, 1, 1);
+    grid->addWidget(m_oddTextButton, 1, 2);
+    grid->addWidget(m_saveColorsButton, 2, 0);
     grid->setColumnStretch(3, 1);
-    connect(evenBackgroundButton, &QPushButton::clicked, this, [this] { pickColour(m_even.background, false); });
-    connect(evenTextButton, &QPushButton::clicked, this, [this] { pickColour(m_even.textColor, true); });
-    connect(oddBackgroundButton, &QPushButton::clicked, this, [this] { pickColour(m_odd.background, false); });
-    connect(oddTextButton, &QPushButton::clicked, this, [this] { pickColour(m_odd.textColor, true); });
-    connect(saveColorsButton, &QPushButton::clicked, this, &SettingsTab::rowStylesToBeSaved);
+    connect(m_evenBackgroundButton, &QPushButton::clicked, this, [this] { pickColour(m_even.background, false); });
+    connect(m_evenTextButton, &QPushButton::clicked, this, [this] { pickColour(m_even.textColor, true); });
+    connect(m_oddBackgroundButton, &QPushButton::clicked, this, [this] { pickColour(m_odd.background, false); });
+    connect(m_oddTextButton, &QPushButton::clicked, this, [this] { pickColour(m_odd.textColor, true); });
+    connect(m_saveColorsButton, &QPushButton::clicked, this, &SettingsTab::rowStylesToBeSaved);
     return group;
 }
 
@@ -165,13 +165,13 @@ void SettingsTab::setRowStyles(const RowStyle &even, const RowStyle &odd)
 
 void SettingsTab::showEvent(QShowEvent *event)
 {
-    ptoDefEdit->setText(m_session.user.ptoDef);
-    ptoDefEkEdit->setText(m_session.user.ptoDefEk);
-    for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit})
+    m_ptoDefEdit->setText(m_session.user.ptoDef);
+    m_ptoDefEkEdit->setText(m_session.user.ptoDefEk);
+    for (QLineEdit *e : {m_oldPassEdit, m_newPassEdit, m_confirmPassEdit})
         e->clear();
     paintSamples();
     // The tab is there for its fields: the keyboard starts at the first one.
-    oldPassEdit->setFocus();
+    m_oldPassEdit->setFocus();
     QWidget::showEvent(event);
 }
 
@@ -179,8 +179,8 @@ void SettingsTab::showEvent(QShowEvent *event)
 
 void SettingsTab::updateChangePassButton()
 {
-    changePassButton->setEnabled(SettingsTabRules::canChangePassword(m_session.user.uPass, oldPassEdit->text(),
-                                                                     newPassEdit->text(), confirmPassEdit->text()));
+    m_changePassButton->setEnabled(SettingsTabRules::canChangePassword(m_session.user.uPass, m_oldPassEdit->text(),
+                                                                       m_newPassEdit->text(), m_confirmPassEdit->text()));
 }
 
 void SettingsTab::changePassword()
@@ -188,11 +188,11 @@ void SettingsTab::changePassword()
     bool changed = false;
     {
         BusyCursor busy;
-        changed = m_session.changePass(oldPassEdit->text(), newPassEdit->text());
+        changed = m_session.changePass(m_oldPassEdit->text(), m_newPassEdit->text());
     }
     if (!changed)
         return;
-    for (QLineEdit *e : {oldPassEdit, newPassEdit, confirmPassEdit})
+    for (QLineEdit *e : {m_oldPassEdit, m_newPassEdit, m_confirmPassEdit})
         e->clear();
     m_display(SettingsTabRules::passwordChanged, UserPrompts::Icon::Information, false);
 }
@@ -202,7 +202,7 @@ void SettingsTab::changeOffices()
     bool changed = false;
     {
         BusyCursor busy;
-        changed = m_session.changePtoDef(ptoDefEdit->text(), ptoDefEkEdit->text());
+        changed = m_session.changePtoDef(m_ptoDefEdit->text(), m_ptoDefEkEdit->text());
     }
     if (changed)
         m_display(SettingsTabRules::officesChanged, UserPrompts::Icon::Information, false);
@@ -297,6 +297,6 @@ void SettingsTab::paintSamples()
         p.setColor(QPalette::Text, text.isValid() ? text.value<QColor>() : QPalette().color(QPalette::Text));
         sample->setPalette(p);
     };
-    paint(evenSample, 0);
-    paint(oddSample, 1);
+    paint(m_evenSample, 0);
+    paint(m_oddSample, 1);
 }
