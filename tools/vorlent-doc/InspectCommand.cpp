@@ -1,9 +1,9 @@
 // inspect FILE [--json]: what the client recognises in an outgoing document.
 #include "Commands.h"
 #include "JsonText.h"
+#include "TreeHeap.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
-#include "platform/HugePages.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -84,8 +84,7 @@ int inspectCommand(const QStringList &arguments)
         return 1;
     }
     try {
-        // The tree takes about three times the file, more for many short elements.
-        HugePages::adviseHeap(4 * QFileInfo(path).size());
+        adviseHeapForTree(path);
         auto loaded = std::make_unique<const Document>(nullptr, QString(), path);
         const Document &doc = *loaded;
         const Fields fields = inspectedFields(doc);

@@ -1,6 +1,7 @@
 // pack FILE OUT.zip [--key SERIAL] [--signer library|server] [--no-sign] [--sign-pi]:
 // the upload archive exactly as the client would send it.
 #include "Commands.h"
+#include "TreeHeap.h"
 #include "document/DocumentError.h"
 #include "document/Document.h"
 #include "document/SignComponents.h"
@@ -104,6 +105,8 @@ int packCommand(const QStringList &arguments)
         return 1;
     }
     try {
+        // The signer's tree of the envelope takes the place of the document's once it is released.
+        adviseHeapForTree(options.file);
         Document doc(nullptr, options.keySerial, options.file);
         // The client refuses these before it signs anything.
         if (doc.docType.isEmpty()) {
