@@ -31,7 +31,7 @@ void HugePages::advise(QByteArray &buffer)
 
 void HugePages::adviseHeap(qint64 bytes)
 {
-    if (bytes < qint64(2 * huge))
+    if (bytes < 2 * qint64(huge))
         return;
     const int room = int(std::min<qint64>(bytes, INT_MAX / 2));
     if (!mallopt(M_TOP_PAD, room) || !mallopt(M_TRIM_THRESHOLD, room))
