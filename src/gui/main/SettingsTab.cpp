@@ -156,6 +156,11 @@ QWidget *SettingsTab::buildColoursGroup()
     return group;
 }
 
+void SettingsTab::tell(const QString &text, UserPrompts::Icon icon)
+{
+    m_display(text, icon, false); // the tab's messages stay out of the log
+}
+
 void SettingsTab::setRowStyles(const RowStyle &even, const RowStyle &odd)
 {
     m_even = even;
@@ -194,7 +199,7 @@ void SettingsTab::changePassword()
         return;
     for (QLineEdit *e : {m_oldPassEdit, m_newPassEdit, m_confirmPassEdit})
         e->clear();
-    m_display(SettingsTabRules::passwordChanged, UserPrompts::Icon::Information, false);
+    tell(SettingsTabRules::passwordChanged, UserPrompts::Icon::Information);
 }
 
 void SettingsTab::changeOffices()
@@ -205,7 +210,7 @@ void SettingsTab::changeOffices()
         changed = m_session.changePtoDef(m_ptoDefEdit->text(), m_ptoDefEkEdit->text());
     }
     if (changed)
-        m_display(SettingsTabRules::officesChanged, UserPrompts::Icon::Information, false);
+        tell(SettingsTabRules::officesChanged, UserPrompts::Icon::Information);
 }
 
 // ---- Certificates ---------------------------------------------------------------------
@@ -218,7 +223,7 @@ void SettingsTab::savePersonalCertificate()
         fetched = CertificateInstallation::fetchPersonal(m_session);
     }
     if (!fetched.der) {
-        m_display(fetched.errorMessage, UserPrompts::Icon::Error, false);
+        tell(fetched.errorMessage, UserPrompts::Icon::Error);
         return;
     }
     QFileDialog dialog(this);
@@ -232,7 +237,7 @@ void SettingsTab::savePersonalCertificate()
     const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!writeWholeFile(path, *fetched.der, &error))
-        m_display(writeFailedText(path, error), UserPrompts::Icon::Error, false);
+        tell(writeFailedText(path, error), UserPrompts::Icon::Error);
 }
 
 void SettingsTab::installCertificates()
@@ -243,10 +248,10 @@ void SettingsTab::installCertificates()
         outcome = CertificateInstallation::installFromServer(m_session, CertificateStore::defaultLocation());
     }
     if (!outcome.fetched) {
-        m_display(outcome.message, UserPrompts::Icon::Error, false);
+        tell(outcome.message, UserPrompts::Icon::Error);
         return;
     }
-    m_display(outcome.message, UserPrompts::Icon::Information, false);
+    tell(outcome.message, UserPrompts::Icon::Information);
     showCertificateManager();
 }
 

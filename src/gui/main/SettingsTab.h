@@ -53,6 +53,8 @@ private:
     // Opens the colour dialog on one colour of a style; the chosen colour replaces it.
     void pickColour(WinColor &colour, bool isText);
     void paintSamples();
+    // A message box through the window (its AutoMode rules), never to the log.
+    void tell(const QString &text, UserPrompts::Icon icon);
 
     Session &m_session;
     UserPrompts &m_prompts;
